@@ -1,0 +1,116 @@
+#include "core/command_line.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "core/parse_int.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Uso: vorlix -t <num_telefono> -m <fichero_de_mensaje.txt> [-d] [-r] [-ph <proxyhost> -pp <proxyport>]\n";
+
+void write_console(const char* text) { platform::console_write(text, std::strlen(text)); }
+
+// Splits at runs of spaces; only the space separates. At most kMaxTokens.
+int split_tokens(const char* line, std::string_view* tokens) {
+  int count = 0;
+  const char* p = line;
+  while (count < kMaxTokens) {
+    while (*p == ' ') ++p;
+    if (*p == '\0') break;
+    const char* start = p;
+    while (*p != '\0' && *p != ' ') ++p;
+    tokens[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
+  }
+  return count;
+}
+
+bool all_digits(std::string_view value) {
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text)) {
+  const auto fail = [out](const char* text, bool usage) {
+    out(text);
+    if (usage) out(kUsage);
+    return -1;
+  };
+  std::string_view tokens[kMaxTokens];
+  const int count = split_tokens(line, tokens);
+
+  std::memset(job, 0, sizeof *job);
+  bool have_phone = false;
+  bool have_message = false;
+  for (int i = 0; i < count; ++i) {
+    const std::string_view option = tokens[i];
+    const bool takes_value = option == "-t" || option == "-m" || option == "-ph" || option == "-pp";
+    if (!takes_value) {
+      if (option == "-d") job->numbering = 1;
+      if (option == "-r") job->reversed = 1;
+      continue;  // anything else is ignored
+    }
+    if (i + 1 >= count) return fail("ERROR: Formato incorrecto\n", true);
+    const std::string value(tokens[++i]);
+    if (option == "-t") {
+      if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);
+      if (value.size() != 9) return fail("ERROR: El telefono debe ser de 9 dígitos\n", true);
+      if (!all_digits(value)) return fail("ERROR: El telefono debe ser de 9 dígitos, todo dígitos\n", true);
+      copy_field(job->phone, value.c_str());
+      have_phone = true;
+    } else if (option == "-m") {
+      std::FILE* file = std::fopen(value.c_str(), "r");
+      if (file == nullptr) {
+        return fail("ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n", true);
+      }
+      int length = 0;
+      for (int c; length < kMessageFileLimit && (c = std::fgetc(file)) != EOF;) {
+        job->text[length++] = static_cast<char>(c);
+      }
+      job->text[length] = '\0';
+      std::fclose(file);
+      have_message = true;
+    } else if (option == "-ph") {
+      if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);
+      copy_field(job->proxy_host, value.c_str());
+    } else {
+      job->proxy_port = parse_leading_int(value.c_str());
+    }
+  }
+  if (!have_phone || !have_message) {
+    return fail("ERROR: Al menos se debe especificar un número de teléfono y un mensaje a mandar\n", true);
+  }
+  for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
+  job->sender_address[0] = '\0';
+  job->outbox_id = 0;
+  job->console = 1;
+  return 0;
+}
+
+int parse_command_line(const char* line, int* exit_status) {
+  if (exit_status != nullptr) *exit_status = kExitUsage;
+  SendJob* job = new (std::nothrow) SendJob;
+  if (job == nullptr) {
+    write_console("Memoria insuficiente");
+    return -1;
+  }
+  if (build_job_from_command_line(line, job, write_console) != 0) {
+    delete job;
+    return -1;
+  }
+  SendOutcome outcome{0, 0};
+  run_send_job(job, &outcome);  // owns and releases the job
+  if (exit_status != nullptr) {
+    *exit_status = outcome.whole_sent ? kExitSent : outcome.parts_sent > 0 ? kExitPartlySent : kExitNotSent;
+  }
+  return 0;
+}

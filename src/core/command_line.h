@@ -1,0 +1,22 @@
+// The command-line mode: one send job from the arguments, run on this thread.
+#pragma once
+#include "core/send_job.h"
+#include "core/sender.h"
+
+constexpr int kMaxTokens = 11;
+constexpr int kMessageFileLimit = 998;
+
+// Exit statuses of the command-line mode.
+constexpr int kExitSent = 0;         // the whole message went out
+constexpr int kExitNotSent = 1;      // no part went out
+constexpr int kExitUsage = 2;        // the command line was refused
+constexpr int kExitPartlySent = 3;   // some parts went out, then one failed everywhere
+
+// Takes the command line apart (arguments only, no leading blanks) into
+// *job. On an error the error text and, where due, the usage line go to
+// `out` and -1 is returned; nothing is sent.
+int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text));
+
+// Builds the job, runs the sender on it and waits for it. 0 when a job was
+// run, -1 on an error. *exit_status (if given) gets one of kExit*.
+int parse_command_line(const char* line, int* exit_status = nullptr);

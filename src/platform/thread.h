@@ -1,0 +1,17 @@
+// Threads started with a requested stack size and never joined.
+#pragma once
+#include <cstddef>
+
+namespace platform {
+
+using ThreadEntry = void (*)(void* argument);
+
+// Starts a detached thread running entry(argument). stack_size is a request:
+// on POSIX a request below kMinimumStackSize is raised to it, because name
+// look-ups and formatted output there overflow a 4096-byte stack.
+// Returns false when the thread could not be started.
+bool start_thread(ThreadEntry entry, void* argument, std::size_t stack_size);
+
+constexpr std::size_t kMinimumStackSize = 256 * 1024;
+
+}  // namespace platform

@@ -1,0 +1,9 @@
+// Windows program entry: the text after the program's own name is the
+// command line.
+#include <windows.h>
+
+#include "app/startup.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int show_command) {
+  return vorlix_main(command_line, show_command);
+}

@@ -1,0 +1,122 @@
+#include "core/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+const std::string kUsage =
+    "Uso: vorlix -t <num_telefono> -m <fichero_de_mensaje.txt> [-d] [-r] [-ph <proxyhost> -pp <proxyport>]\n";
+
+std::string g_out;
+void collect(const char* text) { g_out += text; }
+
+class CommandLineTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_out.clear();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("vorlix_cmdline_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::create_directories(folder_);
+    message_ = write("msg.txt", "Hola, ¿qué tal?");
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+
+  std::string write(const char* name, const std::string& content) {
+    const std::filesystem::path path = folder_ / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+
+  int parse(const std::string& line) { return build_job_from_command_line(line.c_str(), &job_, collect); }
+
+  std::filesystem::path folder_;
+  std::string message_;
+  SendJob job_;
+};
+
+TEST_F(CommandLineTest, BuildsTheJobInTableOrder) {
+  ASSERT_EQ(parse("-t 612345678 -m " + message_), 0) << g_out;
+  EXPECT_EQ(g_out, "");
+  for (int i = 0; i < kGatewayCount; ++i) EXPECT_EQ(job_.servers[i], i);
+  EXPECT_STREQ(job_.phone, "612345678");
+  EXPECT_STREQ(job_.text, "Hola, ¿qué tal?");
+  EXPECT_STREQ(job_.sender_address, "");
+  EXPECT_EQ(job_.numbering, 0);
+  EXPECT_EQ(job_.reversed, 0);
+  EXPECT_STREQ(job_.proxy_host, "");
+  EXPECT_EQ(job_.outbox_id, 0);
+  EXPECT_EQ(job_.console, 1);
+}
+
+TEST_F(CommandLineTest, ReadsFlagsProxyAndSkipsStrangers) {
+  ASSERT_EQ(parse("-d  -r xyz -T -ph 127.0.0.1 -pp 3128 -m " + message_ + " -t 612345678 -t 698765432"), 0)
+      << g_out;
+  EXPECT_EQ(job_.numbering, 1);
+  EXPECT_EQ(job_.reversed, 1);
+  EXPECT_STREQ(job_.proxy_host, "127.0.0.1");
+  EXPECT_EQ(job_.proxy_port, 3128);
+  EXPECT_STREQ(job_.phone, "698765432");  // the later -t counts
+}
+
+struct ErrorCase {
+  const char* name;
+  const char* arguments;  // MSG stands for the message file
+  const char* text;
+};
+
+class CommandLineErrorTest : public CommandLineTest, public testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(CommandLineErrorTest, PrintsTheTextAndTheUsageLine) {
+  std::string line = GetParam().arguments;
+  const std::size_t at = line.find("MSG");
+  if (at != std::string::npos) line.replace(at, 3, message_);
+  EXPECT_EQ(parse(line), -1);
+  EXPECT_EQ(g_out, std::string(GetParam().text) + kUsage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineErrorTest,
+    testing::Values(
+        ErrorCase{"EightDigits", "-t 61234567 -m MSG", "ERROR: El telefono debe ser de 9 dígitos\n"},
+        ErrorCase{"TenDigits", "-t 6123456789 -m MSG", "ERROR: El telefono debe ser de 9 dígitos\n"},
+        ErrorCase{"Letter", "-t 61234567a -m MSG", "ERROR: El telefono debe ser de 9 dígitos, todo dígitos\n"},
+        ErrorCase{"ValueIsAnOption", "-t -m MSG", "ERROR: Formato incorrecto\n"},
+        ErrorCase{"LastTokenNeedsValue", "-m MSG -t", "ERROR: Formato incorrecto\n"},
+        ErrorCase{"ProxyIsAnOption", "-ph -pp 80 -t 612345678 -m MSG", "ERROR: Formato incorrecto\n"},
+        ErrorCase{"NoMessage", "-t 612345678", "ERROR: Al menos se debe especificar un número de teléfono y un mensaje a mandar\n"},
+        ErrorCase{"CapitalT", "-T 612345678 -m MSG", "ERROR: Al menos se debe especificar un número de teléfono y un mensaje a mandar\n"},
+        ErrorCase{"Empty", "", "ERROR: Al menos se debe especificar un número de teléfono y un mensaje a mandar\n"},
+        ErrorCase{"MissingFile", "-t 612345678 -m /no/such/vorlix/file.txt",
+                  "ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n"},
+        // Scan order: the first bad option decides.
+        ErrorCase{"FirstErrorWins", "-t 1234 -m /no/such/file", "ERROR: El telefono debe ser de 9 dígitos\n"},
+        // The twelfth token is never looked at.
+        ErrorCase{"TwelfthTokenIgnored", "a b c d e f g h i -m MSG -t 612345678",
+                  "ERROR: Al menos se debe especificar un número de teléfono y un mensaje a mandar\n"}),
+    [](const testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST_F(CommandLineTest, ReadsAtMost998CharactersOfTheFile) {
+  const std::string big = write("big.txt", std::string(2000, 'q'));
+  ASSERT_EQ(parse("-t 612345678 -m " + big), 0);
+  EXPECT_EQ(std::string(job_.text), std::string(998, 'q'));
+
+  const std::string empty = write("empty.txt", "");
+  ASSERT_EQ(parse("-t 612345678 -m " + empty), 0);
+  EXPECT_STREQ(job_.text, "");
+}
+
+TEST_F(CommandLineTest, LongValuesAreCutToTheirFields) {
+  const std::string host(500, 'h');
+  ASSERT_EQ(parse("-ph " + host + " -pp 99999999999 -t 612345678 -m " + message_), 0);
+  EXPECT_EQ(std::string(job_.proxy_host), std::string(sizeof job_.proxy_host - 1, 'h'));
+  EXPECT_EQ(job_.proxy_port, 2147483647);
+  ASSERT_EQ(parse("-pp abc -t 612345678 -m " + message_), 0);
+  EXPECT_EQ(job_.proxy_port, 0);
+}
+
+}  // namespace

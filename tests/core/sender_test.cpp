@@ -1,0 +1,315 @@
+#include "core/sender.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/status_line.h"
+#include "net/form_encoding.h"
+#include "net/gateway_table.h"
+
+namespace {
+
+// One attempt as the gateway side saw it.
+struct Attempt {
+  int gateway;
+  std::string encoded;
+};
+
+struct LogCall {
+  int success;
+  int outbox_id;
+  std::string phone;
+  std::string server;
+  std::string part;
+  double seconds;
+};
+
+struct Script {
+  std::function<int(int gateway, int call)> answer;  // result of each send
+  std::vector<Attempt> attempts;
+  std::vector<LogCall> logs;
+  std::string console;
+  std::vector<std::pair<int, int>> states;  // (id, state)
+  std::vector<int> moved;
+  int check_direct_result = 0;
+  int check_proxy_result = 0;
+  std::string proxy_checked;
+  long long clock = 1000;
+};
+Script* g_script = nullptr;
+
+int gateway_of(const GatewayDescriptor& d) {
+  for (int g = 0; g < kGatewayTableSize; ++g) {
+    GatewayDescriptor candidate;
+    load_descriptor(g, &candidate);
+    if (std::strcmp(candidate.form_path, d.form_path) == 0 && candidate.max_chars == d.max_chars) return g;
+  }
+  return -1;
+}
+
+int scripted_send(const GatewayDescriptor& d, const char* phone, const char* encoded, const char*,
+                  const char*, int) {
+  EXPECT_STREQ(phone, "612345678");
+  const int gateway = gateway_of(d);
+  const int call = static_cast<int>(g_script->attempts.size());
+  g_script->attempts.push_back({gateway, encoded});
+  g_script->clock += 2;  // every attempt takes two seconds
+  return g_script->answer(gateway, call);
+}
+
+SenderServices scripted_services() {
+  SenderServices s{};
+  s.check_proxy = [](const char* host, int port) {
+    g_script->proxy_checked = std::string(host) + ":" + std::to_string(port);
+    return g_script->check_proxy_result;
+  };
+  s.check_direct = [] { return g_script->check_direct_result; };
+  s.send_part_by_query = scripted_send;
+  s.send_part_by_form = scripted_send;
+  s.log_attempt = [](int success, int id, const char* phone, const char* server, const char* part,
+                     double seconds) {
+    g_script->logs.push_back({success, id, phone, server, part, seconds});
+    return 0;
+  };
+  s.set_outbox_state = [](int id, int state) { g_script->states.emplace_back(id, state); };
+  s.move_to_sent = [](int id) { g_script->moved.push_back(id); };
+  s.now_seconds = [] { return g_script->clock; };
+  s.write_console = [](const char* data, std::size_t length) { g_script->console.append(data, length); };
+  return s;
+}
+
+std::string address_line(int gateway) {
+  std::string entry = gateway_table[gateway];
+  entry = entry.substr(0, entry.find(kFieldSeparator));
+  for (char& c : entry) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "Contactando con " + entry + "...\n";
+}
+
+std::string display_name(int gateway) {
+  const std::string entry = gateway_table[gateway];
+  return entry.substr(entry.find(kFieldSeparator) + 1);
+}
+
+int max_of(int gateway) {
+  GatewayDescriptor d;
+  load_descriptor(gateway, &d);
+  return d.max_chars;
+}
+
+std::string encoded(std::string part) {
+  std::string out;
+  url_encode(part, &out);
+  return out;
+}
+
+std::string line(const char* kind, int part, int parts, const std::string& piece) {
+  const std::string head = "Mensaje (" + std::to_string(part) + "/" + std::to_string(parts) + ") \"" +
+                           piece.substr(0, 20) + "......\" ";
+  if (std::strcmp(kind, "ok") == 0) return head + "enviado correctamente\n";
+  if (std::strcmp(kind, "retry") == 0) return head + "no se ha podico enviar.Reintentando\n";
+  return head + "no se ha podico enviar\n";
+}
+
+class SenderTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    g_script = &script_;
+    saved_ = sender_services();
+    set_sender_services(scripted_services());
+    reset_status_line();
+  }
+  void TearDown() override {
+    set_sender_services(saved_);
+    g_script = nullptr;
+  }
+
+  // A console job to 612345678 with outbox id 7 over servers 0-9.
+  SendJob* job(const std::string& text, bool numbering = false, bool reversed = false) {
+    auto* j = new SendJob{};
+    for (int i = 0; i < kGatewayCount; ++i) j->servers[i] = i;
+    copy_field(j->phone, "612345678");
+    copy_field(j->text, text.c_str());
+    j->numbering = numbering;
+    j->reversed = reversed;
+    j->outbox_id = 7;
+    j->console = 1;
+    return j;
+  }
+
+  Script script_;
+  SenderServices saved_;
+};
+
+TEST_F(SenderTest, OnePartAcceptedAtOnce) {
+  script_.answer = [](int, int) { return 0; };
+  SendOutcome outcome{};
+  EXPECT_EQ(run_send_job(job("Hola\r\nque tal"), &outcome), 0);
+
+  const std::string piece = "Hola  que tal" + std::string(max_of(0) - 13, ' ');
+  EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + line("ok", 1, 1, piece));
+  ASSERT_EQ(script_.attempts.size(), 1u);
+  EXPECT_EQ(script_.attempts[0].gateway, 0);
+  EXPECT_EQ(script_.attempts[0].encoded, encoded(piece));
+  ASSERT_EQ(script_.logs.size(), 1u);
+  const LogCall& log = script_.logs[0];
+  EXPECT_EQ(log.success, 1);
+  EXPECT_EQ(log.outbox_id, 7);
+  EXPECT_EQ(log.phone, "612345678");
+  EXPECT_EQ(log.server, display_name(0));
+  EXPECT_EQ(log.part, piece);  // line breaks already spaces
+  EXPECT_EQ(log.seconds, 2.0);
+  EXPECT_EQ(script_.moved, std::vector<int>{7});
+  EXPECT_TRUE(script_.states.empty());
+  EXPECT_EQ(outcome.parts_sent, 1);
+  EXPECT_EQ(outcome.whole_sent, 1);
+}
+
+TEST_F(SenderTest, RetriesThenFallsBackToTheNextGateway) {
+  script_.answer = [](int gateway, int) { return gateway == 0 ? 1 : 0; };
+  EXPECT_EQ(run_send_job(job("abc")), 0);
+  const std::string on_first = "abc" + std::string(max_of(0) - 3, ' ');
+  const std::string on_second = "abc" + std::string(max_of(1) - 3, ' ');
+  EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + line("retry", 1, 1, on_first) +
+                                 line("retry", 1, 1, on_first) + line("final", 1, 1, on_first) +
+                                 address_line(1) + line("ok", 1, 1, on_second));
+  ASSERT_EQ(script_.logs.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(script_.logs[i].success, 0);
+    EXPECT_EQ(script_.logs[i].server, display_name(0));
+  }
+  EXPECT_EQ(script_.logs[3].success, 1);
+  EXPECT_EQ(script_.logs[3].server, display_name(1));
+  EXPECT_EQ(script_.logs[3].part, on_second);
+}
+
+TEST_F(SenderTest, AcceptsAfterSomeFailuresOnTheSameGateway) {
+  script_.answer = [](int, int call) { return call < 2 ? -1 : 0; };
+  SendOutcome outcome{};
+  run_send_job(job("x"), &outcome);
+  EXPECT_EQ(script_.attempts.size(), 3u);
+  EXPECT_EQ(script_.logs.size(), 3u);
+  EXPECT_EQ(script_.logs[2].success, 1);
+  EXPECT_EQ(script_.console.find("no se ha podico enviar\n"), std::string::npos);
+  EXPECT_EQ(outcome.whole_sent, 1);
+}
+
+TEST_F(SenderTest, FailsEverywhereAfterThirtyAttempts) {
+  script_.answer = [](int, int) { return 1; };
+  SendJob* j = job("nada");
+  SendOutcome outcome{};
+  EXPECT_EQ(run_send_job(j, &outcome), 0);
+  EXPECT_EQ(script_.attempts.size(), 30u);
+  EXPECT_EQ(script_.logs.size(), 30u);
+  int gateway_lines = 0;
+  for (std::size_t at = 0; (at = script_.console.find("Contactando con ", at)) != std::string::npos; ++at) {
+    ++gateway_lines;
+  }
+  EXPECT_EQ(gateway_lines, 10);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(script_.attempts[i].gateway, i / 3);
+  EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
+  EXPECT_TRUE(script_.moved.empty());
+  EXPECT_EQ(outcome.parts_sent, 0);
+  EXPECT_EQ(outcome.whole_sent, 0);
+}
+
+TEST_F(SenderTest, TheSameGatewayTwiceInARowIsAnnouncedOnce) {
+  script_.answer = [](int, int) { return 1; };
+  SendJob* j = job("nada");
+  const int order[kGatewayCount] = {3, 3, 0, 1, 2, 4, 5, 6, 7, 8};
+  std::memcpy(j->servers, order, sizeof order);
+  run_send_job(j);
+  int gateway_lines = 0;
+  for (std::size_t at = 0; (at = script_.console.find("Contactando con ", at)) != std::string::npos; ++at) {
+    ++gateway_lines;
+  }
+  EXPECT_EQ(gateway_lines, 9);
+  EXPECT_EQ(script_.attempts.size(), 30u);
+}
+
+TEST_F(SenderTest, LaterPartsStartWhereTheFallBackLanded) {
+  // Gateway 0 (140) takes part 1 and refuses part 2; gateway 2 (120) takes
+  // parts 2 and 3 without a new gateway line.
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += static_cast<char>('a' + i % 26);
+  script_.answer = [](int gateway, int call) { return gateway == 0 && call > 0 ? 1 : 0; };
+  SendJob* j = job(text);
+  const int order[kGatewayCount] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
+  std::memcpy(j->servers, order, sizeof order);
+  SendOutcome outcome{};
+  run_send_job(j, &outcome);
+
+  ASSERT_EQ(max_of(0), 140);
+  ASSERT_EQ(max_of(2), 120);
+  const std::string part1 = text.substr(0, 140);
+  const std::string part2_first = text.substr(140, 140);
+  const std::string part2 = text.substr(140, 120);
+  const std::string part3 = text.substr(260) + std::string(80, ' ');
+  EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + line("ok", 1, 3, part1) +
+                                 line("retry", 2, 3, part2_first) + line("retry", 2, 3, part2_first) +
+                                 line("final", 2, 3, part2_first) + address_line(2) +
+                                 line("ok", 2, 3, part2) + line("ok", 3, 3, part3));
+  ASSERT_EQ(script_.attempts.size(), 6u);
+  EXPECT_EQ(script_.attempts[4].encoded, encoded(part2));
+  EXPECT_EQ(script_.attempts[5].gateway, 2);
+  EXPECT_EQ(script_.logs[5].part, part3);
+  EXPECT_EQ(outcome.parts_sent, 3);
+  EXPECT_EQ(script_.moved, std::vector<int>{7});
+}
+
+TEST_F(SenderTest, ReversedWithNumberingSendsTheEndFirst) {
+  const std::string text = std::string(65, 'a') + std::string(135, 'z');
+  script_.answer = [](int, int) { return 0; };
+  run_send_job(job(text, true, true));
+  const std::string first = "(2/2)" + std::string(135, 'z');
+  const std::string second = "(1/2)" + std::string(65, 'a') + std::string(70, ' ');
+  EXPECT_EQ(script_.console,
+            "Enviando Mensaje...\n" + address_line(0) + line("ok", 1, 2, first) + line("ok", 2, 2, second));
+  ASSERT_EQ(script_.logs.size(), 2u);
+  EXPECT_EQ(script_.logs[0].part, first);
+  EXPECT_EQ(script_.logs[1].part, second);
+}
+
+TEST_F(SenderTest, PartlySentWhenALaterPartFailsEverywhere) {
+  script_.answer = [](int, int call) { return call == 0 ? 0 : 1; };
+  SendOutcome outcome{};
+  EXPECT_EQ(run_send_job(job(std::string(200, 'x')), &outcome), 0);
+  EXPECT_EQ(outcome.parts_sent, 1);
+  EXPECT_EQ(outcome.whole_sent, 0);
+  EXPECT_EQ(script_.attempts.size(), 31u);
+  EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
+}
+
+TEST_F(SenderTest, NetworkCheckFailureStopsSilently) {
+  script_.answer = [](int, int) { return 0; };
+  script_.check_direct_result = -1;
+  EXPECT_EQ(run_send_job(job("x")), -1);
+  EXPECT_EQ(script_.console, "");
+  EXPECT_TRUE(script_.attempts.empty());
+  EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
+
+  // With a proxy the proxy is checked instead.
+  script_.states.clear();
+  script_.check_proxy_result = -1;
+  SendJob* j = job("x");
+  copy_field(j->proxy_host, "127.0.0.1");
+  j->proxy_port = 3128;
+  EXPECT_EQ(run_send_job(j), -1);
+  EXPECT_EQ(script_.proxy_checked, "127.0.0.1:3128");
+}
+
+TEST_F(SenderTest, StatusLineJobsReportThere) {
+  script_.answer = [](int, int) { return 0; };
+  SendJob* j = job("hola");
+  j->console = 0;
+  run_send_job(j);
+  EXPECT_EQ(script_.console, "");
+  const StatusSnapshot s = status_snapshot();
+  EXPECT_EQ(s.count, 3);
+  EXPECT_EQ(std::string(s.text, 20), "Enviando Mensaje...\n");
+}
+
+}  // namespace

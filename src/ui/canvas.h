@@ -3,6 +3,7 @@
 // 0x00BBGGRR.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 using Colour = std::uint32_t;
@@ -32,6 +33,10 @@ class Canvas {
   virtual Colour pixel(int x, int y) const = 0;
   virtual int width() const = 0;
   virtual int height() const = 0;
+  // A new off-screen surface of the given size that block-copies fast to
+  // and from this one (on a device: a memory context with a compatible
+  // bitmap). Memory canvases make memory canvases.
+  virtual std::unique_ptr<Canvas> create_compatible(int width, int height) const;
 };
 
 // A plain pixel array: what controls paint into off-screen and what tests read.
@@ -54,3 +59,7 @@ class MemoryCanvas final : public Canvas {
   int height_;
   std::vector<Colour> pixels_;  // row after row from the top
 };
+
+inline std::unique_ptr<Canvas> Canvas::create_compatible(int width, int height) const {
+  return std::make_unique<MemoryCanvas>(width, height);
+}

@@ -2,7 +2,43 @@
 #pragma once
 #include <string>
 
+struct GatewayDescriptor;
+
+// Where a form field's value comes from (FormField::value_kind). The query
+// builder supports 0, 1, 2, 3, 6 and 10; the form builder all of them.
+enum ValueKind : int {
+  kValueFixed = 0,       // the field's fixed value
+  kValueNumber = 1,      // the whole number
+  kValuePart = 2,        // the encoded part
+  kValueSender = 3,      // the sender address
+  kValueDate = 4,        // form only: the 44-character date text stands for name=value
+  kValuePrefix = 5,      // form only: the number's first three characters
+  kValueSubscriber = 6,  // the number from its fourth character on
+  kValueCount = 8,       // form only: characters of the part before escaping
+  kValueHidden = 10,     // query: "ES-0" and the prefix; form: the hidden value
+};
+
 // Both turn the part's line breaks into spaces in place, then write the
 // escaped form into *encoded. 0, or -1 when memory ran out (posted).
 int url_encode(std::string& part, std::string* encoded);
 int url_encode_twice(std::string& part, std::string* encoded);
+
+// The fields of a query gateway in descriptor order, joined by "&", into
+// *fields. 0, or -1 when memory ran out (posted).
+int build_query_fields(const GatewayDescriptor& gateway, const char* encoded_part,
+                       const char* phone, const char* sender_address, std::string* fields);
+// The same for a form gateway's body. prefetch_page is the body of the page
+// read before the post (nullptr when there was none); it feeds the hidden value.
+int build_post_fields(const GatewayDescriptor& gateway, const char* encoded_part,
+                      const char* phone, const char* sender_address, const char* prefetch_page,
+                      std::string* fields);
+
+// Room for the hidden value, terminator included: longer runs are cut.
+constexpr int kHiddenValueSize = 50;
+// The hidden value that follows the second occurrence of marker in page
+// (see form_encoding.cpp); empty when the page does not hold one.
+std::string hidden_value(const char* page, const char* marker);
+// "fecha=%7Bts+%27YYYY-MM-DD+HH%3AMM%3ASS%27%7D" for the given local time.
+std::string date_text(int year, int month, int day, int hour, int minute, int second);
+// Characters of an encoded part with every "%XX" counted as one.
+int encoded_char_count(const char* encoded_part);

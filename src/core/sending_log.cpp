@@ -1,0 +1,204 @@
+// The log file: a five-line header, the entries newest first, a footer.
+// A new entry is written with the header into a fresh file beside the log,
+// the old file's entries and footer are copied after it, and only then does
+// the new file take the old one's place.
+#include "core/sending_log.h"
+
+#include <cstdio>
+#include <mutex>
+#include <new>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr const char* kHeader = "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
+constexpr const char* kFooter = "</body>\n</html>\n";
+constexpr int kHeaderLines = 5;
+
+// Nine values: colour, word, outbox id, phone, date, time, server, seconds, part.
+constexpr const char* kEntry =
+    "<div align=\"center\">\n"
+    "  <center>\n"
+    "  <table border=\"1\" width=\"50%%\">\n"
+    "    <tr>\n"
+    "      <td width=\"100%%\" colspan=\"2\" bgcolor=\"%s\">\n"
+    "        <p align=\"center\"><font size=\"5\"><b><i>Vorlix. Elemento Enviado %s exito.</i></b></font></td>\n"
+    "    </tr>\n"
+    "    <tr>\n"
+    "      <td width=\"50%%\" bgcolor=\"#FFD700\"><b>Mensaje Número:</b></td>\n"
+    "    </center>\n"
+    "    <td width=\"50%%\" bgcolor=\"#EEE8AA\">\n"
+    "      <p align=\"right\">%d</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%%\" bgcolor=\"#A4CC46\"><b>Enviado a:</b></td>\n"
+    "  </center>\n"
+    "  <td width=\"50%%\" bgcolor=\"#D8DC78\">\n"
+    "    <p align=\"right\">%s</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%%\" bgcolor=\"#FFD700\"><b>Fecha de envío:</b></td>\n"
+    "    <td width=\"50%%\" bgcolor=\"#EEE8AA\">\n"
+    "      <p align=\"right\">%s</td>\n"
+    "  </tr>\n"
+    "  <tr>\n"
+    "    <td width=\"50%%\" bgcolor=\"#A4CC46\"><b>Hora de envío:</b></td>\n"
+    "  </center>\n"
+    "    <td width=\"50%%\" bgcolor=\"#D8DC78\">\n"
+    "      <p align=\"right\">%s</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%%\" bgcolor=\"#FFD700\"><b>Servidor de Envío:</b></td>\n"
+    "  </center>\n"
+    "  <td width=\"50%%\" bgcolor=\"#EEE8AA\">\n"
+    "    <p align=\"right\">%s</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%%\" bgcolor=\"#A4CC46\"><b>Tiempo en enviar el mensaje:</b></td>\n"
+    "  </center>\n"
+    "  <td width=\"50%%\" bgcolor=\"#D8DC78\">\n"
+    "    <p align=\"right\">%.f segundos</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"100%%\" colspan=\"2\" bgcolor=\"#EEE8AA\"><b><font size=\"5\">Contenido</font></b>\n"
+    "      <p>%s</p>\n"
+    "      <p>&nbsp;</td>\n"
+    "  </tr>\n"
+    "  </table>\n"
+    "  </center>\n"
+    "</div>";
+
+std::mutex& log_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
+bool write_text(std::FILE* file, const std::string& text) {
+  return std::fwrite(text.data(), 1, text.size(), file) == text.size();
+}
+
+// Copies the old log after its header (its first five line feeds) to the end
+// of the new file. Both are read and written as raw bytes, so what the old
+// file holds (its line ends included) goes over unchanged. Returns the
+// number of bytes copied, or -1.
+long copy_after_header(const char* old_path, const std::string& new_path) {
+  std::FILE* in = std::fopen(old_path, "rb");
+  if (in == nullptr) return -1;
+  std::FILE* out = std::fopen(new_path.c_str(), "ab");
+  if (out == nullptr) {
+    std::fclose(in);
+    return -1;
+  }
+  int line_feeds = 0;
+  int c;
+  while (line_feeds < kHeaderLines && (c = std::fgetc(in)) != EOF) {
+    if (c == '\n') ++line_feeds;
+  }
+  long copied = 0;
+  char buffer[8192];
+  bool ok = true;
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+    if (std::fwrite(buffer, 1, n, out) != n) {
+      ok = false;
+      break;
+    }
+    copied += static_cast<long>(n);
+  }
+  if (std::ferror(in)) ok = false;
+  std::fclose(in);
+  if (std::fclose(out) != 0) ok = false;
+  return ok ? copied : -1;
+}
+
+}  // namespace
+
+std::string html_escape(const char* text) {
+  std::string out;
+  for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+    switch (*p) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += *p; break;
+    }
+  }
+  return out;
+}
+
+std::string format_log_entry(const LogEntry& e) {
+  const std::string phone = html_escape(e.phone);
+  const std::string server = html_escape(e.server);
+  const std::string part = html_escape(e.part);
+  const std::string date = html_escape(e.date);
+  const std::string time = html_escape(e.time);
+  const char* colour = e.success ? "#00CE00" : "#D50000";
+  const char* word = e.success ? "CON" : "SIN";
+  // The template, the texts and room for the two numbers.
+  std::string text(std::char_traits<char>::length(kEntry) + phone.size() + server.size() + part.size() +
+                       date.size() + time.size() + 400,
+                   '\0');
+  const int size = std::snprintf(text.data(), text.size(), kEntry, colour, word, e.outbox_id,
+                                 phone.c_str(), date.c_str(), time.c_str(), server.c_str(), e.seconds,
+                                 part.c_str());
+  if (size < 0 || static_cast<std::size_t>(size) >= text.size()) return std::string();
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+int log_attempt(int success, int outbox_id, const char* phone, const char* server, const char* part,
+                double seconds) {
+  return log_attempt_at(kLogFileName, success, outbox_id, phone, server, part, seconds);
+}
+
+int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
+                   const char* server, const char* part, double seconds) {
+  std::lock_guard<std::mutex> guard(log_lock());
+  try {
+    const platform::LocalTime now = platform::local_time(platform::now_seconds());
+    char date[32];
+    char time[32];
+    std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.day, now.month, now.year);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    const std::string entry =
+        format_log_entry(LogEntry{success, outbox_id, phone, server, part, seconds, date, time});
+
+    std::FILE* old_log = std::fopen(log_path, "r");
+    if (old_log == nullptr) {
+      std::FILE* file = std::fopen(log_path, "a");
+      if (file == nullptr) return -1;
+      const bool ok = write_text(file, kHeader) && write_text(file, entry) && write_text(file, kFooter);
+      return std::fclose(file) == 0 && ok ? 0 : -1;
+    }
+    std::fclose(old_log);
+
+    std::string new_path;
+    std::FILE* file = platform::create_temp_file_beside(log_path, true, &new_path);
+    if (file == nullptr) return -1;
+    bool ok = write_text(file, kHeader) && write_text(file, entry);
+    ok = std::fclose(file) == 0 && ok;
+    const long copied = ok ? copy_after_header(log_path, new_path) : -1;
+    if (copied == 0) {
+      // The old file held no more than a header: end the page all the same.
+      std::FILE* tail = std::fopen(new_path.c_str(), "a");
+      ok = tail != nullptr && write_text(tail, kFooter);
+      if (tail != nullptr) ok = std::fclose(tail) == 0 && ok;
+    }
+    if (copied < 0 || !ok || !platform::replace_file(new_path.c_str(), log_path)) {
+      std::remove(new_path.c_str());
+      return -1;
+    }
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+}

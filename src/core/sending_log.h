@@ -1,0 +1,31 @@
+// The HTML log of every attempt to pass a part to a gateway, newest first.
+#pragma once
+#include <string>
+
+constexpr const char* kLogFileName = "log.html";
+
+// Adds one entry to "log.html" in the working folder. success 1 or 0;
+// server is the gateway's display text; part the part as sent before
+// escaping; seconds the time the attempt took. 0 when the entry was written,
+// -1 when a file could not be opened or created (the old log is then left
+// as it was). Safe to call from any thread: one lock serialises all logging.
+int log_attempt(int success, int outbox_id, const char* phone, const char* server, const char* part,
+                double seconds);
+// The same for a log at another path.
+int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
+                   const char* server, const char* part, double seconds);
+
+// The values of one entry. Texts are shown HTML-escaped.
+struct LogEntry {
+  int success;         // 1 sent, 0 failed
+  int outbox_id;       // 0 on the command line
+  const char* phone;
+  const char* server;  // display text: name, tabs, "(max)"
+  const char* part;    // as cut and padded, before escaping
+  double seconds;      // printed without decimals
+  const char* date;    // "dd-mm-yyyy"
+  const char* time;    // "hh:mm:ss"
+};
+std::string format_log_entry(const LogEntry& entry);
+// "<" ">" "&" and '"' as entities, every other byte as it is.
+std::string html_escape(const char* text);

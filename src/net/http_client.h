@@ -1,0 +1,112 @@
+// A small HTTP/1.1 client that plays a desktop browser in front of the
+// gateways' web forms: fixed request templates, one reply read into a fixed
+// buffer, classing by status prefix, one redirect, and the cookies a page
+// sets. Replies are used as they arrive (no content coding is undone).
+#pragma once
+#include <string>
+
+#include "net/socket_layer.h"
+
+// A reply buffer holds kReplyBufferSize bytes, zero-filled when made; a reply
+// occupies at most its first kReplyLimit bytes, so what arrived is always
+// followed by zero bytes and can be read as one terminated text.
+constexpr int kReplyBufferSize = 50000;
+constexpr int kReplyLimit = 49900;
+
+// Request templates, filled with snprintf. Header order differs between them
+// and is sent exactly as written.
+// GET: request target, host.
+constexpr const char* kGetTemplate =
+    "GET %s HTTP/1.1\r\n"
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
+    "application/vnd.ms-excel, application/msword, */*\r\n"
+    "Accept-Language: es\r\n"
+    "Accept-Encoding: gzip, deflate\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)\r\n"
+    "Host: %s\r\n"
+    "Connection: Keep-Alive\r\n"
+    "\r\n";
+// Query GET: request target, query text, referer, host.
+constexpr const char* kQueryGetTemplate =
+    "GET %s?%s HTTP/1.1\r\n"
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
+    "application/vnd.ms-excel, application/msword, */*\r\n"
+    "Accept-Language: es\r\n"
+    "Accept-Encoding: gzip, deflate\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)\r\n"
+    "Referer: %s\r\n"
+    "Host: %s\r\n"
+    "Connection: Keep-Alive\r\n"
+    "\r\n";
+// POST: request target, referer, host, body length in bytes (%d), cookie
+// text (empty, or starting with a space), body. The closing "\r\n\r\n" after
+// the body is not counted in Content-Length.
+constexpr const char* kPostTemplate =
+    "POST %s HTTP/1.1\r\n"
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
+    "application/vnd.ms-excel, application/msword, */*\r\n"
+    "Referer: %s\r\n"
+    "Accept-Language: es\r\n"
+    "Content-Type: application/x-www-form-urlencoded\r\n"
+    "Accept-Encoding: gzip, deflate\r\n"
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)\r\n"
+    "Host: %s\r\n"
+    "Content-Length: %d\r\n"
+    "Connection: Keep-Alive\r\n"
+    "Cookie:%s\r\n"
+    "\r\n"
+    "%s\r\n"
+    "\r\n";
+
+// Waits and the web port the client uses. The product always uses
+// kProductWaits; tests shorten the waits and reach web hosts on loopback ports.
+struct HttpWaits {
+  int send_seconds;     // per request send
+  int receive_seconds;  // per chunk of a reply
+  int web_port;         // port of a web host reached without a proxy
+};
+constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80};
+
+// A reply read into a buffer, seen as two texts. Both point into the
+// caller's buffer and stay valid while it lives.
+struct ReplyText {
+  const char* header;  // start of the reply
+  int header_length;   // bytes up to the first "\r\n\r\n" (all of them when none)
+  const char* body;    // bytes after that blank line, zero-terminated; nullptr when none
+  int body_length;     // bytes of body (0 when none)
+  int received;        // bytes of the reply in the buffer, at most kReplyLimit
+};
+
+// kReplyBufferSize zero bytes, or nullptr when memory ran out (nothing is
+// posted: the caller reports it). Release with release_reply_buffer.
+char* make_reply_buffer();
+void release_reply_buffer(char* buffer);
+
+// Sends a plain GET for path, naming host in the Host header. With a proxy
+// (proxy_host not empty) the target is "http://" host path. 0, or -1.
+int send_get(Connection connection, const char* host, const char* path, const char* proxy_host,
+             int send_seconds = kSendTimeout);
+
+// Reads one reply into buffer (kReplyBufferSize bytes, zero-filled) until its
+// length header is satisfied, a closing html tag arrived, the peer closed or
+// kReplyLimit bytes came. 0, or -1 when a receive failed; *reply describes
+// what arrived in either case (after a failure the header is all of it and
+// the body starts at the start of the buffer).
+int read_reply(Connection connection, char* buffer, ReplyText* reply,
+               int receive_seconds = kReceiveTimeout);
+
+// Reads the reply on connection and judges it: 2xx gives 0 with its body,
+// 3xx follows one redirect with a plain GET and gives 0 with that reply's
+// body whatever its status, anything else gives -1. *body points into
+// buffer (nullptr when absent). Takes over connection: on every path it and
+// any connection opened here are closed on return.
+int fetch_reply(Connection connection, const char* host, char* buffer, const char* proxy_host,
+                int proxy_port, const char** body, const HttpWaits& waits = kProductWaits);
+
+// Fetches cookie_page from server_address (or through the proxy) and builds
+// the text for the "Cookie:" line: empty when the page sets no cookie, else
+// " " [fixed_cookie "; "] name=value {"; " name=value}. 0, or -1 when the
+// page could not be asked for. A receive failure only shortens what is read.
+int collect_cookies(const char* server_address, const char* host, const char* cookie_page,
+                    const char* fixed_cookie, const char* proxy_host, int proxy_port,
+                    std::string* cookie_text, const HttpWaits& waits = kProductWaits);

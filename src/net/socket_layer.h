@@ -1,0 +1,36 @@
+// TCP connections with a time-out on every send and receive, and the two
+// reachability checks run before any request. Every failure posts one line
+// on the status line and gives -1; nothing is retried and no state is kept
+// between calls.
+#pragma once
+#include <cstdint>
+
+// One IPv4 stream socket together with the sockets start-up made for it.
+// -1 is no connection. Whoever gets one from connect_to closes it with
+// close_connection, exactly once.
+using Connection = std::intptr_t;
+constexpr Connection kNoConnection = -1;
+
+constexpr int kSendTimeout = 10;      // seconds, every request
+constexpr int kReceiveTimeout = 100;  // seconds, every chunk of a reply
+
+// host: a host name or a dotted IPv4 address (the name look-up runs first);
+// port in host byte order. The connect waits as long as the system lets it.
+Connection connect_to(const char* host, int port);
+void close_connection(Connection connection);
+
+// Sends all length bytes once the socket is writable within seconds.
+// The count sent, or -1 ("Send timeout" / "Error en la conexion").
+int send_with_timeout(Connection connection, const char* data, int length, int seconds);
+// One receive of at most room bytes once the socket is readable within
+// seconds. The count (0: the peer closed), or -1 ("Receive timeout" /
+// "Error en la recepcion"). The bytes are not terminated.
+int receive_with_timeout(Connection connection, char* buffer, int room, int seconds);
+
+// 0 when the proxy accepts a TCP connection (closed at once, no byte sent).
+int check_proxy(const char* proxy_host, int proxy_port);
+// 0 when the fixed public address (direct_check.h) accepts a TCP connection
+// on port 80. No name look-up, no byte sent.
+int check_direct();
+// check_direct against a numeric address and port of the caller's choosing.
+int check_direct_at(const char* numeric_address, int port);

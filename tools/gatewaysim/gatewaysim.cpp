@@ -1,0 +1,657 @@
+// gatewaysim: a loopback HTTP proxy that plays the ten SMS gateways.
+//
+// Every request is routed by its path alone (absolute-form targets with any
+// host, or plain paths), so the program under test can be pointed at it as
+// its proxy. Cookie pages set cookies, Movistar's page carries a hidden
+// "nocache" value, and each form answers with its gateway's success phrase
+// once the request looks like the one the gateway expects (method, fields in
+// order, cookies, hidden value, Content-Length). Options make gateways fail,
+// redirect their post, and record every request. Binds 127.0.0.1 only.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// ------------------------------------------------------------------ services
+
+struct Service {
+  const char* name;
+  const char* method;        // of the form request
+  const char* form_path;
+  const char* page_path;     // cookie / hidden-value page, or nullptr
+  const char* set_cookies;   // header lines the page sends
+  const char* want_cookie;   // the form's Cookie line must read exactly this
+  const char* phrase;        // put into the success page
+  std::vector<const char*> fields;  // names in the order they must come
+  const char* message_field;
+  bool twice;                // the message is escaped twice
+};
+
+// The success pages use Windows-1252 bytes, like the real services.
+const Service kServices[10] = {
+    {"Navegalia", "GET", "/cgi-bin/cgi-nav", nullptr, "", nullptr,
+     "Su mensaje ha sido enviado correctamente", {"tNumber", "nAddress", "mBody"}, "mBody", false},
+    {"Lycos", "GET", "/cgi-bin/sms/send_sms3.cgi", nullptr, "", nullptr,
+     "El tiempo de entrega del mensaje es de unos segundos",
+     {"Len", "res", "ren", "msg", "prg", "SUBMIT.x", "SUBMIT.y"}, "msg", false},
+    {"Terra", "POST", "/sms/entrega_sms.cfm", "/sms/",
+     "Set-Cookie: CFID=4711; path=/\r\nSet-Cookie: CFTOKEN=80815; expires=Fri, 01-Jan-2038 00:00:00 GMT; path=/\r\n",
+     "Cookie: HC=y; CFID=4711; CFTOKEN=80815", "Tu mensaje ha sido enviado correctamente",
+     {"telefono", "fecha", "mensaje"}, "mensaje", false},
+    {"Amena", "POST", "/websms/sendsms.html", "/websms/", "Set-cookie: JSESSIONID=a1b2c3\r\n",
+     "Cookie: WEBSMS_TEST_COOKIE=testcookie; JSESSIONID=a1b2c3", "Mensaje enviado con \xE9xito",
+     {"from", "cook", "numero", "msg"}, "msg", false},
+    {"Movistar", "POST", "/confirmacion_envio.asp", "/enviar_mensajes.asp",
+     "Set-Cookie: ASPSESSIONIDQQ=KLMNOP; path=/\r\n", "Cookie: ASPSESSIONIDQQ=KLMNOP",
+     "Su mensaje ha sido enviado con \xE9xito",
+     {"nocache", "confirmacion", "telefono", "email", "mensaje_texto"}, "mensaje_texto", false},
+    {"Latinia", "GET", "/cgi-bin/unicgi/oracgi", nullptr, "", nullptr, "Gracias",
+     {"app", "entity", "division", "flx", "q", "gsm", "message"}, "message", false},
+    {"Gsmbox", "POST", "/freesms/conf_invio.gsmbox", nullptr, "", "Cookie:", "SMS enviado con \xE9xito",
+     {"messaggio", "telefono", "prefisso", "pluto", "imageField3.x", "imageField3.y"}, "messaggio",
+     false},
+    {"Jumpy", "POST", "/servlet/SMensajes", nullptr, "", "Cookie:", "Ya hemos recibido tu mensaje",
+     {"dirSalida", "prefisso", "numero", "messaggio", "ip"}, "messaggio", true},
+    {"GSMnet", "POST", "/cgi-envios/encola.pl", nullptr, "", "Cookie:", "Tu mensaje ha sido puesto en cola",
+     {"pref", "tel", "CharCount", "mensaje", "B1"}, "mensaje", false},
+    {"Peoplecall", "POST", "/perl/encola.pl", nullptr, "", "Cookie:", "Tu mensaje ha sido puesto en cola",
+     {"prefijo", "telefono", "CharCount", "tipo", "mensaje", "enviar"}, "mensaje", false},
+};
+
+const char* kDonePath = "/gatewaysim/done/";  // redirect target: /gatewaysim/done/<index>
+
+// ------------------------------------------------------------------ options
+
+enum class Mode { none, status, nophrase, close, delay };
+enum class Stage { form, page };
+
+struct Failure {
+  int gateway;     // 0-9
+  Stage stage;
+  Mode mode;
+  int argument;    // status code or milliseconds
+  int times;       // how many requests it hits; -1 for all
+  std::atomic<int> used{0};
+};
+
+struct Options {
+  int port = 0;
+  std::string port_file;
+  std::string log_file;      // every request, raw
+  std::string summary_file;  // one line per form request
+  bool print = false;
+  int lifetime = 900;        // seconds before it stops by itself
+  int redirect[10] = {};     // 0 none, 1 absolute Location, 2 relative
+  std::vector<Failure*> failures;
+};
+
+Options g_options;
+std::mutex g_record_lock;
+std::atomic<int> g_request_number{0};
+std::atomic<int> g_nocache_serial{0};
+std::atomic<bool> g_stop{false};
+std::string g_issued_nocache;  // under g_record_lock
+
+void usage(std::FILE* out) {
+  std::fprintf(out,
+               "Usage: gatewaysim [options]\n"
+               "A loopback HTTP proxy that plays the ten SMS gateways by request path.\n"
+               "\n"
+               "  --port N            listen on 127.0.0.1:N (default 0: any free port)\n"
+               "  --port-file FILE    write the chosen port to FILE once listening\n"
+               "  --log FILE          append every request received, raw, to FILE\n"
+               "  --summary FILE      append one line per form request:\n"
+               "                      gateway<TAB>outcome<TAB>number<TAB>decoded message\n"
+               "  --print             print every request on standard output\n"
+               "  --fail SPEC         make a gateway fail; SPEC is G[.page]:MODE[:ARG][@N]\n"
+               "                      G: index 0-9 or 'all'; .page: its cookie/hidden-value\n"
+               "                      page instead of its form; MODE: status:CODE, nophrase,\n"
+               "                      close (no reply), delay:MS (answer late, then normally);\n"
+               "                      @N: only the first N such requests (default all)\n"
+               "  --redirect G[:relative]  answer gateway G's form with a 302 to a page\n"
+               "                      holding its phrase (absolute Location by default)\n"
+               "  --lifetime S        stop after S seconds (default 900)\n"
+               "  --help              this text\n"
+               "\n"
+               "Gateways: 0 Navegalia, 1 Lycos, 2 Terra, 3 Amena, 4 Movistar, 5 Latinia,\n"
+               "6 Gsmbox, 7 Jumpy, 8 GSMnet, 9 Peoplecall.\n");
+}
+
+bool parse_int(const char* text, int* value) {
+  char* end = nullptr;
+  const long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || v < 0 || v > 1000000000) return false;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+bool parse_failure(const std::string& spec) {
+  std::string rest = spec;
+  int times = -1;
+  const std::size_t at = rest.find('@');
+  if (at != std::string::npos) {
+    if (!parse_int(rest.substr(at + 1).c_str(), &times)) return false;
+    rest = rest.substr(0, at);
+  }
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t colon; (colon = rest.find(':', start)) != std::string::npos; start = colon + 1) {
+    parts.push_back(rest.substr(start, colon - start));
+  }
+  parts.push_back(rest.substr(start));
+  if (parts.size() < 2) return false;
+  std::string who = parts[0];
+  Stage stage = Stage::form;
+  if (who.size() > 5 && who.compare(who.size() - 5, 5, ".page") == 0) {
+    stage = Stage::page;
+    who = who.substr(0, who.size() - 5);
+  }
+  int first = 0;
+  int last = 9;
+  if (who != "all") {
+    if (!parse_int(who.c_str(), &first) || first > 9) return false;
+    last = first;
+  }
+  Mode mode;
+  int argument = 0;
+  if (parts[1] == "status" && parts.size() == 3 && parse_int(parts[2].c_str(), &argument)) {
+    mode = Mode::status;
+  } else if (parts[1] == "delay" && parts.size() == 3 && parse_int(parts[2].c_str(), &argument)) {
+    mode = Mode::delay;
+  } else if (parts[1] == "nophrase" && parts.size() == 2) {
+    mode = Mode::nophrase;
+  } else if (parts[1] == "close" && parts.size() == 2) {
+    mode = Mode::close;
+  } else {
+    return false;
+  }
+  for (int g = first; g <= last; ++g) {
+    Failure* f = new Failure;
+    f->gateway = g;
+    f->stage = stage;
+    f->mode = mode;
+    f->argument = argument;
+    f->times = times;
+    g_options.failures.push_back(f);
+  }
+  return true;
+}
+
+// The failure that hits this request, counting it as used.
+const Failure* failure_for(int gateway, Stage stage) {
+  for (Failure* f : g_options.failures) {
+    if (f->gateway != gateway || f->stage != stage) continue;
+    if (f->times < 0 || f->used.fetch_add(1) < f->times) return f;
+  }
+  return nullptr;
+}
+
+// ------------------------------------------------------------------ requests
+
+struct Request {
+  std::string raw;      // every byte received
+  std::string method;
+  std::string target;   // as sent
+  std::string path;     // without scheme, host and query
+  std::string query;
+  std::string headers;  // header text, request line included
+  std::string body;     // Content-Length bytes
+  bool absolute = false;
+};
+
+std::string header_value(const std::string& headers, const char* name) {
+  const std::size_t n = std::strlen(name);
+  std::size_t line = headers.find("\r\n");
+  while (line != std::string::npos) {
+    const std::size_t start = line + 2;
+    const std::size_t end = headers.find("\r\n", start);
+    const std::string text = headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (text.size() > n && strncasecmp(text.c_str(), name, n) == 0 && text[n] == ':') {
+      std::size_t v = n + 1;
+      while (v < text.size() && text[v] == ' ') ++v;
+      return text.substr(v);
+    }
+    line = end;
+  }
+  return std::string();
+}
+
+bool has_header(const std::string& headers, const char* name) {
+  const std::string key = std::string("\r\n") + name + ":";
+  return headers.find(key) != std::string::npos;
+}
+
+// Reads one request; false when the peer closed or sent something unusable.
+bool read_request(int fd, Request* r) {
+  char buffer[4096];
+  std::size_t header_end = std::string::npos;
+  std::size_t length = 0;
+  for (;;) {
+    if (header_end != std::string::npos && r->raw.size() >= header_end + 4 + length) break;
+    pollfd p{fd, POLLIN, 0};
+    if (poll(&p, 1, 30000) <= 0) return false;
+    const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    r->raw.append(buffer, static_cast<std::size_t>(n));
+    if (r->raw.size() > 1 << 20) return false;
+    if (header_end == std::string::npos) {
+      header_end = r->raw.find("\r\n\r\n");
+      if (header_end != std::string::npos) {
+        r->headers = r->raw.substr(0, header_end);
+        const std::string cl = header_value(r->headers, "Content-Length");
+        length = cl.empty() ? 0 : static_cast<std::size_t>(std::strtoul(cl.c_str(), nullptr, 10));
+        if (length > 1 << 20) return false;
+      }
+    }
+  }
+  r->body = r->raw.substr(header_end + 4, length);
+  // Anything sent right behind the request (the form's extra blank line) is
+  // recorded with it.
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 20) > 0) {
+    const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n <= 0) break;
+    r->raw.append(buffer, static_cast<std::size_t>(n));
+  }
+  const std::size_t line_end = r->headers.find("\r\n");
+  const std::string line = r->headers.substr(0, line_end);
+  const std::size_t s1 = line.find(' ');
+  const std::size_t s2 = line.rfind(' ');
+  if (s1 == std::string::npos || s2 == s1) return false;
+  r->method = line.substr(0, s1);
+  r->target = line.substr(s1 + 1, s2 - s1 - 1);
+  std::string path = r->target;
+  if (path.compare(0, 7, "http://") == 0) {
+    r->absolute = true;
+    const std::size_t slash = path.find('/', 7);
+    path = slash == std::string::npos ? "/" : path.substr(slash);
+  }
+  const std::size_t q = path.find('?');
+  if (q != std::string::npos) {
+    r->query = path.substr(q + 1);
+    path = path.substr(0, q);
+  }
+  r->path = path;
+  return true;
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+std::string form_decode(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      out += ' ';
+    } else if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+               hex_value(text[i + 2]) >= 0) {
+      out += static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+struct Field {
+  std::string name;
+  std::string value;  // still escaped
+};
+
+std::vector<Field> split_fields(const std::string& text) {
+  std::vector<Field> fields;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t amp = text.find('&', start);
+    if (amp == std::string::npos) amp = text.size();
+    const std::string pair = text.substr(start, amp - start);
+    const std::size_t eq = pair.find('=');
+    fields.push_back(eq == std::string::npos ? Field{pair, ""} : Field{pair.substr(0, eq), pair.substr(eq + 1)});
+    start = amp + 1;
+  }
+  return fields;
+}
+
+const std::string* field_value(const std::vector<Field>& fields, const char* name) {
+  for (const Field& f : fields) {
+    if (f.name == name) return &f.value;
+  }
+  return nullptr;
+}
+
+// ------------------------------------------------------------------ replies
+
+void send_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<html>\r\n<head><title>" + title + "</title></head>\r\n<body>\r\n" + body +
+         "\r\n</body>\r\n</html>\r\n";
+}
+
+std::string reply(int status, const char* reason, const std::string& extra_headers, const std::string& body) {
+  return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nServer: gatewaysim\r\n" + extra_headers +
+         "Content-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+void record(const Request& r, const std::string& outcome) {
+  const int number = ++g_request_number;
+  std::lock_guard<std::mutex> guard(g_record_lock);
+  const std::string head = "----- request " + std::to_string(number) + " " + std::to_string(r.raw.size()) +
+                           " bytes: " + outcome + "\n";
+  if (!g_options.log_file.empty()) {
+    if (std::FILE* f = std::fopen(g_options.log_file.c_str(), "ab")) {
+      std::fwrite(head.data(), 1, head.size(), f);
+      std::fwrite(r.raw.data(), 1, r.raw.size(), f);
+      std::fputs("\n", f);
+      std::fclose(f);
+    }
+  }
+  if (g_options.print) {
+    std::fwrite(head.data(), 1, head.size(), stdout);
+    std::fwrite(r.raw.data(), 1, r.raw.size(), stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+  }
+}
+
+void summarise(int gateway, const std::string& outcome, const std::string& number, const std::string& message) {
+  if (g_options.summary_file.empty()) return;
+  std::lock_guard<std::mutex> guard(g_record_lock);
+  if (std::FILE* f = std::fopen(g_options.summary_file.c_str(), "ab")) {
+    const std::string line = std::to_string(gateway) + "\t" + outcome + "\t" + number + "\t" + message + "\n";
+    std::fwrite(line.data(), 1, line.size(), f);
+    std::fclose(f);
+  }
+}
+
+// What is wrong with a form request, or "" when it is as the gateway wants.
+std::string check_form(int g, const Service& s, const Request& r, const std::vector<Field>& fields) {
+  if (r.method != s.method) return "method " + r.method;
+  if (!has_header(r.headers, "Host")) return "no Host";
+  if (!has_header(r.headers, "Referer")) return "no Referer";
+  if (fields.size() != s.fields.size()) return "field count " + std::to_string(fields.size());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].name != s.fields[i]) return "field " + std::to_string(i) + " is " + fields[i].name;
+  }
+  if (r.method == "POST") {
+    const std::string cl = header_value(r.headers, "Content-Length");
+    if (cl != std::to_string(r.body.size())) return "Content-Length " + cl;
+    const std::size_t cookie = r.headers.find("\r\nCookie:");
+    const std::size_t cookie_end = r.headers.find("\r\n", cookie + 2);
+    const std::string line = cookie == std::string::npos ? "" : r.headers.substr(cookie + 2, cookie_end - cookie - 2);
+    if (line != s.want_cookie) return "cookie line '" + line + "'";
+  }
+  if (g == 4) {
+    std::string issued;
+    {
+      std::lock_guard<std::mutex> guard(g_record_lock);
+      issued = g_issued_nocache;
+    }
+    const std::string* nocache = field_value(fields, "nocache");
+    if (nocache == nullptr || *nocache != issued) return "nocache '" + (nocache ? *nocache : "") + "'";
+  }
+  return "";
+}
+
+std::string number_of(int g, const std::vector<Field>& fields) {
+  static const char* const kWhole[10] = {"tNumber", nullptr, "telefono", "numero", "telefono",
+                                         "gsm",     nullptr, nullptr,    nullptr,  nullptr};
+  static const char* const kPrefix[10] = {nullptr, "res", nullptr, nullptr, nullptr,
+                                          nullptr, "prefisso", "prefisso", "pref", "prefijo"};
+  static const char* const kRest[10] = {nullptr, "ren", nullptr, nullptr, nullptr,
+                                        nullptr, "telefono", "numero", "tel", "telefono"};
+  if (kWhole[g] != nullptr) {
+    const std::string* v = field_value(fields, kWhole[g]);
+    return v ? *v : "";
+  }
+  const std::string* p = field_value(fields, kPrefix[g]);
+  const std::string* rest = field_value(fields, kRest[g]);
+  std::string prefix = p ? *p : "";
+  if (g == 1 && prefix.compare(0, 4, "ES-0") == 0) prefix = prefix.substr(4);
+  return prefix + (rest ? *rest : "");
+}
+
+std::string failed_page() {
+  return page("Error", "Servicio no disponible en este momento. Int\xE9ntalo m\xE1s tarde.");
+}
+
+// Applies a failure; true when the request has been answered (or dropped).
+bool apply_failure(int fd, const Failure* f, std::string* outcome) {
+  if (f == nullptr) return false;
+  switch (f->mode) {
+    case Mode::delay:
+      std::this_thread::sleep_for(std::chrono::milliseconds(f->argument));
+      return false;
+    case Mode::status:
+      send_all(fd, reply(f->argument, "Error", "", page("Error", "Error " + std::to_string(f->argument))));
+      *outcome = "status " + std::to_string(f->argument);
+      return true;
+    case Mode::nophrase:
+      send_all(fd, reply(200, "OK", "", failed_page()));
+      *outcome = "nophrase";
+      return true;
+    case Mode::close:
+      *outcome = "closed";
+      return true;
+    case Mode::none:
+      break;
+  }
+  return false;
+}
+
+void serve_page(int fd, int g, const Request& r) {
+  std::string outcome = "page";
+  const Failure* f = failure_for(g, Stage::page);
+  if (!apply_failure(fd, f, &outcome)) {
+    std::string body;
+    if (g == 4) {
+      // The hidden value: its second mention has value="token=<value>;exp=0".
+      const std::string token = "NC" + std::to_string(100000 + ++g_nocache_serial);
+      {
+        std::lock_guard<std::mutex> guard(g_record_lock);
+        g_issued_nocache = token;
+      }
+      body = page("Env\xEDo de mensajes",
+                  "<script>var nocache = 1;</script>\r\n<form method=\"post\" action=\"/confirmacion_envio.asp\">\r\n"
+                  "<input type=\"hidden\" name=\"nocache\" value=\"token=" +
+                      token + ";exp=0\">\r\n<input type=\"text\" name=\"telefono\">\r\n</form>");
+    } else {
+      body = page(kServices[g].name, "<form method=\"post\">SMS gratis</form>");
+    }
+    send_all(fd, reply(200, "OK", kServices[g].set_cookies, body));
+  }
+  record(r, std::string(kServices[g].name) + " " + outcome);
+}
+
+void serve_form(int fd, int g, const Request& r) {
+  const Service& s = kServices[g];
+  const std::vector<Field> fields = split_fields(r.method == "GET" ? r.query : r.body);
+  const std::string* message = field_value(fields, s.message_field);
+  std::string text = message ? form_decode(*message) : "";
+  if (s.twice) text = form_decode(text);
+  const std::string number = form_decode(number_of(g, fields));
+  std::string outcome;
+  const std::string wrong = check_form(g, s, r, fields);
+  if (!wrong.empty()) {
+    outcome = "bad: " + wrong;
+    send_all(fd, reply(400, "Bad Request", "", page("Error", "Formulario incorrecto: " + wrong)));
+  } else if (!apply_failure(fd, failure_for(g, Stage::form), &outcome)) {
+    const std::string success = page(s.name, std::string("<p>") + s.phrase + ".</p>");
+    if (g_options.redirect[g] != 0) {
+      std::string location = std::string(kDonePath) + std::to_string(g);
+      if (g_options.redirect[g] == 1) {
+        std::string host = header_value(r.headers, "Host");
+        location = "http://" + (host.empty() ? std::string("localhost") : host) + location;
+      }
+      send_all(fd, reply(302, "Found", "Location: " + location + "\r\n",
+                         page("Moved", "Redirigiendo...")));
+      outcome = "redirect";
+    } else {
+      send_all(fd, reply(200, "OK", "", success));
+      outcome = "sent";
+    }
+  }
+  record(r, std::string(s.name) + " form " + outcome);
+  summarise(g, outcome, number, text);
+}
+
+void serve_done(int fd, int g, const Request& r) {
+  send_all(fd, reply(200, "OK", "", page(kServices[g].name, std::string("<p>") + kServices[g].phrase + ".</p>")));
+  record(r, std::string(kServices[g].name) + " redirect target");
+}
+
+void serve(int fd) {
+  Request r;
+  if (read_request(fd, &r)) {
+    int form = -1;
+    int page_of = -1;
+    for (int g = 0; g < 10; ++g) {
+      if (r.path == kServices[g].form_path) form = g;
+      if (kServices[g].page_path != nullptr && r.path == kServices[g].page_path && r.method == "GET") page_of = g;
+    }
+    const std::size_t done_length = std::strlen(kDonePath);
+    if (form >= 0) {
+      serve_form(fd, form, r);
+    } else if (page_of >= 0) {
+      serve_page(fd, page_of, r);
+    } else if (r.path.compare(0, done_length, kDonePath) == 0 && r.path.size() == done_length + 1 &&
+               r.path[done_length] >= '0' && r.path[done_length] <= '9') {
+      serve_done(fd, r.path[done_length] - '0', r);
+    } else {
+      send_all(fd, reply(404, "Not Found", "", page("404", "No existe")));
+      record(r, "unknown path");
+    }
+  }
+  // Let the client read the whole reply before the socket goes away.
+  shutdown(fd, SHUT_WR);
+  char sink[512];
+  pollfd p{fd, POLLIN, 0};
+  while (poll(&p, 1, 2000) > 0 && recv(fd, sink, sizeof sink, 0) > 0) {
+  }
+  close(fd);
+}
+
+void on_signal(int) { g_stop = true; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool has_value = i + 1 < argc;
+    if (a == "--help" || a == "-h") {
+      usage(stdout);
+      return 0;
+    } else if (a == "--print") {
+      g_options.print = true;
+    } else if (a == "--port" && has_value && parse_int(argv[i + 1], &g_options.port) && g_options.port < 65536) {
+      ++i;
+    } else if (a == "--port-file" && has_value) {
+      g_options.port_file = argv[++i];
+    } else if (a == "--log" && has_value) {
+      g_options.log_file = argv[++i];
+    } else if (a == "--summary" && has_value) {
+      g_options.summary_file = argv[++i];
+    } else if (a == "--lifetime" && has_value && parse_int(argv[i + 1], &g_options.lifetime)) {
+      ++i;
+    } else if (a == "--fail" && has_value && parse_failure(argv[i + 1])) {
+      ++i;
+    } else if (a == "--redirect" && has_value) {
+      std::string spec = argv[++i];
+      int mode = 1;
+      const std::size_t colon = spec.find(':');
+      if (colon != std::string::npos) {
+        if (spec.substr(colon + 1) != "relative") {
+          std::fprintf(stderr, "gatewaysim: bad --redirect %s\n", argv[i]);
+          return 2;
+        }
+        mode = 2;
+        spec = spec.substr(0, colon);
+      }
+      int g = 0;
+      if (!parse_int(spec.c_str(), &g) || g > 9) {
+        std::fprintf(stderr, "gatewaysim: bad --redirect %s\n", argv[i]);
+        return 2;
+      }
+      g_options.redirect[g] = mode;
+    } else {
+      std::fprintf(stderr, "gatewaysim: bad option %s\n", a.c_str());
+      usage(stderr);
+      return 2;
+    }
+  }
+
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  if (listener < 0) {
+    std::perror("gatewaysim: socket");
+    return 1;
+  }
+  const int one = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(static_cast<uint16_t>(g_options.port));
+  if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener, 64) != 0) {
+    std::perror("gatewaysim: bind 127.0.0.1");
+    return 1;
+  }
+  socklen_t size = sizeof address;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+  const int port = ntohs(address.sin_port);
+  if (!g_options.port_file.empty()) {
+    const std::string temp = g_options.port_file + ".tmp";
+    std::FILE* f = std::fopen(temp.c_str(), "w");
+    if (f == nullptr || std::fprintf(f, "%d\n", port) < 0 || std::fclose(f) != 0 ||
+        std::rename(temp.c_str(), g_options.port_file.c_str()) != 0) {
+      std::perror("gatewaysim: port file");
+      return 1;
+    }
+  }
+  std::printf("gatewaysim listening on 127.0.0.1:%d\n", port);
+  std::fflush(stdout);
+
+  struct sigaction action {};
+  action.sa_handler = on_signal;
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(g_options.lifetime);
+  while (!g_stop && std::chrono::steady_clock::now() < deadline) {
+    pollfd p{listener, POLLIN, 0};
+    if (poll(&p, 1, 200) <= 0) continue;
+    const int fd = accept(listener, nullptr, nullptr);
+    if (fd < 0) continue;
+    std::thread(serve, fd).detach();
+  }
+  close(listener);
+  return 0;
+}

@@ -1,0 +1,189 @@
+// One attempt: build the request (for a form gateway this already fetches
+// the cookie and hidden-value pages), send it on a fresh connection, read
+// and judge the reply, and keep its body in the reply page file.
+#include "net/gateway_procedures.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/status_line.h"
+#include "net/form_encoding.h"
+#include "net/gateway_table.h"
+#include "platform/files.h"
+
+namespace {
+
+int out_of_memory() {
+  post_status("Memoria insuficiente...");
+  return -1;
+}
+
+const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }
+
+bool through_proxy(const char* proxy_host) { return proxy_host != nullptr && *proxy_host != '\0'; }
+
+// The form path, or its absolute form when a proxy carries the request.
+std::string request_target(const GatewayDescriptor& gateway, const char* proxy_host) {
+  if (!through_proxy(proxy_host)) return gateway.form_path;
+  return std::string("http://") + gateway.host + gateway.form_path;
+}
+
+// snprintf into a text sized from its pieces.
+template <typename... Args>
+std::string fill(const char* format, std::size_t text_lengths, Args... args) {
+  std::string text(std::strlen(format) + text_lengths + 32, '\0');
+  const int size = std::snprintf(text.data(), text.size(), format, args...);
+  if (size < 0 || static_cast<std::size_t>(size) >= text.size()) throw std::bad_alloc();
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+Connection open_to_gateway(const GatewayDescriptor& gateway, const char* proxy_host, int proxy_port,
+                           const HttpWaits& waits) {
+  return through_proxy(proxy_host) ? connect_to(proxy_host, proxy_port)
+                                   : connect_to(gateway.server_address, waits.web_port);
+}
+
+// The body of the hidden-value page into *page (held in *buffer, which the
+// caller releases). 0, or -1.
+int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host, int proxy_port,
+                        const HttpWaits& waits, char** buffer, const char** page) {
+  const Connection connection = open_to_gateway(gateway, proxy_host, proxy_port, waits);
+  if (connection == kNoConnection) return -1;
+  if (send_get(connection, gateway.host, gateway.prefetch_page, text_or_empty(proxy_host),
+               waits.send_seconds) != 0) {
+    close_connection(connection);
+    return -1;
+  }
+  *buffer = make_reply_buffer();
+  if (*buffer == nullptr) {
+    close_connection(connection);
+    return out_of_memory();
+  }
+  return fetch_reply(connection, gateway.host, *buffer, text_or_empty(proxy_host), proxy_port, page, waits);
+}
+
+// Puts the body in the place of the reply page: written whole into a new
+// file beside it first, so that two senders saving at once leave one whole
+// page. The page is kept exactly as it came. A failure is no error.
+void save_reply_page(const char* path, const char* body) {
+  std::string temp_path;
+  std::FILE* file = platform::create_temp_file_beside(path, false, &temp_path);
+  if (file == nullptr) return;
+  const std::size_t length = std::strlen(body);
+  bool ok = std::fwrite(body, 1, length, file) == length;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
+}
+
+// Steps 2 to 8 of both procedures, once the request is built.
+int send_and_judge(const GatewayDescriptor& gateway, const std::string& request, const char* proxy_host,
+                   int proxy_port, const ProcedureSettings& settings) {
+  const HttpWaits& waits = settings.waits;
+  const Connection connection = open_to_gateway(gateway, proxy_host, proxy_port, waits);
+  if (connection == kNoConnection) return kPartFailed;
+  if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()), waits.send_seconds) < 0) {
+    close_connection(connection);
+    return kPartFailed;
+  }
+  char* buffer = make_reply_buffer();
+  if (buffer == nullptr) {
+    close_connection(connection);
+    out_of_memory();
+    return kPartFailed;
+  }
+  const char* body = nullptr;
+  if (fetch_reply(connection, gateway.host, buffer, text_or_empty(proxy_host), proxy_port, &body, waits) != 0 ||
+      body == nullptr) {
+    release_reply_buffer(buffer);
+    return kPartFailed;
+  }
+  save_reply_page(settings.reply_page_path, body);
+  const bool found = std::strstr(body, text_or_empty(gateway.success_phrase)) != nullptr;
+  release_reply_buffer(buffer);
+  return found ? kPartSent : kPartRejected;
+}
+
+}  // namespace
+
+int build_query_request(const GatewayDescriptor& gateway, const char* encoded_part, const char* phone,
+                        const char* sender_address, const char* proxy_host, std::string* request) {
+  std::string query;
+  if (build_query_fields(gateway, encoded_part, phone, sender_address, &query) != 0) return -1;
+  try {
+    const std::string target = request_target(gateway, proxy_host);
+    *request = fill(kQueryGetTemplate, target.size() + query.size() + std::strlen(gateway.referer) +
+                                           std::strlen(gateway.host),
+                    target.c_str(), query.c_str(), gateway.referer, gateway.host);
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}
+
+int build_form_request(const GatewayDescriptor& gateway, const char* encoded_part, const char* phone,
+                       const char* sender_address, const char* proxy_host, int proxy_port,
+                       std::string* request, const HttpWaits& waits) {
+  std::string cookies;
+  if (gateway.cookie_step != 0 &&
+      collect_cookies(gateway.server_address, gateway.host, gateway.cookie_page, gateway.fixed_cookie,
+                      text_or_empty(proxy_host), proxy_port, &cookies, waits) != 0) {
+    return -1;
+  }
+  char* prefetch_buffer = nullptr;
+  const char* prefetch_page = nullptr;
+  if (text_or_empty(gateway.prefetch_page)[0] != '\0' &&
+      fetch_prefetch_page(gateway, proxy_host, proxy_port, waits, &prefetch_buffer, &prefetch_page) != 0) {
+    if (prefetch_buffer != nullptr) release_reply_buffer(prefetch_buffer);
+    return -1;
+  }
+  std::string body;
+  const int built = build_post_fields(gateway, encoded_part, phone, sender_address, prefetch_page, &body);
+  if (prefetch_buffer != nullptr) release_reply_buffer(prefetch_buffer);
+  if (built != 0) return -1;
+  try {
+    const std::string target = request_target(gateway, proxy_host);
+    *request = fill(kPostTemplate,
+                    target.size() + std::strlen(gateway.referer) + std::strlen(gateway.host) + 12 +
+                        cookies.size() + body.size(),
+                    target.c_str(), gateway.referer, gateway.host, static_cast<int>(body.size()),
+                    cookies.c_str(), body.c_str());
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return out_of_memory();
+  }
+}
+
+int send_part_by_query_with(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
+                            const char* sender_address, const char* proxy_host, int proxy_port,
+                            const ProcedureSettings& settings) {
+  std::string request;
+  if (build_query_request(gateway, encoded_part, phone, sender_address, proxy_host, &request) != 0) {
+    return kPartFailed;
+  }
+  return send_and_judge(gateway, request, proxy_host, proxy_port, settings);
+}
+
+int send_part_by_form_with(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
+                           const char* sender_address, const char* proxy_host, int proxy_port,
+                           const ProcedureSettings& settings) {
+  std::string request;
+  if (build_form_request(gateway, encoded_part, phone, sender_address, proxy_host, proxy_port, &request,
+                         settings.waits) != 0) {
+    return kPartFailed;
+  }
+  return send_and_judge(gateway, request, proxy_host, proxy_port, settings);
+}
+
+int send_part_by_query(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
+                       const char* sender_address, const char* proxy_host, int proxy_port) {
+  return send_part_by_query_with(gateway, phone, encoded_part, sender_address, proxy_host, proxy_port,
+                                 kProductProcedure);
+}
+
+int send_part_by_form(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
+                      const char* sender_address, const char* proxy_host, int proxy_port) {
+  return send_part_by_form_with(gateway, phone, encoded_part, sender_address, proxy_host, proxy_port,
+                                kProductProcedure);
+}

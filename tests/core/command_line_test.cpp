@@ -54,13 +54,14 @@ TEST_F(CommandLineTest, BuildsTheJobInTableOrder) {
 }
 
 TEST_F(CommandLineTest, ReadsFlagsProxyAndSkipsStrangers) {
-  ASSERT_EQ(parse("-d  -r xyz -T -ph 127.0.0.1 -pp 3128 -m " + message_ + " -t 612345678 -t 698765432"), 0)
-      << g_out;
+  ASSERT_EQ(parse("-r  -T -ph 127.0.0.1 -pp 3128 -m " + message_ + " -t 612345678 -d"), 0) << g_out;
   EXPECT_EQ(job_.numbering, 1);
   EXPECT_EQ(job_.reversed, 1);
   EXPECT_STREQ(job_.proxy_host, "127.0.0.1");
   EXPECT_EQ(job_.proxy_port, 3128);
+  ASSERT_EQ(parse("-t 612345678 xyz -t 698765432 -m " + message_), 0) << g_out;
   EXPECT_STREQ(job_.phone, "698765432");  // the later -t counts
+  EXPECT_EQ(job_.numbering, 0);
 }
 
 struct ErrorCase {

@@ -88,7 +88,7 @@ TEST(CutPartTest, ReversedTakesTheEndAndLabelsInTextOrder) {
   int start = 0;
   EXPECT_FALSE(advance_part(text.data(), &start, 200, 140, prefix, true));
   EXPECT_EQ(start, 0);
-  EXPECT_EQ(text, std::string(65, 'a'));
+  EXPECT_STREQ(text.c_str(), std::string(65, 'a').c_str());
   EXPECT_EQ(cut_part(text.c_str(), 140, 2, 2, true, true, &prefix),
             "(1/2)" + std::string(65, 'a') + std::string(70, ' '));
   int cursor = 0;

@@ -1,0 +1,106 @@
+// The main window: the skinned window the user works in. It paints the
+// shared background, the help band, the label artwork, the title, the web
+// address and the credits; its self-drawn frame has close and minimise
+// spots; it lays itself out for the help band on or off. Its children (the
+// LCD fields and the buttons) and the panels stuck to it are created by
+// build_main_window in the order the comments there give.
+//
+// Start reading at run_windowed_mode.
+#pragma once
+#include <cstddef>
+
+#include "platform/window_host.h"
+#include "ui/canvas.h"
+
+// Class name and title of the main window; the update check compares the
+// server's answer with it.
+extern const char* const kVersionText;
+// The product's web host, shown as "http://%s" and opened bare.
+extern const char* const kWebHost;
+// The help line of the main window's help band.
+extern const char* const kMainHelpText;
+
+constexpr int kMainWindowWidth = 512;
+constexpr int kMainWindowHeight = 201;        // help band shown
+constexpr int kMainWindowHeightNoHelp = 179;  // help band hidden
+constexpr int kHelpBandHeight = 22;
+constexpr Colour kHelpBandColour = rgb(22, 12, 24);
+constexpr Colour kHelpTextColour = rgb(250, 250, 240);
+constexpr int kMainIconResource = 132;
+
+// The two names of the credits, each at most 63 bytes.
+constexpr int kCreditNameSize = 64;
+extern const char kCreditNames[2][kCreditNameSize];
+// Name first, "  y  ", the other name.
+constexpr int kCreditsSize = 2 * kCreditNameSize + 5;
+
+// The main window's children, in the order the build creates them.
+enum MainChild {
+  kChildMessage,       // LCD, message text, 7 x 57
+  kChildName,          // LCD, recipient name, 1 x 20
+  kChildNumber,        // LCD, phone number, 1 x 12
+  kChildCharCount,     // LCD, character count, 1 x 3
+  kChildPartCount,     // LCD, part count, 1 x 2
+  kChildSend,          // push button
+  kChildAddContact,    // push button
+  kChildServers,       // toggle button
+  kChildAgenda,        // toggle button
+  kChildTray,          // toggle button
+  kChildHelp,          // toggle button
+  kChildConfigure,     // toggle button
+  kChildCompact,       // push button
+  kChildConfirmation,  // push button
+  kChildLog,           // push button
+  kChildStatusBar,     // toggle button
+  kMainChildCount
+};
+
+// A child's place with the help band shown (client coordinates) and its
+// window size.
+struct ChildPlace {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+extern const ChildPlace kMainChildPlaces[kMainChildCount];
+
+struct MainWindow final : platform::WindowHandler {
+  platform::WindowHost* host = nullptr;  // not owned
+  platform::Window window = nullptr;     // nullptr before the build and after destruction
+  char credits[kCreditsSize] = {};       // built once at start
+  // The children as their controls create them; nullptr until then. The
+  // layout moves every one that exists.
+  platform::Window children[kMainChildCount] = {};
+
+  void on_created(platform::Window created) override { window = created; }
+  void on_destroyed() override;
+  void on_paint(Canvas& canvas) override;
+  void on_mouse_down(platform::MouseButton button, int x, int y, platform::KeyModifiers) override;
+  void on_app_activate(bool active) override;
+  void on_moved() override;
+  bool draws_frame() const override { return true; }
+  void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
+  bool on_frame_mouse_down(platform::MouseButton button, int screen_x, int screen_y) override;
+};
+
+// The credits with name `first` (0 or 1) first.
+void make_credits(int first, char* out, std::size_t size);
+
+// Offset of the content: 0 with the help band shown, 22 without.
+int main_help_offset();
+
+// Creates the main window on the host and shows it with the show command.
+// 0 success, -1 failure (no window was created).
+int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command);
+// Places the children and sizes the window for the help flag.
+void layout_main_window(MainWindow& main);
+// The help toggle: stores the help flag and lays out the main window.
+void set_help_shown(int state);
+// The main window being built or shown, nullptr when there is none.
+MainWindow* main_window();
+
+// The windowed mode: builds the main window, runs the message loop, tears
+// everything down. Returns the exit code (0 also when no window could be
+// created).
+int run_windowed_mode(int show_command);

@@ -1,0 +1,608 @@
+#include "platform/headless/headless_host.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace platform {
+
+struct HeadlessHost::Node {
+  WindowSpec spec;
+  std::string class_name;
+  std::string title;
+  Window parent = nullptr;  // parent of a child; owner (a top-level window) otherwise
+  WindowHandler* handler = nullptr;
+  Rect rect{0, 0, 0, 0};  // screen, or the parent's client area for a child
+  bool visible = false;
+  bool minimized = false;
+  bool alive = true;
+  bool active = false;
+  bool dirty = true;
+  long long z = 0;  // higher is nearer the top
+  struct Timer {
+    int period;
+    long long next;
+  };
+  std::map<int, Timer> timers;
+};
+
+namespace {
+
+// A view of part of another canvas: coordinates moved by an offset and
+// clipped to a rectangle, as a device context of a child window is.
+class ClipCanvas final : public Canvas {
+ public:
+  ClipCanvas(Canvas& target, int x, int y, int width, int height)
+      : target_(target), x_(x), y_(y), width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+  void set_pixel(int x, int y, Colour colour) override {
+    if (inside(x, y)) target_.set_pixel(x_ + x, y_ + y, colour);
+  }
+  void line(int x0, int y0, int x1, int y1, Colour colour) override {
+    // The same points a one-pixel pen sets, the end point left out.
+    const int dx = std::abs(x1 - x0);
+    const int dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int error = dx + dy;
+    while (!(x0 == x1 && y0 == y1)) {
+      set_pixel(x0, y0, colour);
+      const int twice = 2 * error;
+      if (twice >= dy) {
+        error += dy;
+        x0 += sx;
+      }
+      if (twice <= dx) {
+        error += dx;
+        y0 += sy;
+      }
+    }
+  }
+  void fill_rect(int left, int top, int right, int bottom, Colour colour) override {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, width_);
+    bottom = std::min(bottom, height_);
+    if (left < right && top < bottom) target_.fill_rect(x_ + left, y_ + top, x_ + right, y_ + bottom, colour);
+  }
+  void copy_block(int x, int y, int width, int height, const Canvas& source, int source_x,
+                  int source_y) override {
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        if (inside(x + column, y + row)) {
+          target_.set_pixel(x_ + x + column, y_ + y + row,
+                            source.pixel(source_x + column, source_y + row));
+        }
+      }
+    }
+  }
+  Colour pixel(int x, int y) const override {
+    return inside(x, y) ? target_.pixel(x_ + x, y_ + y) : 0;
+  }
+  int width() const override { return width_; }
+  int height() const override { return height_; }
+
+ private:
+  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  Canvas& target_;
+  int x_;
+  int y_;
+  int width_;
+  int height_;
+};
+
+constexpr Colour kSystemFaceGrey = 0x00C0C0C0;
+constexpr int kTimerMinimumMs = 10;
+
+}  // namespace
+
+HeadlessHost::HeadlessHost(const HeadlessMetrics& metrics) : metrics_(metrics) {}
+
+HeadlessHost::~HeadlessHost() = default;
+
+HeadlessHost::Node* HeadlessHost::node(Window window) const {
+  if (window == nullptr) return nullptr;
+  for (const auto& n : nodes_) {
+    if (handle(n.get()) == window) return n->alive ? n.get() : nullptr;
+  }
+  return nullptr;
+}
+
+Window HeadlessHost::handle(const Node* n) const {
+  return reinterpret_cast<Window>(const_cast<Node*>(n));
+}
+
+Insets HeadlessHost::insets_of(const Node& n) const {
+  switch (n.spec.kind) {
+    case WindowKind::top_level:
+      return metrics_.top_level;
+    case WindowKind::tool:
+      return metrics_.tool;
+    case WindowKind::popup:
+      return n.spec.thin_border ? metrics_.thin_border : Insets{0, 0, 0, 0};
+    case WindowKind::child:
+      break;
+  }
+  return {0, 0, 0, 0};
+}
+
+Point HeadlessHost::screen_origin(const Node& n) const {
+  if (n.spec.kind != WindowKind::child) return {n.rect.left, n.rect.top};
+  const Point parent_client = client_to_screen(n.parent, {0, 0});
+  return {parent_client.x + n.rect.left, parent_client.y + n.rect.top};
+}
+
+Window HeadlessHost::create_window(const WindowSpec& spec, WindowHandler* handler) {
+  if (handler == nullptr) return nullptr;
+  Node* parent = node(spec.parent);
+  if (spec.kind == WindowKind::child && parent == nullptr) return nullptr;
+  auto created = std::make_unique<Node>();
+  Node& n = *created;
+  n.spec = spec;
+  n.class_name = spec.class_name != nullptr ? spec.class_name : "";
+  n.title = spec.title != nullptr ? spec.title : "";
+  n.spec.class_name = n.class_name.c_str();
+  n.spec.title = n.title.c_str();
+  // An owner is always a top-level window: the system takes the owner's
+  // top-level ancestor when given a child.
+  while (spec.kind != WindowKind::child && parent != nullptr &&
+         parent->spec.kind == WindowKind::child) {
+    parent = node(parent->parent);
+  }
+  n.parent = parent != nullptr ? handle(parent) : nullptr;
+  n.spec.parent = n.parent;
+  n.handler = handler;
+  n.rect = {spec.x, spec.y, spec.x + std::max(spec.width, 0), spec.y + std::max(spec.height, 0)};
+  n.visible = spec.visible;
+  n.z = ++z_counter_;
+  classes_.insert(n.class_name);
+  nodes_.push_back(std::move(created));
+  Window window = handle(&n);
+  handler->on_created(window);
+  if (!n.alive) return nullptr;
+  return window;
+}
+
+void HeadlessHost::destroy_node(Node& n) {
+  if (!n.alive) return;
+  const Window window = handle(&n);
+  // Owned windows go first, then the window itself, then its children.
+  for (const auto& other : nodes_) {
+    if (other->alive && other->parent == window && other->spec.kind != WindowKind::child) {
+      destroy_node(*other);
+    }
+  }
+  n.handler->on_destroyed();
+  for (const auto& other : nodes_) {
+    if (other->alive && other->parent == window && other->spec.kind == WindowKind::child) {
+      destroy_node(*other);
+    }
+  }
+  n.alive = false;
+  n.timers.clear();
+  if (capture_ == window) capture_ = nullptr;
+  if (focus_ == window) focus_ = nullptr;
+  if (foreground_ == window) foreground_ = nullptr;
+}
+
+void HeadlessHost::destroy_window(Window window) {
+  if (Node* n = node(window)) destroy_node(*n);
+}
+
+bool HeadlessHost::is_window(Window window) const { return node(window) != nullptr; }
+
+WindowHandler* HeadlessHost::handler_of(Window window) const {
+  const Node* n = node(window);
+  return n != nullptr ? n->handler : nullptr;
+}
+
+Window HeadlessHost::parent_of(Window window) const {
+  const Node* n = node(window);
+  return n != nullptr ? n->parent : nullptr;
+}
+
+void HeadlessHost::move_window(Window window, int x, int y, int width, int height, bool repaint) {
+  Node* n = node(window);
+  if (n == nullptr) return;
+  n->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  if (repaint) n->dirty = true;
+  n->handler->on_moved();
+}
+
+void HeadlessHost::show_window(Window window, int command) {
+  Node* n = node(window);
+  if (n == nullptr) return;
+  if (command == show::hide) {
+    n->visible = false;
+    return;
+  }
+  n->visible = true;
+  n->minimized = command == show::minimize;
+  n->z = ++z_counter_;
+  n->dirty = true;
+  if (n->spec.kind == WindowKind::top_level && (command == show::normal || command == show::restore)) {
+    set_foreground_window(window);
+  }
+}
+
+bool HeadlessHost::is_visible(Window window) const {
+  const Node* n = node(window);
+  if (n == nullptr || !n->visible) return false;
+  return n->spec.kind != WindowKind::child || is_visible(n->parent);
+}
+
+void HeadlessHost::invalidate(Window window) {
+  if (Node* n = node(window)) n->dirty = true;
+}
+
+void HeadlessHost::update_window(Window window) {
+  Node* n = node(window);
+  if (n == nullptr || !n->dirty) return;
+  const Rect client = client_rect(window);
+  MemoryCanvas canvas(client.width(), client.height());
+  n->handler->on_paint(canvas);
+  n->dirty = false;
+}
+
+void HeadlessHost::redraw_frame(Window window) {
+  if (Node* n = node(window)) n->dirty = true;
+}
+
+Rect HeadlessHost::window_rect(Window window) const {
+  const Node* n = node(window);
+  if (n == nullptr) return {0, 0, 0, 0};
+  const Point origin = screen_origin(*n);
+  return {origin.x, origin.y, origin.x + n->rect.width(), origin.y + n->rect.height()};
+}
+
+Rect HeadlessHost::client_rect(Window window) const {
+  const Node* n = node(window);
+  if (n == nullptr) return {0, 0, 0, 0};
+  const Insets in = insets_of(*n);
+  return {0, 0, std::max(n->rect.width() - in.left - in.right, 0),
+          std::max(n->rect.height() - in.top - in.bottom, 0)};
+}
+
+Point HeadlessHost::client_to_screen(Window window, Point client) const {
+  const Node* n = node(window);
+  if (n == nullptr) return client;
+  const Point origin = screen_origin(*n);
+  const Insets in = insets_of(*n);
+  return {origin.x + in.left + client.x, origin.y + in.top + client.y};
+}
+
+void HeadlessHost::set_timer(Window window, int timer_id, int period_ms) {
+  Node* n = node(window);
+  if (n == nullptr) return;
+  const int period = std::max(period_ms, kTimerMinimumMs);
+  n->timers[timer_id] = {period, now_ms_ + period};
+}
+
+void HeadlessHost::kill_timer(Window window, int timer_id) {
+  if (Node* n = node(window)) n->timers.erase(timer_id);
+}
+
+void HeadlessHost::set_capture(Window window) {
+  if (is_window(window)) capture_ = window;
+}
+
+void HeadlessHost::release_capture() { capture_ = nullptr; }
+
+Window HeadlessHost::capture() const { return capture_; }
+
+void HeadlessHost::set_focus(Window window) {
+  if (window != nullptr && !is_window(window)) return;
+  const Window old = focus_;
+  if (old == window) return;
+  focus_ = window;
+  if (Node* n = node(old)) n->handler->on_focus(false);
+  if (Node* n = node(window)) n->handler->on_focus(true);
+}
+
+Window HeadlessHost::focus() const { return focus_; }
+
+bool HeadlessHost::key_pressed(int key_code) const { return keys_down_.count(key_code) != 0; }
+
+Point HeadlessHost::pointer_position() const { return pointer_; }
+
+Window HeadlessHost::foreground_window() const { return foreground_; }
+
+void HeadlessHost::set_foreground_window(Window window) {
+  if (window != nullptr && !is_window(window)) return;
+  const Window old = foreground_;
+  if (old == window) return;
+  foreground_ = window;
+  if (Node* n = node(old)) {
+    n->active = false;
+    n->dirty = true;
+    n->handler->on_activate(false);
+  }
+  if (Node* n = node(window)) {
+    n->active = true;
+    n->z = ++z_counter_;
+    n->dirty = true;
+    n->handler->on_activate(true);
+  }
+  // The program as a whole becomes active or inactive.
+  if ((old == nullptr) != (window == nullptr)) {
+    const bool app_active = window != nullptr;
+    std::vector<Window> top;
+    for (const auto& other : nodes_) {
+      if (other->alive && other->spec.kind != WindowKind::child) top.push_back(handle(other.get()));
+    }
+    for (Window w : top) {
+      if (Node* n = node(w)) n->handler->on_app_activate(app_active);
+    }
+  }
+}
+
+void HeadlessHost::set_foreground_elsewhere() { set_foreground_window(nullptr); }
+
+int HeadlessHost::metric(Metric which) const {
+  switch (which) {
+    case Metric::screen_width:
+      return metrics_.screen_width;
+    case Metric::screen_height:
+      return metrics_.screen_height;
+    case Metric::full_screen_width:
+      return metrics_.full_screen_width;
+    case Metric::full_screen_height:
+      return metrics_.full_screen_height;
+    case Metric::frame_width:
+      return metrics_.frame_width;
+    case Metric::frame_height:
+      return metrics_.frame_height;
+    case Metric::menu_height:
+      return metrics_.menu_height;
+    case Metric::small_caption_height:
+      return metrics_.small_caption_height;
+  }
+  return 0;
+}
+
+int HeadlessHost::shell_open(const char* target) {
+  if (target == nullptr) return -1;
+  shell_calls_.emplace_back(target);
+  return 0;
+}
+
+std::string HeadlessHost::clipboard_text() { return clipboard_; }
+
+int HeadlessHost::run_message_loop() { return quit_code_ ? *quit_code_ : -1; }
+
+void HeadlessHost::post_quit(int code) {
+  if (!quit_code_) quit_code_ = code;
+}
+
+void HeadlessHost::paint_client(Node& n, Canvas& target, int x, int y) {
+  const Rect client = client_rect(handle(&n));
+  ClipCanvas clip(target, x, y, client.width(), client.height());
+  n.handler->on_paint(clip);
+  n.dirty = false;
+  std::vector<Node*> children;
+  for (const auto& other : nodes_) {
+    if (other->alive && other->visible && other->parent == handle(&n) &&
+        other->spec.kind == WindowKind::child) {
+      children.push_back(other.get());
+    }
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Node* a, const Node* b) { return a->z < b->z; });
+  for (Node* child : children) {
+    if (child->alive) compose_into(*child, clip, child->rect.left, child->rect.top, true);
+  }
+}
+
+void HeadlessHost::compose_into(Node& n, Canvas& target, int x, int y, bool whole) {
+  const int width = n.rect.width();
+  const int height = n.rect.height();
+  const Insets in = insets_of(n);
+  if (whole) {
+    ClipCanvas frame(target, x, y, width, height);
+    if (n.handler->draws_frame()) {
+      n.handler->on_paint_frame(frame, width, height, n.active);
+    } else if (in.left != 0 || in.top != 0 || in.right != 0 || in.bottom != 0) {
+      // The system's own border and caption, as a plain face.
+      const Colour face = n.spec.kind == WindowKind::popup ? 0 : kSystemFaceGrey;
+      frame.fill_rect(0, 0, width, height, face);
+    }
+    if (!n.alive) return;
+    paint_client(n, target, x + in.left, y + in.top);
+  } else {
+    paint_client(n, target, x, y);
+  }
+}
+
+MemoryCanvas HeadlessHost::compose(Window window) {
+  Node* n = node(window);
+  if (n == nullptr) return MemoryCanvas(0, 0);
+  MemoryCanvas canvas(n->rect.width(), n->rect.height());
+  compose_into(*n, canvas, 0, 0, true);
+  return canvas;
+}
+
+MemoryCanvas HeadlessHost::compose_client(Window window) {
+  Node* n = node(window);
+  if (n == nullptr) return MemoryCanvas(0, 0);
+  const Rect client = client_rect(window);
+  MemoryCanvas canvas(client.width(), client.height());
+  compose_into(*n, canvas, 0, 0, false);
+  return canvas;
+}
+
+Window HeadlessHost::route_mouse(Window window, int* x, int* y) const {
+  if (capture_ == nullptr || capture_ == window || !is_window(capture_)) return window;
+  const Point screen = client_to_screen(window, {*x, *y});
+  const Point origin = client_to_screen(capture_, {0, 0});
+  *x = screen.x - origin.x;
+  *y = screen.y - origin.y;
+  return capture_;
+}
+
+void HeadlessHost::mouse_down(Window window, int x, int y, MouseButton button,
+                              KeyModifiers modifiers) {
+  if (!is_window(window)) return;
+  pointer_ = client_to_screen(window, {x, y});
+  const Window target = route_mouse(window, &x, &y);
+  if (Node* n = node(target)) n->handler->on_mouse_down(button, x, y, modifiers);
+}
+
+void HeadlessHost::mouse_up(Window window, int x, int y, MouseButton button,
+                            KeyModifiers modifiers) {
+  if (!is_window(window)) return;
+  pointer_ = client_to_screen(window, {x, y});
+  const Window target = route_mouse(window, &x, &y);
+  if (Node* n = node(target)) n->handler->on_mouse_up(button, x, y, modifiers);
+}
+
+void HeadlessHost::mouse_move(Window window, int x, int y, KeyModifiers modifiers) {
+  if (!is_window(window)) return;
+  pointer_ = client_to_screen(window, {x, y});
+  const Window target = route_mouse(window, &x, &y);
+  if (Node* n = node(target)) n->handler->on_mouse_move(x, y, modifiers);
+}
+
+void HeadlessHost::double_click(Window window, int x, int y, MouseButton button,
+                                KeyModifiers modifiers) {
+  Node* n = node(window);
+  if (n == nullptr) return;
+  if (!n->spec.double_clicks) {
+    mouse_down(window, x, y, button, modifiers);
+    return;
+  }
+  pointer_ = client_to_screen(window, {x, y});
+  const Window target = route_mouse(window, &x, &y);
+  if (Node* t = node(target)) t->handler->on_double_click(button, x, y, modifiers);
+}
+
+void HeadlessHost::click(Window window, int x, int y, MouseButton button, KeyModifiers modifiers) {
+  mouse_down(window, x, y, button, modifiers);
+  mouse_up(window, x, y, button, modifiers);
+}
+
+Window HeadlessHost::deepest_child_at(Window window, int screen_x, int screen_y) const {
+  const Node* best = nullptr;
+  for (const auto& other : nodes_) {
+    if (!other->alive || !other->visible || other->parent != window ||
+        other->spec.kind != WindowKind::child) {
+      continue;
+    }
+    if (window_rect(handle(other.get())).contains(screen_x, screen_y) &&
+        (best == nullptr || other->z > best->z)) {
+      best = other.get();
+    }
+  }
+  if (best == nullptr) return window;
+  return deepest_child_at(handle(best), screen_x, screen_y);
+}
+
+Window HeadlessHost::window_at(int x, int y) const {
+  const Node* best = nullptr;
+  for (const auto& n : nodes_) {
+    if (!n->alive || !n->visible || n->minimized || n->spec.kind == WindowKind::child) continue;
+    if (window_rect(handle(n.get())).contains(x, y) && (best == nullptr || n->z > best->z)) {
+      best = n.get();
+    }
+  }
+  if (best == nullptr) return nullptr;
+  const Window top = handle(best);
+  const Point client = client_to_screen(top, {0, 0});
+  const Rect area = client_rect(top);
+  if (!area.contains(x - client.x, y - client.y)) return top;
+  return deepest_child_at(top, x, y);
+}
+
+void HeadlessHost::click_screen(int x, int y, MouseButton button) {
+  pointer_ = {x, y};
+  const Window window = window_at(x, y);
+  Node* n = node(window);
+  if (n == nullptr) return;
+  const Point client = client_to_screen(window, {0, 0});
+  const Rect area = client_rect(window);
+  if (n->spec.kind != WindowKind::child && !area.contains(x - client.x, y - client.y)) {
+    // The frame: the window may take the press; the system's move loop
+    // that would otherwise follow has nothing to do here.
+    n->handler->on_frame_mouse_down(button, x, y);
+    return;
+  }
+  click(window, x - client.x, y - client.y, button);
+}
+
+void HeadlessHost::key_down(int key_code, KeyModifiers modifiers) {
+  keys_down_.insert(key_code);
+  if (Node* n = node(focus_)) n->handler->on_key_down(key_code, modifiers);
+}
+
+void HeadlessHost::key_up(int key_code) { keys_down_.erase(key_code); }
+
+void HeadlessHost::type_char(unsigned char c) {
+  if (Node* n = node(focus_)) n->handler->on_char(c);
+}
+
+void HeadlessHost::type_text(const char* text) {
+  for (const char* p = text; p != nullptr && *p != '\0'; ++p) type_char(static_cast<unsigned char>(*p));
+}
+
+void HeadlessHost::advance_time(int milliseconds) {
+  const long long end = now_ms_ + std::max(milliseconds, 0);
+  for (;;) {
+    Node* due_node = nullptr;
+    int due_id = 0;
+    long long due = end + 1;
+    for (const auto& n : nodes_) {
+      if (!n->alive) continue;
+      for (const auto& [id, timer] : n->timers) {
+        if (timer.next < due) {
+          due = timer.next;
+          due_node = n.get();
+          due_id = id;
+        }
+      }
+    }
+    if (due_node == nullptr) break;
+    now_ms_ = due;
+    auto& timer = due_node->timers[due_id];
+    timer.next += timer.period;
+    due_node->handler->on_timer(due_id);
+  }
+  now_ms_ = end;
+}
+
+std::vector<Window> HeadlessHost::windows() const {
+  std::vector<Window> out;
+  for (const auto& n : nodes_) {
+    if (n->alive) out.push_back(handle(n.get()));
+  }
+  return out;
+}
+
+Window HeadlessHost::find_window(const std::string& class_name) const {
+  for (const auto& n : nodes_) {
+    if (n->alive && n->class_name == class_name) return handle(n.get());
+  }
+  return nullptr;
+}
+
+const WindowSpec& HeadlessHost::spec_of(Window window) const {
+  static const WindowSpec none{};
+  const Node* n = node(window);
+  return n != nullptr ? n->spec : none;
+}
+
+bool HeadlessHost::is_active(Window window) const {
+  const Node* n = node(window);
+  return n != nullptr && n->active;
+}
+
+std::map<int, int> HeadlessHost::timers_of(Window window) const {
+  std::map<int, int> out;
+  if (const Node* n = node(window)) {
+    for (const auto& [id, timer] : n->timers) out[id] = timer.period;
+  }
+  return out;
+}
+
+bool HeadlessHost::needs_paint(Window window) const {
+  const Node* n = node(window);
+  return n != nullptr && n->dirty;
+}
+
+}  // namespace platform

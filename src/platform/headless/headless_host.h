@@ -1,0 +1,166 @@
+// A window host without a window system: windows are records in memory.
+// Tests create windows through the ordinary interface, then drive them like
+// a user would (clicks and keys at coordinates, the passing of time) and
+// read the pixels the windows compose to.
+#pragma once
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/window_host.h"
+#include "ui/canvas.h"
+
+namespace platform {
+
+// Non-client border widths of a window kind: what lies between the window
+// rectangle and the client area.
+struct Insets {
+  int left;
+  int top;
+  int right;
+  int bottom;
+};
+
+// The system's sizes the headless host answers; the defaults are those of
+// the Windows the program is tested on.
+struct HeadlessMetrics {
+  int screen_width = 1024;
+  int screen_height = 768;
+  int full_screen_width = 1024;
+  int full_screen_height = 749;
+  int frame_width = 4;
+  int frame_height = 4;
+  int menu_height = 19;
+  int small_caption_height = 16;
+  Insets top_level{3, 22, 3, 3};  // caption and fixed frame
+  Insets tool{3, 19, 3, 3};       // small caption and fixed frame
+  Insets thin_border{1, 1, 1, 1};
+};
+
+class HeadlessHost final : public WindowHost {
+ public:
+  explicit HeadlessHost(const HeadlessMetrics& metrics = HeadlessMetrics());
+  ~HeadlessHost() override;
+  HeadlessHost(const HeadlessHost&) = delete;
+  HeadlessHost& operator=(const HeadlessHost&) = delete;
+
+  // --- WindowHost
+  Window create_window(const WindowSpec& spec, WindowHandler* handler) override;
+  void destroy_window(Window window) override;
+  bool is_window(Window window) const override;
+  WindowHandler* handler_of(Window window) const override;
+  Window parent_of(Window window) const override;
+  void move_window(Window window, int x, int y, int width, int height, bool repaint) override;
+  void show_window(Window window, int command) override;
+  bool is_visible(Window window) const override;
+  void invalidate(Window window) override;
+  void update_window(Window window) override;
+  void redraw_frame(Window window) override;
+  Rect window_rect(Window window) const override;
+  Rect client_rect(Window window) const override;
+  Point client_to_screen(Window window, Point client) const override;
+  void set_timer(Window window, int timer_id, int period_ms) override;
+  void kill_timer(Window window, int timer_id) override;
+  void set_capture(Window window) override;
+  void release_capture() override;
+  Window capture() const override;
+  void set_focus(Window window) override;
+  Window focus() const override;
+  bool key_pressed(int key_code) const override;
+  Point pointer_position() const override;
+  Window foreground_window() const override;
+  void set_foreground_window(Window window) override;
+  int metric(Metric which) const override;
+  int shell_open(const char* target) override;
+  std::string clipboard_text() override;
+  int run_message_loop() override;
+  void post_quit(int code) override;
+
+  // --- what tests do and read
+  // The whole window as it would show: frame (or a plain grey one), client
+  // area, visible children on top.
+  MemoryCanvas compose(Window window);
+  // Only the client area with its children.
+  MemoryCanvas compose_client(Window window);
+
+  // Mouse events at client coordinates of a window (or of the window that
+  // holds the capture, translated); the pointer moves there too.
+  void mouse_down(Window window, int x, int y, MouseButton button = MouseButton::left,
+                  KeyModifiers modifiers = {});
+  void mouse_up(Window window, int x, int y, MouseButton button = MouseButton::left,
+                KeyModifiers modifiers = {});
+  void mouse_move(Window window, int x, int y, KeyModifiers modifiers = {});
+  void double_click(Window window, int x, int y, MouseButton button = MouseButton::left,
+                    KeyModifiers modifiers = {});
+  void click(Window window, int x, int y, MouseButton button = MouseButton::left,
+             KeyModifiers modifiers = {});
+  // A press and release at a screen point: goes to the topmost visible
+  // window there, its frame or the deepest child under the point.
+  void click_screen(int x, int y, MouseButton button = MouseButton::left);
+  // The topmost visible window at a screen point (a child when one is
+  // there), nullptr if none.
+  Window window_at(int x, int y) const;
+
+  // Keys to the window with the focus. key_down also holds the key's state
+  // down until key_up.
+  void key_down(int key_code, KeyModifiers modifiers = {});
+  void key_up(int key_code);
+  void type_char(unsigned char c);
+  // Text typed as characters, one event per byte.
+  void type_text(const char* text);
+
+  // Lets time pass: every timer due fires, in time order.
+  void advance_time(int milliseconds);
+  long long now_ms() const { return now_ms_; }
+
+  void set_pointer(Point point) { pointer_ = point; }
+  void set_clipboard_text(std::string text) { clipboard_ = std::move(text); }
+  // Puts a window outside the program in front (nullptr window).
+  void set_foreground_elsewhere();
+
+  const std::vector<std::string>& shell_open_calls() const { return shell_calls_; }
+  std::optional<int> quit_code() const { return quit_code_; }
+  // Windows in creation order, destroyed ones left out.
+  std::vector<Window> windows() const;
+  // The first live window of a class, nullptr if none.
+  Window find_window(const std::string& class_name) const;
+  const WindowSpec& spec_of(Window window) const;
+  bool is_active(Window window) const;
+  // Active timers of a window: id -> period in ms.
+  std::map<int, int> timers_of(Window window) const;
+  // Whether the window's client area waits for a repaint.
+  bool needs_paint(Window window) const;
+  // Classes created so far, as a window system would register them.
+  const std::set<std::string>& registered_classes() const { return classes_; }
+
+ private:
+  struct Node;
+  Node* node(Window window) const;
+  Window handle(const Node* node) const;
+  Insets insets_of(const Node& node) const;
+  Point screen_origin(const Node& node) const;
+  void destroy_node(Node& node);
+  void compose_into(Node& node, Canvas& target, int x, int y, bool whole);
+  void paint_client(Node& node, Canvas& target, int x, int y);
+  Window route_mouse(Window window, int* x, int* y) const;
+  Window deepest_child_at(Window window, int screen_x, int screen_y) const;
+
+  HeadlessMetrics metrics_;
+  std::vector<std::unique_ptr<Node>> nodes_;  // never shrinks: handles stay unique
+  std::set<std::string> classes_;
+  Window capture_ = nullptr;
+  Window focus_ = nullptr;
+  Window foreground_ = nullptr;
+  Point pointer_{0, 0};
+  std::set<int> keys_down_;
+  std::string clipboard_;
+  std::vector<std::string> shell_calls_;
+  std::optional<int> quit_code_;
+  long long now_ms_ = 0;
+  long long z_counter_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,372 @@
+// The Windows window host: real windows of the program's class names, one
+// window procedure for all of them. The procedure finds the window's record
+// in the window's user data (put there from the creation parameters) and
+// turns each message into the record's event.
+#include <windows.h>
+#include <windowsx.h>
+
+#include <set>
+#include <string>
+
+#include "platform/win32/canvas_win32.h"
+#include "platform/window_host.h"
+
+namespace platform {
+namespace {
+
+HWND hwnd_of(Window window) { return reinterpret_cast<HWND>(window); }
+Window window_of(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
+
+// What the host keeps per window, in the window's user data.
+struct WindowRecord {
+  WindowHandler* handler;
+  bool active;  // frame drawn active, as last told by the system
+};
+
+WindowRecord* record_of(HWND hwnd) {
+  return reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+KeyModifiers modifiers_now() {
+  return {(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0};
+}
+
+KeyModifiers modifiers_of(WPARAM flags) {
+  return {(flags & MK_SHIFT) != 0, (flags & MK_CONTROL) != 0};
+}
+
+void paint_frame(HWND hwnd, WindowRecord& record) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  {
+    DcCanvas canvas(dc, r.right - r.left, r.bottom - r.top);
+    record.handler->on_paint_frame(canvas, r.right - r.left, r.bottom - r.top, record.active);
+  }
+  ReleaseDC(hwnd, dc);
+}
+
+LRESULT mouse(WindowHandler& handler, UINT message, WPARAM wparam, LPARAM lparam) {
+  const int x = GET_X_LPARAM(lparam);
+  const int y = GET_Y_LPARAM(lparam);
+  const KeyModifiers mods = modifiers_of(wparam);
+  switch (message) {
+    case WM_LBUTTONDOWN:
+      handler.on_mouse_down(MouseButton::left, x, y, mods);
+      break;
+    case WM_RBUTTONDOWN:
+      handler.on_mouse_down(MouseButton::right, x, y, mods);
+      break;
+    case WM_MBUTTONDOWN:
+      handler.on_mouse_down(MouseButton::middle, x, y, mods);
+      break;
+    case WM_LBUTTONUP:
+      handler.on_mouse_up(MouseButton::left, x, y, mods);
+      break;
+    case WM_RBUTTONUP:
+      handler.on_mouse_up(MouseButton::right, x, y, mods);
+      break;
+    case WM_MBUTTONUP:
+      handler.on_mouse_up(MouseButton::middle, x, y, mods);
+      break;
+    case WM_LBUTTONDBLCLK:
+      handler.on_double_click(MouseButton::left, x, y, mods);
+      break;
+    case WM_RBUTTONDBLCLK:
+      handler.on_double_click(MouseButton::right, x, y, mods);
+      break;
+    case WM_MBUTTONDBLCLK:
+      handler.on_double_click(MouseButton::middle, x, y, mods);
+      break;
+    case WM_MOUSEMOVE:
+      handler.on_mouse_move(x, y, mods);
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
+    auto* handler = static_cast<WindowHandler*>(create->lpCreateParams);
+    auto* record = new WindowRecord{handler, false};
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
+    handler->on_created(window_of(hwnd));
+    return DefWindowProcA(hwnd, message, wparam, lparam);
+  }
+  WindowRecord* record = record_of(hwnd);
+  if (record == nullptr) return DefWindowProcA(hwnd, message, wparam, lparam);
+  WindowHandler& handler = *record->handler;
+
+  switch (message) {
+    case WM_NCDESTROY:
+      SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
+      delete record;
+      return DefWindowProcA(hwnd, message, wparam, lparam);
+    case WM_DESTROY:
+      handler.on_destroyed();
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      if (dc != nullptr) {
+        DcCanvas canvas(dc, client.right, client.bottom);
+        handler.on_paint(canvas);
+      }
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 0;  // every window paints its whole client area itself
+    case WM_NCACTIVATE:
+      if (!handler.draws_frame()) break;
+      record->active = wparam != 0;
+      paint_frame(hwnd, *record);
+      return record->active ? 0 : 1;
+    case WM_NCPAINT:
+      if (!handler.draws_frame()) break;
+      paint_frame(hwnd, *record);
+      return record->active ? 0 : 1;
+    case WM_NCLBUTTONDOWN:
+      if (handler.on_frame_mouse_down(MouseButton::left, GET_X_LPARAM(lparam),
+                                      GET_Y_LPARAM(lparam))) {
+        return 0;
+      }
+      break;
+    case WM_NCRBUTTONDOWN:
+      if (handler.on_frame_mouse_down(MouseButton::right, GET_X_LPARAM(lparam),
+                                      GET_Y_LPARAM(lparam))) {
+        return 0;
+      }
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+      return mouse(handler, message, wparam, lparam);
+    case WM_KEYDOWN:
+      handler.on_key_down(static_cast<int>(wparam), modifiers_now());
+      return 0;
+    case WM_CHAR:
+      handler.on_char(static_cast<unsigned char>(wparam));
+      return 0;
+    case WM_TIMER:
+      handler.on_timer(static_cast<int>(wparam));
+      return 0;
+    case WM_SETFOCUS:
+      handler.on_focus(true);
+      return 0;
+    case WM_KILLFOCUS:
+      handler.on_focus(false);
+      return 0;
+    case WM_ACTIVATE:
+      handler.on_activate(LOWORD(wparam) != WA_INACTIVE);
+      break;
+    case WM_ACTIVATEAPP:
+      handler.on_app_activate(wparam != 0);
+      break;
+    case WM_WINDOWPOSCHANGED:
+      handler.on_moved();
+      break;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wparam, lparam);
+}
+
+class Win32Host final : public WindowHost {
+ public:
+  Window create_window(const WindowSpec& spec, WindowHandler* handler) override {
+    if (handler == nullptr || !register_class(spec)) return nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    switch (spec.kind) {
+      case WindowKind::top_level:
+        style = WS_OVERLAPPED;
+        break;
+      case WindowKind::tool:
+        style = WS_OVERLAPPED;
+        ex_style = WS_EX_TOOLWINDOW;
+        break;
+      case WindowKind::popup:
+        style = WS_POPUP | (spec.thin_border ? WS_BORDER : 0);
+        break;
+      case WindowKind::child:
+        style = WS_CHILD;
+        break;
+    }
+    if (spec.visible) style |= WS_VISIBLE;
+    HWND hwnd = CreateWindowExA(ex_style, spec.class_name, spec.title, style, spec.x, spec.y,
+                                spec.width, spec.height, hwnd_of(spec.parent), nullptr,
+                                GetModuleHandleA(nullptr), handler);
+    return window_of(hwnd);
+  }
+
+  void destroy_window(Window window) override {
+    if (is_window(window)) DestroyWindow(hwnd_of(window));
+  }
+  bool is_window(Window window) const override {
+    return window != nullptr && IsWindow(hwnd_of(window)) != FALSE;
+  }
+  WindowHandler* handler_of(Window window) const override {
+    if (!is_window(window)) return nullptr;
+    WindowRecord* record = record_of(hwnd_of(window));
+    return record != nullptr ? record->handler : nullptr;
+  }
+  Window parent_of(Window window) const override {
+    if (!is_window(window)) return nullptr;
+    HWND hwnd = hwnd_of(window);
+    if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0) return window_of(GetParent(hwnd));
+    return window_of(GetWindow(hwnd, GW_OWNER));
+  }
+  void move_window(Window window, int x, int y, int width, int height, bool repaint) override {
+    if (is_window(window)) MoveWindow(hwnd_of(window), x, y, width, height, repaint ? TRUE : FALSE);
+  }
+  void show_window(Window window, int command) override {
+    if (is_window(window)) ShowWindow(hwnd_of(window), command);
+  }
+  bool is_visible(Window window) const override {
+    return is_window(window) && IsWindowVisible(hwnd_of(window)) != FALSE;
+  }
+  void invalidate(Window window) override {
+    if (is_window(window)) InvalidateRect(hwnd_of(window), nullptr, FALSE);
+  }
+  void update_window(Window window) override {
+    if (is_window(window)) UpdateWindow(hwnd_of(window));
+  }
+  void redraw_frame(Window window) override {
+    if (is_window(window)) {
+      RedrawWindow(hwnd_of(window), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
+  }
+  Rect window_rect(Window window) const override {
+    RECT r{0, 0, 0, 0};
+    if (is_window(window)) GetWindowRect(hwnd_of(window), &r);
+    return {r.left, r.top, r.right, r.bottom};
+  }
+  Rect client_rect(Window window) const override {
+    RECT r{0, 0, 0, 0};
+    if (is_window(window)) GetClientRect(hwnd_of(window), &r);
+    return {r.left, r.top, r.right, r.bottom};
+  }
+  Point client_to_screen(Window window, Point client) const override {
+    POINT p{client.x, client.y};
+    if (is_window(window)) ClientToScreen(hwnd_of(window), &p);
+    return {p.x, p.y};
+  }
+  void set_timer(Window window, int timer_id, int period_ms) override {
+    if (is_window(window)) SetTimer(hwnd_of(window), static_cast<UINT_PTR>(timer_id), period_ms, nullptr);
+  }
+  void kill_timer(Window window, int timer_id) override {
+    if (is_window(window)) KillTimer(hwnd_of(window), static_cast<UINT_PTR>(timer_id));
+  }
+  void set_capture(Window window) override {
+    if (is_window(window)) SetCapture(hwnd_of(window));
+  }
+  void release_capture() override { ReleaseCapture(); }
+  Window capture() const override { return window_of(GetCapture()); }
+  void set_focus(Window window) override { SetFocus(hwnd_of(window)); }
+  Window focus() const override { return window_of(GetFocus()); }
+  bool key_pressed(int key_code) const override { return (GetKeyState(key_code) & 0x8000) != 0; }
+  Point pointer_position() const override {
+    POINT p{0, 0};
+    GetCursorPos(&p);
+    return {p.x, p.y};
+  }
+  Window foreground_window() const override { return window_of(GetForegroundWindow()); }
+  void set_foreground_window(Window window) override {
+    if (is_window(window)) SetForegroundWindow(hwnd_of(window));
+  }
+  int metric(Metric which) const override {
+    switch (which) {
+      case Metric::screen_width:
+        return GetSystemMetrics(SM_CXSCREEN);
+      case Metric::screen_height:
+        return GetSystemMetrics(SM_CYSCREEN);
+      case Metric::full_screen_width:
+        return GetSystemMetrics(SM_CXFULLSCREEN);
+      case Metric::full_screen_height:
+        return GetSystemMetrics(SM_CYFULLSCREEN);
+      case Metric::frame_width:
+        return GetSystemMetrics(SM_CXFRAME);
+      case Metric::frame_height:
+        return GetSystemMetrics(SM_CYFRAME);
+      case Metric::menu_height:
+        return GetSystemMetrics(SM_CYMENU);
+      case Metric::small_caption_height:
+        return GetSystemMetrics(SM_CYSMCAPTION);
+    }
+    return 0;
+  }
+  int shell_open(const char* target) override {
+    if (target == nullptr) return -1;
+    const HINSTANCE result = ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32 ? 0 : -1;
+  }
+  std::string clipboard_text() override {
+    std::string text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+      if (const char* bytes = static_cast<const char*>(GlobalLock(data))) {
+        // Never past the memory block, even without a terminating zero.
+        const SIZE_T size = GlobalSize(data);
+        SIZE_T length = 0;
+        while (length < size && bytes[length] != '\0') ++length;
+        text.assign(bytes, length);
+        GlobalUnlock(data);
+      }
+    }
+    CloseClipboard();
+    return text;
+  }
+  int run_message_loop() override {
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    return static_cast<int>(message.wParam);
+  }
+  void post_quit(int code) override { PostQuitMessage(code); }
+
+ private:
+  bool register_class(const WindowSpec& spec) {
+    if (registered_.count(spec.class_name) != 0) return true;
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW | (spec.double_clicks ? CS_DBLCLKS : 0);
+    wc.lpfnWndProc = window_procedure;
+    wc.hInstance = instance;
+    wc.hIcon = spec.icon_resource != 0 ? LoadIconA(instance, MAKEINTRESOURCEA(spec.icon_resource))
+                                       : nullptr;
+    wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = spec.class_name;
+    if (RegisterClassExA(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+    registered_.insert(spec.class_name);
+    return true;
+  }
+
+  std::set<std::string> registered_;
+};
+
+}  // namespace
+
+WindowHost* system_window_host() {
+  static Win32Host host;
+  return &host;
+}
+
+}  // namespace platform

@@ -1,0 +1,122 @@
+#include "ui/tooltip.h"
+
+#include <cstring>
+#include <memory>
+
+#include "app/settings.h"
+#include "ui/font.h"
+
+namespace {
+
+constexpr Colour kTooltipFill = rgb(255, 255, 128);
+constexpr Colour kTooltipInk = rgb(0, 0, 0);
+
+// Main window, configuration dialog and four panels; room to spare.
+constexpr int kFrontWindowSlots = 8;
+platform::Window g_front_windows[kFrontWindowSlots] = {};
+
+}  // namespace
+
+void measure_tooltip_text(const char* text, int* width, int* height) {
+  int lines = 1;
+  int longest = 0;
+  int current = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\n') {
+      ++lines;
+      current = 0;
+    } else if (++current > longest) {
+      longest = current;
+    }
+  }
+  *width = 6 * longest + 5;
+  *height = 8 * lines + 5;
+}
+
+int create_tooltip(Tooltip& tooltip, platform::WindowHost& host, platform::Window owner,
+                   const char* help_text) {
+  tooltip.host = &host;
+  std::strncpy(tooltip.text, help_text != nullptr ? help_text : "", kTooltipTextSize - 1);
+  tooltip.text[kTooltipTextSize - 1] = '\0';
+  measure_tooltip_text(tooltip.text, &tooltip.width, &tooltip.height);
+  platform::WindowSpec spec;
+  spec.kind = platform::WindowKind::popup;
+  spec.class_name = "TinyTooltip";
+  spec.title = "TinyTooltip";
+  spec.parent = owner;
+  spec.visible = true;
+  spec.double_clicks = true;
+  spec.thin_border = true;
+  // Created visible at 0 x 0: hidden until shown at its full size.
+  if (host.create_window(spec, &tooltip) == nullptr) return -1;
+  return 0;
+}
+
+bool tooltip_shown(const Tooltip& tooltip) {
+  return tooltip.host != nullptr && tooltip.host->window_rect(tooltip.window).width() > 0;
+}
+
+void show_tooltip(Tooltip& tooltip, int x, int y) {
+  if (tooltip.host == nullptr || tooltip.window == nullptr) return;
+  if (settings().help_shown == 0 || !program_in_front(*tooltip.host) || tooltip_shown(tooltip)) {
+    return;
+  }
+  int shift = 0;
+  if (x + tooltip.width >= tooltip.host->metric(platform::Metric::full_screen_width)) {
+    shift = tooltip.width - 16;
+  }
+  if (x - shift < 0) shift -= tooltip.width / 2;
+  tooltip.host->move_window(tooltip.window, x - shift, y + 20, tooltip.width, tooltip.height, true);
+}
+
+void hide_tooltip(Tooltip& tooltip) {
+  if (tooltip_shown(tooltip)) tooltip.host->move_window(tooltip.window, 0, 0, 0, 0, true);
+}
+
+void Tooltip::on_paint(Canvas& canvas) {
+  const int w = canvas.width();
+  const int h = canvas.height();
+  if (w <= 0 || h <= 0) return;
+  std::unique_ptr<Canvas> off = canvas.create_compatible(w, h);
+  off->fill_rect(0, 0, w, h, kTooltipFill);
+  int column = 0;
+  int row = 0;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\n') {
+      ++row;
+      column = 0;
+      continue;
+    }
+    draw_glyph(*off, 1, 1, column, row, static_cast<unsigned char>(*p), kTooltipInk);
+    ++column;
+  }
+  canvas.copy_block(0, 0, w, h, *off, 0, 0);
+}
+
+void add_front_window(platform::Window window) {
+  if (window == nullptr) return;
+  for (platform::Window& slot : g_front_windows) {
+    if (slot == window) return;
+  }
+  for (platform::Window& slot : g_front_windows) {
+    if (slot == nullptr) {
+      slot = window;
+      return;
+    }
+  }
+}
+
+void remove_front_window(platform::Window window) {
+  for (platform::Window& slot : g_front_windows) {
+    if (slot == window) slot = nullptr;
+  }
+}
+
+bool program_in_front(const platform::WindowHost& host) {
+  const platform::Window front = host.foreground_window();
+  if (front == nullptr) return false;
+  for (platform::Window slot : g_front_windows) {
+    if (slot == front) return true;
+  }
+  return false;
+}

@@ -1,0 +1,274 @@
+#include "core/sending_log.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kHeader = "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
+const std::string kFooter = "</body>\n</html>\n";
+
+// One entry, byte for byte, for the values of LogEntryTest.
+const char* const kExpectedEntry =
+    "<div align=\"center\">\n"
+    "  <center>\n"
+    "  <table border=\"1\" width=\"50%\">\n"
+    "    <tr>\n"
+    "      <td width=\"100%\" colspan=\"2\" bgcolor=\"#00CE00\">\n"
+    "        <p align=\"center\"><font size=\"5\"><b><i>Vorlix. Elemento Enviado CON exito.</i></b></font></td>\n"
+    "    </tr>\n"
+    "    <tr>\n"
+    "      <td width=\"50%\" bgcolor=\"#FFD700\"><b>Mensaje Número:</b></td>\n"
+    "    </center>\n"
+    "    <td width=\"50%\" bgcolor=\"#EEE8AA\">\n"
+    "      <p align=\"right\">0</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%\" bgcolor=\"#A4CC46\"><b>Enviado a:</b></td>\n"
+    "  </center>\n"
+    "  <td width=\"50%\" bgcolor=\"#D8DC78\">\n"
+    "    <p align=\"right\">612345678</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%\" bgcolor=\"#FFD700\"><b>Fecha de envío:</b></td>\n"
+    "    <td width=\"50%\" bgcolor=\"#EEE8AA\">\n"
+    "      <p align=\"right\">05-01-2003</td>\n"
+    "  </tr>\n"
+    "  <tr>\n"
+    "    <td width=\"50%\" bgcolor=\"#A4CC46\"><b>Hora de envío:</b></td>\n"
+    "  </center>\n"
+    "    <td width=\"50%\" bgcolor=\"#D8DC78\">\n"
+    "      <p align=\"right\">09:07:03</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%\" bgcolor=\"#FFD700\"><b>Servidor de Envío:</b></td>\n"
+    "  </center>\n"
+    "  <td width=\"50%\" bgcolor=\"#EEE8AA\">\n"
+    "    <p align=\"right\">Navegalia\t\t(140)</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"50%\" bgcolor=\"#A4CC46\"><b>Tiempo en enviar el mensaje:</b></td>\n"
+    "  </center>\n"
+    "  <td width=\"50%\" bgcolor=\"#D8DC78\">\n"
+    "    <p align=\"right\">3 segundos</td>\n"
+    "  </tr>\n"
+    "  <center>\n"
+    "  <tr>\n"
+    "    <td width=\"100%\" colspan=\"2\" bgcolor=\"#EEE8AA\"><b><font size=\"5\">Contenido</font></b>\n"
+    "      <p>Hola &lt;b&gt; &amp; &quot;adiós&quot;</p>\n"
+    "      <p>&nbsp;</td>\n"
+    "  </tr>\n"
+    "  </table>\n"
+    "  </center>\n"
+    "</div>";
+
+TEST(LogEntryTest, FillsTheTemplateWithEscapedValues) {
+  const LogEntry entry{1, 0, "612345678", "Navegalia\t\t(140)", "Hola <b> & \"adiós\"", 3.4,
+                       "05-01-2003", "09:07:03"};
+  EXPECT_EQ(format_log_entry(entry), kExpectedEntry);
+}
+
+TEST(LogEntryTest, FailureColourWordAndWholeSeconds) {
+  const std::string text = format_log_entry(LogEntry{0, 42, "6", "s", "p", 2.6, "d", "t"});
+  EXPECT_NE(text.find("bgcolor=\"#D50000\""), std::string::npos);
+  EXPECT_NE(text.find("Elemento Enviado SIN exito."), std::string::npos);
+  EXPECT_NE(text.find("<p align=\"right\">42</td>"), std::string::npos);
+  EXPECT_NE(text.find("<p align=\"right\">3 segundos</td>"), std::string::npos);
+  EXPECT_NE(format_log_entry(LogEntry{1, 0, "6", "s", "p", 0.0, "d", "t"}).find(">0 segundos<"), std::string::npos);
+  EXPECT_EQ(html_escape("<script>alert(\"x&y\")</script>"),
+            "&lt;script&gt;alert(&quot;x&amp;y&quot;)&lt;/script&gt;");
+}
+
+class SendingLogTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vorlix-log-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    path_ = (folder_ / "log.html").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // The file as the program reads it: line ends as one line feed.
+  std::string read_log() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    std::string lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+      lines += text[i];
+    }
+    return lines;
+  }
+  std::string raw_log() const {
+    std::ifstream in(path_, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void write_raw(const std::string& text) const {
+    std::ofstream out(path_, std::ios::binary);
+    out << text;
+  }
+  int log(int success, const char* part) const {
+    return log_attempt_at(path_.c_str(), success, 7, "612345678", "Lycos\t\t\t\t\t\t(160)", part, 1.0);
+  }
+  // The parts of the entries, in file order.
+  static std::vector<std::string> contents(const std::string& log) {
+    std::vector<std::string> parts;
+    const std::regex content("<font size=\"5\">Contenido</font></b>\n      <p>([^\n]*)</p>");
+    for (std::sregex_iterator it(log.begin(), log.end(), content), end; it != end; ++it) {
+      parts.push_back((*it)[1]);
+    }
+    return parts;
+  }
+  static int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
+  // No file but the log is left in the folder (no temporary file behind).
+  std::size_t files_in_folder() const {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+  }
+
+  fs::path folder_;
+  std::string path_;
+};
+
+TEST_F(SendingLogTest, FirstEntryMakesHeaderEntryFooter) {
+  ASSERT_EQ(log(1, "primero"), 0);
+  const std::string text = read_log();
+  ASSERT_EQ(text.compare(0, kHeader.size(), kHeader), 0);
+  ASSERT_GE(text.size(), kHeader.size() + kFooter.size());
+  EXPECT_EQ(text.substr(text.size() - kFooter.size()), kFooter);
+  const std::string entry = text.substr(kHeader.size(), text.size() - kHeader.size() - kFooter.size());
+  // The date and time of now, in their formats.
+  EXPECT_TRUE(std::regex_search(entry, std::regex("<p align=\"right\">[0-9]{2}-[0-9]{2}-[0-9]{4}</td>")));
+  EXPECT_TRUE(std::regex_search(entry, std::regex("<p align=\"right\">[0-9]{2}:[0-9]{2}:[0-9]{2}</td>")));
+  EXPECT_EQ(entry.substr(entry.size() - 6), "</div>");
+  EXPECT_NE(entry.find("Lycos\t\t\t\t\t\t(160)"), std::string::npos);
+  EXPECT_EQ(files_in_folder(), 1u);
+}
+
+TEST_F(SendingLogTest, NewestEntryComesFirstUnderOneHeaderAndFooter) {
+  ASSERT_EQ(log(1, "uno"), 0);
+  ASSERT_EQ(log(0, "dos"), 0);
+  ASSERT_EQ(log(1, "tres"), 0);
+  const std::string text = read_log();
+  EXPECT_EQ(contents(text), (std::vector<std::string>{"tres", "dos", "uno"}));
+  EXPECT_EQ(count(text, "<title>Vorlix</title>"), 1);
+  EXPECT_EQ(count(text, "</html>"), 1);
+  EXPECT_EQ(text.compare(0, kHeader.size(), kHeader), 0);
+  EXPECT_EQ(text.substr(text.size() - kFooter.size()), kFooter);
+  // Colours in the same order: success, failure, success.
+  const std::regex colour("colspan=\"2\" bgcolor=\"(#[0-9A-F]{6})\">\n        <p align");
+  std::vector<std::string> colours;
+  for (std::sregex_iterator it(text.begin(), text.end(), colour), end; it != end; ++it) colours.push_back((*it)[1]);
+  EXPECT_EQ(colours, (std::vector<std::string>{"#00CE00", "#D50000", "#00CE00"}));
+  EXPECT_EQ(files_in_folder(), 1u);
+#ifdef _WIN32
+  const std::string raw = raw_log();
+  EXPECT_EQ(count(raw, "\r\n"), count(raw, "\n"));  // text mode: every line ends in CR LF
+#else
+  EXPECT_EQ(raw_log().find('\r'), std::string::npos);
+#endif
+}
+
+TEST_F(SendingLogTest, AForeignHeaderLosesItsFirstFiveLines) {
+  write_raw("one\ntwo\nthree\nfour\nfive\nsix stays\n");
+  ASSERT_EQ(log(1, "nuevo"), 0);
+  const std::string text = read_log();
+  EXPECT_EQ(text.compare(0, kHeader.size(), kHeader), 0);
+  EXPECT_EQ(text.substr(text.size() - 10), "six stays\n");
+  EXPECT_EQ(text.find("five"), std::string::npos);
+  EXPECT_EQ(contents(text), (std::vector<std::string>{"nuevo"}));
+}
+
+TEST_F(SendingLogTest, AnEmptyOrShortLogStillGetsItsFooter) {
+  for (const char* old : {"", "<html>\n<head>\n"}) {
+    write_raw(old);
+    ASSERT_EQ(log(0, "x"), 0);
+    const std::string text = read_log();
+    EXPECT_EQ(text.compare(0, kHeader.size(), kHeader), 0);
+    EXPECT_EQ(text.substr(text.size() - kFooter.size()), kFooter);
+    EXPECT_EQ(count(text, "</html>"), 1);
+  }
+}
+
+TEST_F(SendingLogTest, MarkupInThePartIsShownNotRun) {
+  ASSERT_EQ(log(1, "<script>alert(1)</script> & \"x\""), 0);
+  ASSERT_EQ(log(1, "fin"), 0);
+  const std::string text = read_log();
+  EXPECT_EQ(text.find("<script>"), std::string::npos);
+  EXPECT_EQ(contents(text), (std::vector<std::string>{"fin", "&lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;x&quot;"}));
+}
+
+TEST_F(SendingLogTest, OlderEntriesSurviveAnyByte) {
+  // Bytes a text-mode reader might stop at or change are copied as they are.
+  const std::string odd = std::string("a\x1A" "b\x7F" "c\xFF", 6);
+  ASSERT_EQ(log(1, odd.c_str()), 0);
+  ASSERT_EQ(log(1, "dos"), 0);
+  ASSERT_EQ(log(1, "tres"), 0);
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"tres", "dos", odd}));
+}
+
+TEST_F(SendingLogTest, AFolderThatDoesNotExistCostsOnlyTheEntry) {
+  const std::string missing = (folder_ / "no-such-folder" / "log.html").string();
+  EXPECT_EQ(log_attempt_at(missing.c_str(), 1, 0, "6", "s", "p", 0), -1);
+  EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(SendingLogTest, ConcurrentSendersEachAddWholeEntries) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 15;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kEach; ++i) {
+        const std::string part = "t" + std::to_string(t) + "-" + std::to_string(i);
+        if (log(1, part.c_str()) != 0) ++failures;
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(failures.load(), 0);
+  const std::string text = read_log();
+  const std::vector<std::string> parts = contents(text);
+  ASSERT_EQ(parts.size(), static_cast<std::size_t>(kThreads * kEach));
+  EXPECT_EQ(count(text, "<div align=\"center\">"), kThreads * kEach);
+  EXPECT_EQ(count(text, "</html>"), 1);
+  // Each thread's entries stand newest first.
+  for (int t = 0; t < kThreads; ++t) {
+    int last = kEach;
+    for (const std::string& p : parts) {
+      const std::string prefix = "t" + std::to_string(t) + "-";
+      if (p.compare(0, prefix.size(), prefix) != 0) continue;
+      const int i = std::stoi(p.substr(prefix.size()));
+      EXPECT_LT(i, last);
+      last = i;
+    }
+  }
+  EXPECT_EQ(files_in_folder(), 1u);
+}
+
+}  // namespace

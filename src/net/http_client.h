@@ -5,6 +5,7 @@
 #pragma once
 #include <string>
 
+#include "net/reply_parse.h"
 #include "net/socket_layer.h"
 
 // A reply buffer holds kReplyBufferSize bytes, zero-filled when made; a reply
@@ -66,16 +67,6 @@ struct HttpWaits {
   int web_port;         // port of a web host reached without a proxy
 };
 constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80};
-
-// A reply read into a buffer, seen as two texts. Both point into the
-// caller's buffer and stay valid while it lives.
-struct ReplyText {
-  const char* header;  // start of the reply
-  int header_length;   // bytes up to the first "\r\n\r\n" (all of them when none)
-  const char* body;    // bytes after that blank line, zero-terminated; nullptr when none
-  int body_length;     // bytes of body (0 when none)
-  int received;        // bytes of the reply in the buffer, at most kReplyLimit
-};
 
 // kReplyBufferSize zero bytes, or nullptr when memory ran out (nothing is
 // posted: the caller reports it). Release with release_reply_buffer.

@@ -1,0 +1,123 @@
+#include "net/socket_layer.h"
+
+#include <cstdint>
+
+#include "core/status_line.h"
+#include "net/direct_check.h"
+#include "platform/socket.h"
+
+namespace {
+
+using platform::kNoSocket;
+using platform::SocketHandle;
+
+constexpr const char* kStartupFailed = "Error en la inicialización de Winsock";
+constexpr const char* kHostUnreachable = "Host no accesible";
+constexpr const char* kConnectRefused = "Conexion rechazada";
+constexpr const char* kProxyUnreachable = "Proxy no accesible, revise la configuración proxy o desactivelo";
+constexpr const char* kSendTimedOut = "Send timeout";
+constexpr const char* kSendFailed = "Error en la conexion";
+constexpr const char* kReceiveTimedOut = "Receive timeout";
+constexpr const char* kReceiveFailed = "Error en la recepcion";
+
+int to_milliseconds(int seconds) {
+  if (seconds <= 0) return 0;
+  constexpr int kMostSeconds = 2000000;  // keeps seconds * 1000 inside an int
+  return (seconds < kMostSeconds ? seconds : kMostSeconds) * 1000;
+}
+
+// Start-up, socket and SO_REUSEADDR. On failure nothing stays open.
+SocketHandle open_socket() {
+  if (!platform::sockets_startup()) {
+    post_status(kStartupFailed);
+    return kNoSocket;
+  }
+  const SocketHandle s = platform::open_stream_socket();
+  if (s == kNoSocket) {
+    platform::sockets_cleanup();
+    return kNoSocket;
+  }
+  platform::set_reuse_address(s);
+  return s;
+}
+
+Connection give_up(SocketHandle s, const char* text) {
+  platform::close_socket(s);
+  platform::sockets_cleanup();
+  post_status(text);
+  return kNoConnection;
+}
+
+// The name look-up answers dotted addresses too; the dotted parse is the fallback.
+bool resolve(const char* host, std::uint32_t* address) {
+  return platform::look_up_host(host, address) || platform::parse_dotted(host, address);
+}
+
+Connection open_connection(const char* host, int port, const char* unresolved, const char* refused) {
+  const SocketHandle s = open_socket();
+  if (s == kNoSocket) return kNoConnection;
+  std::uint32_t address = 0;
+  if (!resolve(host, &address)) return give_up(s, unresolved);
+  if (!platform::connect_socket(s, address, port)) return give_up(s, refused);
+  return static_cast<Connection>(s);
+}
+
+}  // namespace
+
+Connection connect_to(const char* host, int port) {
+  return open_connection(host, port, kHostUnreachable, kConnectRefused);
+}
+
+void close_connection(Connection connection) {
+  platform::close_socket(static_cast<SocketHandle>(connection));
+  platform::sockets_cleanup();
+}
+
+int send_with_timeout(Connection connection, const char* data, int length, int seconds) {
+  const SocketHandle s = static_cast<SocketHandle>(connection);
+  if (platform::wait_writable(s, to_milliseconds(seconds)) == platform::WaitResult::timed_out) {
+    post_status(kSendTimedOut);
+    return -1;
+  }
+  const int sent = platform::send_all(s, data, length);
+  if (sent < 0) {
+    post_status(kSendFailed);
+    return -1;
+  }
+  return sent;
+}
+
+int receive_with_timeout(Connection connection, char* buffer, int room, int seconds) {
+  const SocketHandle s = static_cast<SocketHandle>(connection);
+  if (platform::wait_readable(s, to_milliseconds(seconds)) == platform::WaitResult::timed_out) {
+    post_status(kReceiveTimedOut);
+    return -1;
+  }
+  const int received = platform::receive_some(s, buffer, room);
+  if (received < 0) {
+    post_status(kReceiveFailed);
+    return -1;
+  }
+  return received;
+}
+
+int check_proxy(const char* proxy_host, int proxy_port) {
+  const Connection c = open_connection(proxy_host, proxy_port, kProxyUnreachable, kProxyUnreachable);
+  if (c == kNoConnection) return -1;
+  close_connection(c);
+  return 0;
+}
+
+int check_direct() { return check_direct_at(kDirectCheckAddress, kDirectCheckPort); }
+
+int check_direct_at(const char* numeric_address, int port) {
+  const SocketHandle s = open_socket();
+  if (s == kNoSocket) return -1;
+  std::uint32_t address = 0;
+  if (!platform::parse_dotted(numeric_address, &address) || !platform::connect_socket(s, address, port)) {
+    give_up(s, kConnectRefused);
+    return -1;
+  }
+  close_connection(static_cast<Connection>(s));
+  return 0;
+}

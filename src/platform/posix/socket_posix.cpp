@@ -1,0 +1,163 @@
+#include "platform/socket.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/clock.h"
+
+namespace platform {
+namespace {
+
+std::atomic<int> g_startups{0};
+std::atomic<int> g_sockets{0};
+std::atomic<bool> g_fail_startup{false};
+std::atomic<bool> g_fail_socket{false};
+
+int fd_of(SocketHandle socket) { return static_cast<int>(socket); }
+
+// poll rather than select: a descriptor above FD_SETSIZE must not overrun an fd_set.
+WaitResult wait_for(SocketHandle socket, short events, int milliseconds) {
+  const std::int64_t deadline = monotonic_ms() + (milliseconds < 0 ? 0 : milliseconds);
+  for (;;) {
+    const std::int64_t left = deadline - monotonic_ms();
+    pollfd p{fd_of(socket), events, 0};
+    const int n = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
+    if (n > 0) return WaitResult::ready;
+    if (n == 0) return WaitResult::timed_out;
+    if (errno != EINTR) return WaitResult::ready;
+  }
+}
+
+}  // namespace
+
+bool sockets_startup() {
+  if (g_fail_startup.exchange(false)) return false;
+  ++g_startups;
+  return true;
+}
+
+void sockets_cleanup() { --g_startups; }
+
+SocketHandle open_stream_socket() {
+  if (g_fail_socket.exchange(false)) return kNoSocket;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (fd < 0) return kNoSocket;
+  ++g_sockets;
+  return fd;
+}
+
+void set_reuse_address(SocketHandle socket) {
+  const int one = 1;
+  ::setsockopt(fd_of(socket), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+}
+
+bool look_up_host(const char* name, std::uint32_t* address) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* answer = nullptr;
+  if (::getaddrinfo(name, nullptr, &hints, &answer) != 0 || answer == nullptr) return false;
+  bool found = false;
+  if (answer->ai_family == AF_INET && answer->ai_addr != nullptr) {
+    sockaddr_in in;
+    std::memcpy(&in, answer->ai_addr, sizeof in);
+    *address = in.sin_addr.s_addr;
+    found = true;
+  }
+  ::freeaddrinfo(answer);
+  return found;
+}
+
+bool parse_dotted(const char* text, std::uint32_t* address) {
+  const in_addr_t a = ::inet_addr(text);
+  if (a == INADDR_NONE) return false;
+  *address = a;
+  return true;
+}
+
+bool connect_socket(SocketHandle socket, std::uint32_t address, int port) {
+  if (port < 0 || port > 65535) return false;
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  to.sin_addr.s_addr = address;
+  int r;
+  do {
+    r = ::connect(fd_of(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, POLLOUT, milliseconds); }
+WaitResult wait_readable(SocketHandle socket, int milliseconds) { return wait_for(socket, POLLIN, milliseconds); }
+
+int send_all(SocketHandle socket, const char* data, int length) {
+  int sent = 0;
+  while (sent < length) {
+    // MSG_NOSIGNAL: a peer that has gone away is a failed send, not a SIGPIPE.
+    const ssize_t n = ::send(fd_of(socket), data + sent, static_cast<std::size_t>(length - sent), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return -1;
+    sent += static_cast<int>(n);
+  }
+  return sent;
+}
+
+int receive_some(SocketHandle socket, char* buffer, int room) {
+  for (;;) {
+    const ssize_t n = ::recv(fd_of(socket), buffer, room > 0 ? static_cast<std::size_t>(room) : 0, 0);
+    if (n < 0 && errno == EINTR) continue;
+    return n < 0 ? -1 : static_cast<int>(n);
+  }
+}
+
+void close_socket(SocketHandle socket) {
+  ::close(fd_of(socket));
+  --g_sockets;
+}
+
+SocketCounts socket_counts() { return {g_startups.load(), g_sockets.load()}; }
+void fail_next_startup() { g_fail_startup = true; }
+void fail_next_socket() { g_fail_socket = true; }
+
+SocketHandle open_listener(int* port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (fd < 0) return kNoSocket;
+  const int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = 0;
+  socklen_t size = sizeof at;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 16) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    ::close(fd);
+    return kNoSocket;
+  }
+  *port = ntohs(at.sin_port);
+  return fd;
+}
+
+void close_listener(SocketHandle listener) { ::close(fd_of(listener)); }
+
+SocketHandle accept_peer(SocketHandle listener) {
+  int fd;
+  do {
+    fd = ::accept(fd_of(listener), nullptr, nullptr);
+  } while (fd < 0 && errno == EINTR);
+  return fd < 0 ? kNoSocket : fd;
+}
+
+void shutdown_send(SocketHandle peer) { ::shutdown(fd_of(peer), SHUT_WR); }
+void close_peer(SocketHandle peer) { ::close(fd_of(peer)); }
+
+}  // namespace platform

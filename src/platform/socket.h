@@ -1,0 +1,60 @@
+// Thin wrappers over the system's sockets: IPv4 stream sockets, name
+// look-up, waits, sends and receives. No status lines here; the socket layer
+// (net/socket_layer.h) turns failures into its texts.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+using SocketHandle = std::intptr_t;
+constexpr SocketHandle kNoSocket = -1;
+
+// One sockets start-up (Windows Sockets 1.1) and its clean-up; they pair one
+// to one. Nothing to do on POSIX but keep count.
+bool sockets_startup();
+void sockets_cleanup();
+
+// A blocking IPv4 TCP socket, or kNoSocket.
+SocketHandle open_stream_socket();
+void set_reuse_address(SocketHandle socket);
+// The first IPv4 address a host-name look-up answers, in network order.
+bool look_up_host(const char* name, std::uint32_t* address);
+// A dotted IPv4 address, in network order.
+bool parse_dotted(const char* text, std::uint32_t* address);
+// port in host order, 0-65535.
+bool connect_socket(SocketHandle socket, std::uint32_t address, int port);
+
+// A wait that fails with an error counts as ready: the send or receive that
+// follows reports the failure.
+enum class WaitResult { ready, timed_out };
+WaitResult wait_writable(SocketHandle socket, int milliseconds);
+WaitResult wait_readable(SocketHandle socket, int milliseconds);
+
+// Sends all length bytes, looping over partial writes: length, or -1.
+int send_all(SocketHandle socket, const char* data, int length);
+// One receive of at most room bytes: the count, 0 when the peer closed, -1.
+int receive_some(SocketHandle socket, char* buffer, int room);
+void close_socket(SocketHandle socket);
+
+// Start-ups without their clean-up and sockets from open_stream_socket not
+// yet closed, process-wide. Tests check that failures leave nothing open.
+struct SocketCounts {
+  int startups;
+  int sockets;
+};
+SocketCounts socket_counts();
+// Test hooks: the next start-up, or the next socket creation, fails.
+void fail_next_startup();
+void fail_next_socket();
+
+// Listening on 127.0.0.1 for loopback test servers; not counted above.
+// open_listener picks a free port (*port) and makes its own start-up.
+SocketHandle open_listener(int* port);
+void close_listener(SocketHandle listener);
+// The next pending connection (wait_readable on the listener first).
+SocketHandle accept_peer(SocketHandle listener);
+// Ends the sending side (the peer reads end of stream) and keeps receiving.
+void shutdown_send(SocketHandle peer);
+void close_peer(SocketHandle peer);
+
+}  // namespace platform

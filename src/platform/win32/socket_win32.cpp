@@ -1,0 +1,154 @@
+// Windows Sockets 1.1 (wsock32). Every connection makes its own start-up.
+#include "platform/socket.h"
+
+#include <winsock.h>
+
+#include <atomic>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+std::atomic<int> g_startups{0};
+std::atomic<int> g_sockets{0};
+std::atomic<bool> g_fail_startup{false};
+std::atomic<bool> g_fail_socket{false};
+
+SOCKET handle_of(SocketHandle socket) { return static_cast<SOCKET>(socket); }
+
+bool startup_once() {
+  WSADATA data;
+  return WSAStartup(MAKEWORD(1, 1), &data) == 0;
+}
+
+// One socket in an fd_set holds no more than FD_SETSIZE handles, so one is safe.
+WaitResult wait_for(SocketHandle socket, bool for_write, int milliseconds) {
+  if (milliseconds < 0) milliseconds = 0;
+  fd_set set;
+  FD_ZERO(&set);
+  FD_SET(handle_of(socket), &set);
+  timeval limit;
+  limit.tv_sec = milliseconds / 1000;
+  limit.tv_usec = (milliseconds % 1000) * 1000;
+  const int n = select(0, for_write ? nullptr : &set, for_write ? &set : nullptr, nullptr, &limit);
+  return n == 0 ? WaitResult::timed_out : WaitResult::ready;
+}
+
+}  // namespace
+
+bool sockets_startup() {
+  if (g_fail_startup.exchange(false)) return false;
+  if (!startup_once()) return false;
+  ++g_startups;
+  return true;
+}
+
+void sockets_cleanup() {
+  WSACleanup();
+  --g_startups;
+}
+
+SocketHandle open_stream_socket() {
+  if (g_fail_socket.exchange(false)) return kNoSocket;
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) return kNoSocket;
+  ++g_sockets;
+  return static_cast<SocketHandle>(s);
+}
+
+void set_reuse_address(SocketHandle socket) {
+  const int one = 1;
+  setsockopt(handle_of(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
+}
+
+bool look_up_host(const char* name, std::uint32_t* address) {
+  // Windows Sockets keeps the answer per thread.
+  const hostent* answer = gethostbyname(name);
+  if (answer == nullptr || answer->h_addrtype != AF_INET || answer->h_length != 4 ||
+      answer->h_addr_list == nullptr || answer->h_addr_list[0] == nullptr)
+    return false;
+  std::memcpy(address, answer->h_addr_list[0], 4);
+  return true;
+}
+
+bool parse_dotted(const char* text, std::uint32_t* address) {
+  const unsigned long a = inet_addr(text);
+  if (a == INADDR_NONE) return false;
+  *address = static_cast<std::uint32_t>(a);
+  return true;
+}
+
+bool connect_socket(SocketHandle socket, std::uint32_t address, int port) {
+  if (port < 0 || port > 65535) return false;
+  sockaddr_in to;
+  std::memset(&to, 0, sizeof to);
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<u_short>(port));
+  to.sin_addr.s_addr = address;
+  return connect(handle_of(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+}
+
+WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, true, milliseconds); }
+WaitResult wait_readable(SocketHandle socket, int milliseconds) { return wait_for(socket, false, milliseconds); }
+
+int send_all(SocketHandle socket, const char* data, int length) {
+  int sent = 0;
+  while (sent < length) {
+    const int n = send(handle_of(socket), data + sent, length - sent, 0);
+    if (n == SOCKET_ERROR || n <= 0) return -1;
+    sent += n;
+  }
+  return sent;
+}
+
+int receive_some(SocketHandle socket, char* buffer, int room) {
+  const int n = recv(handle_of(socket), buffer, room > 0 ? room : 0, 0);
+  return n == SOCKET_ERROR ? -1 : n;
+}
+
+void close_socket(SocketHandle socket) {
+  closesocket(handle_of(socket));
+  --g_sockets;
+}
+
+SocketCounts socket_counts() { return {g_startups.load(), g_sockets.load()}; }
+void fail_next_startup() { g_fail_startup = true; }
+void fail_next_socket() { g_fail_socket = true; }
+
+SocketHandle open_listener(int* port) {
+  if (!startup_once()) return kNoSocket;
+  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (s == INVALID_SOCKET) {
+    WSACleanup();
+    return kNoSocket;
+  }
+  sockaddr_in at;
+  std::memset(&at, 0, sizeof at);
+  at.sin_family = AF_INET;
+  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  at.sin_port = 0;
+  int size = sizeof at;
+  if (bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || listen(s, 16) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
+    closesocket(s);
+    WSACleanup();
+    return kNoSocket;
+  }
+  *port = ntohs(at.sin_port);
+  return static_cast<SocketHandle>(s);
+}
+
+void close_listener(SocketHandle listener) {
+  closesocket(handle_of(listener));
+  WSACleanup();
+}
+
+SocketHandle accept_peer(SocketHandle listener) {
+  const SOCKET s = accept(handle_of(listener), nullptr, nullptr);
+  return s == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(s);
+}
+
+void shutdown_send(SocketHandle peer) { shutdown(handle_of(peer), 1 /* SD_SEND */); }
+void close_peer(SocketHandle peer) { closesocket(handle_of(peer)); }
+
+}  // namespace platform

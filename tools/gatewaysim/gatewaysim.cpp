@@ -85,6 +85,7 @@ struct Failure {
   Mode mode;
   int argument;    // status code or milliseconds
   int times;       // how many requests it hits; -1 for all
+  bool after;      // hits every request after the first `times` instead
   std::atomic<int> used{0};
 };
 
@@ -117,11 +118,13 @@ void usage(std::FILE* out) {
                "  --summary FILE      append one line per form request:\n"
                "                      gateway<TAB>outcome<TAB>number<TAB>decoded message\n"
                "  --print             print every request on standard output\n"
-               "  --fail SPEC         make a gateway fail; SPEC is G[.page]:MODE[:ARG][@N]\n"
-               "                      G: index 0-9 or 'all'; .page: its cookie/hidden-value\n"
-               "                      page instead of its form; MODE: status:CODE, nophrase,\n"
+               "  --fail SPEC         make a gateway fail; SPEC is G[.page]:MODE[:ARG][@N[+]]\n"
+               "                      G: index 0-9, a range such as 2-6, or 'all'; .page:\n"
+               "                      its cookie/hidden-value page instead of its form;\n"
+               "                      MODE: status:CODE, nophrase,\n"
                "                      close (no reply), delay:MS (answer late, then normally);\n"
-               "                      @N: only the first N such requests (default all)\n"
+               "                      @N: only the first N such requests (default all);\n"
+               "                      @N+: every such request after the first N\n"
                "  --redirect G[:relative]  answer gateway G's form with a 302 to a page\n"
                "                      holding its phrase (absolute Location by default)\n"
                "  --lifetime S        stop after S seconds (default 900)\n"
@@ -142,9 +145,15 @@ bool parse_int(const char* text, int* value) {
 bool parse_failure(const std::string& spec) {
   std::string rest = spec;
   int times = -1;
+  bool after = false;
   const std::size_t at = rest.find('@');
   if (at != std::string::npos) {
-    if (!parse_int(rest.substr(at + 1).c_str(), &times)) return false;
+    std::string count = rest.substr(at + 1);
+    if (!count.empty() && count.back() == '+') {
+      after = true;
+      count.pop_back();
+    }
+    if (!parse_int(count.c_str(), &times)) return false;
     rest = rest.substr(0, at);
   }
   std::vector<std::string> parts;
@@ -163,8 +172,14 @@ bool parse_failure(const std::string& spec) {
   int first = 0;
   int last = 9;
   if (who != "all") {
-    if (!parse_int(who.c_str(), &first) || first > 9) return false;
-    last = first;
+    const std::size_t dash = who.find('-');
+    if (dash == std::string::npos) {
+      if (!parse_int(who.c_str(), &first) || first > 9) return false;
+      last = first;
+    } else if (!parse_int(who.substr(0, dash).c_str(), &first) ||
+               !parse_int(who.substr(dash + 1).c_str(), &last) || last > 9 || first > last) {
+      return false;
+    }
   }
   Mode mode;
   int argument = 0;
@@ -186,6 +201,7 @@ bool parse_failure(const std::string& spec) {
     f->mode = mode;
     f->argument = argument;
     f->times = times;
+    f->after = after;
     g_options.failures.push_back(f);
   }
   return true;
@@ -195,7 +211,9 @@ bool parse_failure(const std::string& spec) {
 const Failure* failure_for(int gateway, Stage stage) {
   for (Failure* f : g_options.failures) {
     if (f->gateway != gateway || f->stage != stage) continue;
-    if (f->times < 0 || f->used.fetch_add(1) < f->times) return f;
+    if (f->times < 0) return f;
+    const bool early = f->used.fetch_add(1) < f->times;
+    if (early != f->after) return f;
   }
   return nullptr;
 }

@@ -1,0 +1,197 @@
+#include "ui/tooltip.h"
+
+#include <gtest/gtest.h>
+
+#include "app/settings.h"
+#include "platform/headless/headless_host.h"
+#include "ui/font.h"
+
+namespace {
+
+using platform::HeadlessHost;
+using platform::Window;
+
+const char* const kRetryHelp =
+    "INTENTAR ENVÍO\n--------------\n- Ocasiona el envío de todos los mensajes\n"
+    "  presentes en la bandeja de salida.\n- Aquellos mensajes que lleguen con éxito\n"
+    "  pasarán a la bandeja de elementos enviados.";
+
+// A top-level window of the program with a child control that owns the
+// tooltip.
+struct Plain final : platform::WindowHandler {};
+
+class TooltipTest : public ::testing::Test {
+ protected:
+  explicit TooltipTest(platform::HeadlessMetrics metrics = {}) : host(metrics) {}
+  void SetUp() override {
+    reset_settings();
+    settings().help_shown = 1;
+    platform::WindowSpec spec;
+    spec.class_name = "Owner";
+    spec.width = 300;
+    spec.height = 200;
+    spec.visible = true;
+    owner = host.create_window(spec, &owner_record);
+    spec.kind = platform::WindowKind::child;
+    spec.class_name = "Control";
+    spec.parent = owner;
+    spec.width = 40;
+    spec.height = 20;
+    control = host.create_window(spec, &control_record);
+    add_front_window(owner);
+    host.set_foreground_window(owner);
+    ASSERT_EQ(create_tooltip(tip, host, control, kRetryHelp), 0);
+  }
+  void TearDown() override {
+    remove_front_window(owner);
+    reset_settings();
+  }
+  platform::Rect shown_at(int x, int y) {
+    hide_tooltip(tip);
+    show_tooltip(tip, x, y);
+    return host.window_rect(tip.window);
+  }
+
+  HeadlessHost host;
+  Plain owner_record, control_record;
+  Window owner = nullptr;
+  Window control = nullptr;
+  Tooltip tip;
+};
+
+TEST(TooltipSize, ComesFromTheLongestLineAndTheLineCount) {
+  struct Case {
+    const char* text;
+    int width, height;
+  };
+  const Case cases[] = {
+      {kRetryHelp, 275, 53},  // the last line, 45 characters, is the longest
+      {"", 5, 13},
+      {"AB", 17, 13},
+      {"A\n", 11, 21},
+      {"\n\nXYZ\nQ", 23, 37},
+  };
+  for (const Case& k : cases) {
+    int width = 0;
+    int height = 0;
+    measure_tooltip_text(k.text, &width, &height);
+    EXPECT_EQ(width, k.width) << k.text;
+    EXPECT_EQ(height, k.height) << k.text;
+  }
+}
+
+TEST_F(TooltipTest, IsAHiddenPopupOfTheControlsTopLevelWindow) {
+  EXPECT_EQ(tip.width, 275);
+  EXPECT_EQ(tip.height, 53);
+  EXPECT_STREQ(tip.text, kRetryHelp);
+  EXPECT_EQ(host.spec_of(tip.window).kind, platform::WindowKind::popup);
+  EXPECT_STREQ(host.spec_of(tip.window).class_name, "TinyTooltip");
+  EXPECT_STREQ(host.spec_of(tip.window).title, "TinyTooltip");
+  EXPECT_TRUE(host.spec_of(tip.window).thin_border);
+  EXPECT_EQ(host.parent_of(tip.window), owner);
+  EXPECT_TRUE(host.is_visible(tip.window));
+  EXPECT_FALSE(tooltip_shown(tip));
+  EXPECT_EQ(host.window_rect(tip.window).width(), 0);
+}
+
+TEST_F(TooltipTest, HangsBelowThePointerAndKeepsOnScreen) {
+  struct Case {
+    int x, y, left, top;
+  };
+  const Case cases[] = {
+      {100, 300, 100, 320},
+      {1000, 300, 741, 320},  // 1000 - (275 - 16)
+      {748, 10, 748, 30},     // 748 + 275 = 1023 still fits
+      {749, 10, 490, 30},     // 749 + 275 = 1024 does not
+  };
+  for (const Case& k : cases) {
+    const platform::Rect r = shown_at(k.x, k.y);
+    EXPECT_EQ(r.left, k.left) << k.x;
+    EXPECT_EQ(r.top, k.top) << k.x;
+    EXPECT_EQ(r.width(), 275);
+    EXPECT_EQ(r.height(), 53);
+  }
+}
+
+class NarrowScreenTooltip : public TooltipTest {
+ protected:
+  static platform::HeadlessMetrics narrow() {
+    platform::HeadlessMetrics m;
+    m.full_screen_width = 200;
+    return m;
+  }
+  NarrowScreenTooltip() : TooltipTest(narrow()) {}
+};
+
+TEST_F(NarrowScreenTooltip, ShiftsBackByHalfWhenItWouldLeaveTheLeftEdge) {
+  // shift 259 would put it at -109; reduced by 137 to 122.
+  EXPECT_EQ(shown_at(150, 0).left, 28);
+}
+
+TEST_F(TooltipTest, ShowsOnlyWithHelpOnAndTheProgramInFront) {
+  settings().help_shown = 0;
+  show_tooltip(tip, 100, 100);
+  EXPECT_FALSE(tooltip_shown(tip));
+  settings().help_shown = 1;
+  host.set_foreground_elsewhere();
+  show_tooltip(tip, 100, 100);
+  EXPECT_FALSE(tooltip_shown(tip));
+  host.set_foreground_window(owner);
+  show_tooltip(tip, 100, 100);
+  EXPECT_TRUE(tooltip_shown(tip));
+  // Already shown: it stays where it is, also when help goes off.
+  show_tooltip(tip, 400, 400);
+  EXPECT_EQ(host.window_rect(tip.window).left, 100);
+  settings().help_shown = 0;
+  EXPECT_TRUE(tooltip_shown(tip));
+  hide_tooltip(tip);
+  EXPECT_FALSE(tooltip_shown(tip));
+  const platform::Rect r = host.window_rect(tip.window);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.height(), 0);
+}
+
+TEST_F(TooltipTest, PaintsTheTextInBlackOnPaleYellow) {
+  show_tooltip(tip, 10, 10);
+  const MemoryCanvas client = host.compose_client(tip.window);
+  ASSERT_EQ(client.width(), 273);  // inside the one-pixel border
+  ASSERT_EQ(client.height(), 51);
+  const Colour fill = rgb(255, 255, 128);
+  EXPECT_EQ(client.pixel(0, 0), fill);
+  EXPECT_EQ(client.pixel(272, 50), fill);
+  // Every cell of the text at grid origin (1, 1): ink black, the rest fill.
+  int column = 0;
+  int row = 0;
+  int ink = 0;
+  for (const char* p = kRetryHelp; *p != '\0'; ++p) {
+    if (*p == '\n') {
+      ++row;
+      column = 0;
+      continue;
+    }
+    const unsigned char* bits = glyph_bits(static_cast<unsigned char>(*p));
+    for (int i = 0; i < 8; ++i) {
+      for (int j = 0; j < 6; ++j) {
+        const bool on = bits != nullptr && bits[i * 6 + j] != 0;
+        const int x = 1 + 6 * column + j;
+        const int y = 1 + 8 * row + i;
+        if (x >= 273 || y >= 51) continue;
+        EXPECT_EQ(client.pixel(x, y), on ? rgb(0, 0, 0) : fill) << *p << " " << i << "," << j;
+        ink += on ? 1 : 0;
+      }
+    }
+    ++column;
+  }
+  EXPECT_GT(ink, 500);
+}
+
+TEST_F(TooltipTest, ALongHelpTextIsCut) {
+  std::string longer(3000, 'x');
+  Tooltip other;
+  ASSERT_EQ(create_tooltip(other, host, control, longer.c_str()), 0);
+  EXPECT_EQ(std::string(other.text), std::string(kTooltipTextSize - 1, 'x'));
+  EXPECT_EQ(other.width, 6 * (kTooltipTextSize - 1) + 5);
+}
+
+}  // namespace

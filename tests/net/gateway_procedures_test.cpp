@@ -1,0 +1,398 @@
+#include "net/gateway_procedures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/form_encoding.h"
+#include "net/gateway_table.h"
+#include "platform/socket.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A scripted web server (or proxy) on 127.0.0.1: each connection gets the
+// reply the handler gives for its request; every byte received on each
+// connection is kept, in the order the connections came.
+class ScriptedServer {
+ public:
+  using Handler = std::function<std::string(const std::string& request)>;
+  static constexpr const char* kNoReply = "\x01no reply";  // close without answering
+
+  explicit ScriptedServer(Handler handler) : handler_(std::move(handler)) {
+    listener_ = platform::open_listener(&port_);
+    thread_ = std::thread([this] { run(); });
+  }
+  ~ScriptedServer() {
+    stop_ = true;
+    thread_.join();
+    for (std::thread& t : peers_) t.join();
+    platform::close_listener(listener_);
+  }
+  int port() const { return port_; }
+
+  // The requests once `count` connections have ended (or after 5 seconds).
+  std::vector<std::string> requests(std::size_t count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait_for(lock, std::chrono::seconds(5), [&] { return finished_ >= count; });
+    return requests_;
+  }
+  std::size_t connections() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return requests_.size();
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      if (platform::wait_readable(listener_, 20) != platform::WaitResult::ready || stop_) continue;
+      const platform::SocketHandle peer = platform::accept_peer(listener_);
+      if (peer == platform::kNoSocket) continue;
+      std::size_t index;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        index = requests_.size();
+        requests_.emplace_back();
+      }
+      peers_.emplace_back([this, peer, index] { serve(peer, index); });
+    }
+  }
+
+  void serve(platform::SocketHandle peer, std::size_t index) {
+    std::string received;
+    char buffer[4096];
+    // The request: its header and as many body bytes as it says.
+    for (;;) {
+      const std::size_t end = received.find("\r\n\r\n");
+      if (end != std::string::npos) {
+        std::size_t length = 0;
+        const std::size_t at = received.find("Content-Length: ");
+        if (at != std::string::npos && at < end) length = std::stoul(received.substr(at + 16));
+        if (received.size() >= end + 4 + length) break;
+      }
+      if (platform::wait_readable(peer, 5000) != platform::WaitResult::ready) break;
+      const int n = platform::receive_some(peer, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string reply = handler_(received);
+    if (reply != kNoReply) platform::send_all(peer, reply.data(), static_cast<int>(reply.size()));
+    platform::shutdown_send(peer);
+    // Whatever else the client sends until it closes belongs to the request.
+    while (platform::wait_readable(peer, 5000) == platform::WaitResult::ready) {
+      const int n = platform::receive_some(peer, buffer, sizeof buffer);
+      if (n <= 0) break;
+      received.append(buffer, static_cast<std::size_t>(n));
+    }
+    platform::close_peer(peer);
+    std::lock_guard<std::mutex> lock(mutex_);
+    requests_[index] = received;
+    ++finished_;
+    done_.notify_all();
+  }
+
+  Handler handler_;
+  platform::SocketHandle listener_;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+  std::vector<std::thread> peers_;  // touched by the accepting thread only, joined at the end
+  std::mutex mutex_;
+  std::condition_variable done_;
+  std::vector<std::string> requests_;
+  std::size_t finished_ = 0;
+};
+
+std::string ok_page(const std::string& body) {
+  return "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string path_of(const std::string& request) {
+  const std::size_t start = request.find(' ') + 1;
+  std::string target = request.substr(start, request.find(' ', start) - start);
+  if (target.compare(0, 7, "http://") == 0) target = target.substr(target.find('/', 7));
+  return target.substr(0, target.find('?'));
+}
+
+// The request templates as the browser sends them, written out here on
+// their own so that the client's copies are checked against them.
+const std::string kAccept =
+    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
+    "application/vnd.ms-excel, application/msword, */*\r\n";
+const std::string kAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)\r\n";
+
+std::string expected_get(const std::string& target, const std::string& host) {
+  return "GET " + target + " HTTP/1.1\r\n" + kAccept + "Accept-Language: es\r\nAccept-Encoding: gzip, deflate\r\n" +
+         kAgent + "Host: " + host + "\r\nConnection: Keep-Alive\r\n\r\n";
+}
+std::string expected_query_get(const std::string& target, const std::string& query, const std::string& referer,
+                               const std::string& host) {
+  return "GET " + target + "?" + query + " HTTP/1.1\r\n" + kAccept +
+         "Accept-Language: es\r\nAccept-Encoding: gzip, deflate\r\n" + kAgent + "Referer: " + referer +
+         "\r\nHost: " + host + "\r\nConnection: Keep-Alive\r\n\r\n";
+}
+std::string expected_post(const std::string& target, const std::string& referer, const std::string& host,
+                          const std::string& cookie, const std::string& body) {
+  return "POST " + target + " HTTP/1.1\r\n" + kAccept + "Referer: " + referer +
+         "\r\nAccept-Language: es\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+         "Accept-Encoding: gzip, deflate\r\n" +
+         kAgent + "Host: " + host + "\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: Keep-Alive\r\nCookie:" + cookie + "\r\n\r\n" + body + "\r\n\r\n";
+}
+
+const char* const kDate = "fecha=%7Bts+%27DATE%27%7D";
+
+// Terra's date changes with the clock: checked for its shape, then set aside.
+std::string without_date(const std::string& request) {
+  return std::regex_replace(
+      request, std::regex("fecha=%7Bts\\+%27[0-9]{4}-[0-9]{2}-[0-9]{2}\\+[0-9]{2}%3A[0-9]{2}%3A[0-9]{2}%27%7D"), kDate);
+}
+
+const char* const kMovistarPage =
+    "<html><script>var nocache;</script><input name=\"nocache\" value=\"token=NC42;exp=0\"></html>";
+
+class GatewayProceduresTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() /
+              ("vorlix-gw-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    reply_page_ = (folder_ / "respuesta.html").string();
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  ProcedureSettings settings_for(int port) const { return ProcedureSettings{{5, 5, port}, reply_page_.c_str()}; }
+
+  // One attempt on gateway g; direct attempts reach the server as the
+  // gateway's server address on the server's port.
+  int attempt(int g, const ScriptedServer& server, bool proxy, const char* encoded = "Hola+mundo") {
+    GatewayDescriptor d;
+    load_descriptor(g, &d);
+    if (!proxy) d.server_address = "127.0.0.1";
+    const ProcedureSettings s = settings_for(server.port());
+    const char* proxy_host = proxy ? "127.0.0.1" : "";
+    const int proxy_port = proxy ? server.port() : 0;
+    return d.kind == GatewayKind::query
+               ? send_part_by_query_with(d, "612345678", encoded, "", proxy_host, proxy_port, s)
+               : send_part_by_form_with(d, "612345678", encoded, "", proxy_host, proxy_port, s);
+  }
+
+  std::string reply_page() const {
+    std::ifstream in(reply_page_, std::ios::binary);
+    if (!in) return "<none>";
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  void set_reply_page(const std::string& text) const { std::ofstream(reply_page_, std::ios::binary) << text; }
+
+  fs::path folder_;
+  std::string reply_page_;
+};
+
+struct WholeRequestCase {
+  int gateway;
+  std::string fields;  // query text or body
+  std::string cookie;  // the post's cookie text; the page sets a=1 and b=2
+};
+
+class WholeRequestTest : public GatewayProceduresTest, public testing::WithParamInterface<WholeRequestCase> {};
+
+TEST_P(WholeRequestTest, EveryRequestOfAnAttemptByteForByte) {
+  const WholeRequestCase& c = GetParam();
+  GatewayDescriptor d;
+  ASSERT_EQ(load_descriptor(c.gateway, &d), 0);
+  const std::string phrase = d.success_phrase;
+  ScriptedServer server([&](const std::string& request) {
+    const std::string path = path_of(request);
+    if (path == d.form_path) return ok_page("<html>Listo: " + phrase + "</html>");
+    if (path == "/enviar_mensajes.asp") {
+      return "HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\n\r\n" + std::string(kMovistarPage);
+    }
+    return std::string("HTTP/1.1 200 OK\r\nSet-Cookie: a=1; path=/\r\nSet-Cookie: b=2\r\nContent-Length: 0\r\n\r\n");
+  });
+  for (const bool proxy : {false, true}) {
+    SCOPED_TRACE(proxy ? "through the proxy" : "direct");
+    const std::size_t before = server.connections();
+    ASSERT_EQ(attempt(c.gateway, server, proxy), kPartSent);
+    const std::string host = d.host;
+    const auto target = [&](const std::string& path) { return proxy ? "http://" + host + path : path; };
+    std::vector<std::string> expected;
+    if (d.kind == GatewayKind::query) {
+      expected.push_back(expected_query_get(target(d.form_path), c.fields, d.referer, host));
+    } else {
+      if (d.cookie_step != 0) expected.push_back(expected_get(target(d.cookie_page), host));
+      if (d.prefetch_page[0] != '\0') expected.push_back(expected_get(target(d.prefetch_page), host));
+      expected.push_back(expected_post(target(d.form_path), d.referer, host, c.cookie, c.fields));
+    }
+    std::vector<std::string> requests = server.requests(before + expected.size());
+    requests.erase(requests.begin(), requests.begin() + static_cast<std::ptrdiff_t>(before));
+    ASSERT_EQ(requests.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      std::string actual = requests[i];
+      if (c.gateway == 2) {
+        // The body length counts the real date; the stand-in is as long.
+        ASSERT_EQ(std::string(kDate).size(), 25u);
+        actual = without_date(actual);
+        const std::string expected_length = "Content-Length: " + std::to_string(c.fields.size() - 25 + 44);
+        const std::size_t at = expected[i].find("Content-Length: ");
+        if (at != std::string::npos) {
+          expected[i].replace(at, expected[i].find("\r\n", at) - at, expected_length);
+        }
+      }
+      EXPECT_EQ(actual, expected[i]) << "request " << i;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gateways, WholeRequestTest,
+    testing::Values(
+        WholeRequestCase{0, "tNumber=612345678&nAddress=&mBody=Hola+mundo", ""},
+        WholeRequestCase{1, "Len=-30&res=ES-0612&ren=345678&msg=Hola+mundo&prg=1&SUBMIT.x=34&SUBMIT.y=21", ""},
+        WholeRequestCase{2, "telefono=612345678&" + std::string(kDate) + "&mensaje=Hola+mundo", " HC=y; a=1; b=2"},
+        WholeRequestCase{3, "from=&cook=true&numero=612345678&msg=Hola+mundo",
+                         " WEBSMS_TEST_COOKIE=testcookie; a=1; b=2"},
+        WholeRequestCase{4, "nocache=NC42&confirmacion=1&telefono=612345678&email=&mensaje_texto=Hola+mundo",
+                         " a=1; b=2"},
+        WholeRequestCase{5, "app=static&entity=latinia&division=home&flx=sendmovil&q=&gsm=612345678&message=Hola+mundo",
+                         ""},
+        WholeRequestCase{6, "messaggio=Hola+mundo&telefono=345678&prefisso=612&pluto=pippo&imageField3.x=20&imageField3.y=9",
+                         ""},
+        WholeRequestCase{7, "dirSalida=JspResultadoSMS.jsp&prefisso=612&numero=345678&messaggio=Hola+mundo&ip=www.jumpy.es",
+                         ""},
+        WholeRequestCase{8, "pref=612&tel=345678&CharCount=10&mensaje=Hola+mundo&B1=Enviar+Mensaje", ""},
+        WholeRequestCase{9, "prefijo=612&telefono=345678&CharCount=10&tipo=sms&mensaje=Hola+mundo&enviar=Enviar+Mensaje",
+                         ""}),
+    [](const testing::TestParamInfo<WholeRequestCase>& info) { return "Gateway" + std::to_string(info.param.gateway); });
+
+TEST_F(GatewayProceduresTest, ReplyWithoutPhraseIsOneAndIsSaved) {
+  ScriptedServer server([](const std::string&) { return ok_page("<html>Servicio no disponible</html>"); });
+  EXPECT_EQ(attempt(8, server, true), kPartRejected);
+  EXPECT_EQ(reply_page(), "<html>Servicio no disponible</html>");
+  // Latinia has no phrase: any body will do.
+  EXPECT_EQ(attempt(5, server, true), kPartSent);
+}
+
+TEST_F(GatewayProceduresTest, ErrorStatusIsMinusOneAndKeepsTheOldPage) {
+  set_reply_page("old page");
+  for (const char* reply : {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found",
+                            "HTTP/1.1 500 Error\r\nContent-Length: 5\r\n\r\nerror", ScriptedServer::kNoReply}) {
+    ScriptedServer server([&](const std::string&) { return std::string(reply); });
+    EXPECT_EQ(attempt(6, server, true), kPartFailed);
+    EXPECT_EQ(reply_page(), "old page");
+  }
+}
+
+TEST_F(GatewayProceduresTest, RedirectedPostIsJudgedOnTheTargetPage) {
+  for (const bool absolute : {false, true}) {
+    ScriptedServer server([&](const std::string& request) {
+      if (path_of(request) == "/cgi-envios/encola.pl") {
+        const std::string location = absolute ? "http://www.gsmnet.es/ok.html" : "/ok.html";
+        return "HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+      }
+      return ok_page("<html>Tu mensaje ha sido puesto en cola</html>");
+    });
+    EXPECT_EQ(attempt(8, server, true), kPartSent);
+    EXPECT_EQ(reply_page(), "<html>Tu mensaje ha sido puesto en cola</html>");
+    const std::vector<std::string> requests = server.requests(2);
+    ASSERT_EQ(requests.size(), 2u);
+    // Through the proxy with the absolute target; a plain GET without Referer or Cookie.
+    EXPECT_EQ(requests[1], expected_get("http://www.gsmnet.es/ok.html", "www.gsmnet.es"));
+  }
+}
+
+TEST_F(GatewayProceduresTest, FailedHiddenValuePageStopsBeforeThePost) {
+  std::atomic<int> gets{0};
+  ScriptedServer server([&](const std::string& request) {
+    if (request.compare(0, 4, "GET ") == 0 && ++gets == 2) return std::string("HTTP/1.1 500 Error\r\nContent-Length: 0\r\n\r\n");
+    return std::string("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\nContent-Length: 0\r\n\r\n");
+  });
+  EXPECT_EQ(attempt(4, server, true), kPartFailed);
+  const std::vector<std::string> requests = server.requests(2);
+  ASSERT_EQ(requests.size(), 2u);  // the cookie page, the hidden-value page, no post
+  EXPECT_EQ(requests[1].compare(0, 4, "GET "), 0);
+}
+
+TEST_F(GatewayProceduresTest, CookiePageWithoutCookiesSendsABareCookieLine) {
+  ScriptedServer server([](const std::string& request) {
+    if (path_of(request) == "/websms/") return std::string("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
+    return ok_page("<html>Enviado con \xE9xito</html>");
+  });
+  EXPECT_EQ(attempt(3, server, true), kPartSent);
+  const std::vector<std::string> requests = server.requests(2);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_NE(requests[1].find("\r\nCookie:\r\n\r\nfrom=&cook=true"), std::string::npos);
+  EXPECT_EQ(requests[1].find("WEBSMS_TEST_COOKIE"), std::string::npos);
+}
+
+TEST_F(GatewayProceduresTest, PhraseMatchesLatinOneBytesOnly) {
+  // "&eacute;xito" is not the phrase; the Windows-1252 byte is.
+  std::string page = "<html>Enviado con &eacute;xito</html>";
+  ScriptedServer server([&](const std::string&) { return ok_page(page); });
+  EXPECT_EQ(attempt(6, server, true), kPartRejected);
+  page = "<html>Enviado con \xE9xito</html>";
+  EXPECT_EQ(attempt(6, server, true), kPartSent);
+}
+
+TEST_F(GatewayProceduresTest, HugeHiddenValueIsCutToItsRoom) {
+  const std::string page = "nocache nocache value=\"token=" + std::string(30000, 'h') + ";exp=0\"</html>";
+  ScriptedServer server([&](const std::string& request) {
+    if (request.compare(0, 4, "GET ") == 0) return "HTTP/1.1 200 OK\r\n\r\n" + page;
+    return ok_page("\xE9xito");
+  });
+  EXPECT_EQ(attempt(4, server, true), kPartSent);
+  const std::vector<std::string> requests = server.requests(3);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_NE(requests[2].find("\r\n\r\nnocache=" + std::string(kHiddenValueSize - 1, 'h') + "&confirmacion=1"),
+            std::string::npos);
+}
+
+TEST_F(GatewayProceduresTest, NothingListeningIsMinusOne) {
+  int port = 0;
+  const platform::SocketHandle listener = platform::open_listener(&port);
+  platform::close_listener(listener);  // a port with nobody behind it
+  GatewayDescriptor d;
+  load_descriptor(2, &d);
+  EXPECT_EQ(send_part_by_form_with(d, "612345678", "x", "", "127.0.0.1", port, settings_for(port)), kPartFailed);
+  load_descriptor(0, &d);
+  EXPECT_EQ(send_part_by_query_with(d, "612345678", "x", "", "127.0.0.1", port, settings_for(port)), kPartFailed);
+  EXPECT_EQ(reply_page(), "<none>");
+}
+
+TEST_F(GatewayProceduresTest, ConcurrentSavesLeaveOneWholePage) {
+  // Two senders at once: the reply page is always one of the pages, whole.
+  const std::string page_a = "<html>" + std::string(40000, 'a') + " \xE9xito</html>";
+  const std::string page_b = "<html>" + std::string(30000, 'b') + " \xE9xito</html>";
+  ScriptedServer server([&](const std::string& request) {
+    return ok_page(request.find("messaggio=A") != std::string::npos ? page_a : page_b);
+  });
+  std::atomic<int> sent{0};
+  std::vector<std::thread> threads;
+  for (const char* part : {"A", "B"}) {
+    threads.emplace_back([&, part] {
+      for (int i = 0; i < 10; ++i) sent += attempt(6, server, true, part) == kPartSent;
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(sent.load(), 20);
+  const std::string saved = reply_page();
+  EXPECT_TRUE(saved == page_a || saved == page_b) << saved.size();
+  EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator())), 1u);
+}
+
+}  // namespace

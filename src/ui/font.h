@@ -16,6 +16,13 @@ constexpr unsigned char GLYPH_ARROW_RIGHT = 0xFF;  // solid triangle pointing ri
 constexpr unsigned char GLYPH_ARROW_UP = 0xF8;
 constexpr unsigned char GLYPH_CROSS = 0xF9;
 
+// The codes of 0x80 and above that have a glyph, in table order: their
+// glyphs follow the 128 glyphs of 0x00-0x7F.
+inline constexpr unsigned char kHighGlyphCodes[kGlyphCount - 128] = {
+    0xFC, 0xFD, 0xD1, 0xF1, 0xA1, 0xBF, 0xE1, 0xE9, 0xED, 0xF3,
+    0xFA, 0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xFE, 0xFF, 0xF8, 0xF9,
+};
+
 // The transparent colour of every image: R 48, G 24, B 44.
 constexpr Colour IMAGE_KEY_COLOUR = 0x002C1830;
 

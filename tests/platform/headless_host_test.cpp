@@ -1,0 +1,222 @@
+#include "platform/headless/headless_host.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::HeadlessHost;
+using platform::MouseButton;
+using platform::Window;
+using platform::WindowKind;
+using platform::WindowSpec;
+
+// Records every event as a line of text and paints a solid colour.
+struct Recorder final : platform::WindowHandler {
+  explicit Recorder(std::vector<std::string>* log, std::string name, Colour colour = 0)
+      : log(log), name(std::move(name)), colour(colour) {}
+  void on_created(Window w) override { window = w; }
+  void on_destroyed() override { add("destroyed"); }
+  void on_paint(Canvas& c) override { c.fill_rect(0, 0, c.width(), c.height(), colour); }
+  void on_mouse_down(MouseButton, int x, int y, platform::KeyModifiers m) override {
+    add("down " + std::to_string(x) + "," + std::to_string(y) + (m.shift ? " shift" : ""));
+    if (destroy_on_down) host->destroy_window(window);
+  }
+  void on_mouse_up(MouseButton, int x, int y, platform::KeyModifiers) override {
+    add("up " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void on_double_click(MouseButton, int x, int y, platform::KeyModifiers) override {
+    add("double " + std::to_string(x) + "," + std::to_string(y));
+  }
+  void on_key_down(int key, platform::KeyModifiers m) override {
+    add("key " + std::to_string(key) + (m.ctrl ? " ctrl" : ""));
+  }
+  void on_char(unsigned char c) override { add(std::string("char ") + static_cast<char>(c)); }
+  void on_timer(int id) override { add("timer " + std::to_string(id)); }
+  void on_focus(bool gained) override { add(gained ? "focus" : "blur"); }
+  void on_activate(bool active) override { add(active ? "active" : "inactive"); }
+  bool draws_frame() const override { return frame; }
+  void on_paint_frame(Canvas& c, int w, int h, bool active) override {
+    c.fill_rect(0, 0, w, h, active ? rgb(0, 255, 0) : rgb(0, 80, 0));
+  }
+  bool on_frame_mouse_down(MouseButton, int x, int y) override {
+    add("frame " + std::to_string(x) + "," + std::to_string(y));
+    return true;
+  }
+  void add(const std::string& what) { log->push_back(name + ": " + what); }
+
+  std::vector<std::string>* log;
+  std::string name;
+  Colour colour;
+  Window window = nullptr;
+  HeadlessHost* host = nullptr;
+  bool frame = false;
+  bool destroy_on_down = false;
+};
+
+class HeadlessHostTest : public ::testing::Test {
+ protected:
+  Window make(Recorder& r, WindowKind kind, Window parent, int x, int y, int w, int h) {
+    WindowSpec spec;
+    spec.kind = kind;
+    spec.class_name = "Test";
+    spec.parent = parent;
+    spec.x = x;
+    spec.y = y;
+    spec.width = w;
+    spec.height = h;
+    spec.visible = true;
+    spec.double_clicks = true;
+    r.host = &host;
+    return host.create_window(spec, &r);
+  }
+  HeadlessHost host;
+  std::vector<std::string> log;
+};
+
+TEST_F(HeadlessHostTest, ComposesFrameClientAndClippedChildren) {
+  Recorder top(&log, "top", rgb(10, 10, 10));
+  Recorder child(&log, "child", rgb(200, 0, 0));
+  Recorder grandchild(&log, "grandchild", rgb(0, 0, 200));
+  top.frame = true;
+  const Window t = make(top, WindowKind::top_level, nullptr, 100, 50, 200, 100);
+  const Window c = make(child, WindowKind::child, t, 150, 60, 100, 50);  // past the client's edge
+  make(grandchild, WindowKind::child, c, 10, 10, 5, 5);
+  EXPECT_EQ(host.client_rect(t).width(), 194);
+  EXPECT_EQ(host.client_rect(t).height(), 75);
+  EXPECT_EQ(host.window_rect(c).left, 100 + 3 + 150);
+  EXPECT_EQ(host.window_rect(c).top, 50 + 22 + 60);
+
+  const MemoryCanvas shot = host.compose(t);
+  EXPECT_EQ(shot.pixel(0, 0), rgb(0, 80, 0));     // frame, inactive
+  EXPECT_EQ(shot.pixel(3, 22), rgb(10, 10, 10));  // client
+  EXPECT_EQ(shot.pixel(3 + 150, 22 + 60), rgb(200, 0, 0));
+  EXPECT_EQ(shot.pixel(3 + 193, 22 + 74), rgb(200, 0, 0));  // last client pixel
+  EXPECT_EQ(shot.pixel(3 + 194, 22 + 74), rgb(0, 80, 0));   // the frame again: clipped
+  EXPECT_EQ(shot.pixel(3 + 160, 22 + 70), rgb(0, 0, 200));
+  host.show_window(c, platform::show::hide);
+  EXPECT_EQ(host.compose(t).pixel(3 + 160, 22 + 70), rgb(10, 10, 10));
+  host.set_foreground_window(t);
+  EXPECT_EQ(host.compose(t).pixel(0, 0), rgb(0, 255, 0));
+}
+
+TEST_F(HeadlessHostTest, ClicksGoToTheFrameTheClientOrTheDeepestChild) {
+  Recorder top(&log, "top");
+  Recorder child(&log, "child");
+  top.frame = true;
+  const Window t = make(top, WindowKind::top_level, nullptr, 0, 0, 200, 100);
+  make(child, WindowKind::child, t, 10, 10, 50, 20);
+  host.click_screen(190, 8);
+  host.click_screen(3 + 100, 22 + 50);
+  host.click_screen(3 + 15, 22 + 12);
+  host.click_screen(500, 500);  // nothing there
+  const std::vector<std::string> expected = {"top: frame 190,8",   "top: down 100,50",
+                                             "top: up 100,50",     "child: down 5,2",
+                                             "child: up 5,2"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(HeadlessHostTest, CaptureTakesEveryMouseEvent) {
+  Recorder top(&log, "top");
+  Recorder child(&log, "child");
+  const Window t = make(top, WindowKind::top_level, nullptr, 0, 0, 200, 100);
+  const Window c = make(child, WindowKind::child, t, 10, 10, 50, 20);
+  host.set_capture(c);
+  host.mouse_down(t, 5, 5, MouseButton::left, {true, false});
+  host.release_capture();
+  host.mouse_up(t, 5, 5);
+  host.double_click(c, 1, 2);
+  const std::vector<std::string> expected = {"child: down -5,-5 shift", "top: up 5,5",
+                                             "child: double 1,2"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(host.pointer_position().x, 3 + 10 + 1);
+}
+
+TEST_F(HeadlessHostTest, TimersFireInTimeOrderUntilKilled) {
+  Recorder a(&log, "a");
+  Recorder b(&log, "b");
+  const Window wa = make(a, WindowKind::top_level, nullptr, 0, 0, 10, 10);
+  const Window wb = make(b, WindowKind::top_level, nullptr, 0, 0, 10, 10);
+  host.set_timer(wa, 1, 250);
+  host.set_timer(wb, 7, 100);
+  host.advance_time(249);
+  EXPECT_EQ(log, (std::vector<std::string>{"b: timer 7", "b: timer 7"}));
+  log.clear();
+  host.advance_time(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"a: timer 1"}));
+  host.kill_timer(wb, 7);
+  log.clear();
+  host.advance_time(500);
+  EXPECT_EQ(log, (std::vector<std::string>{"a: timer 1", "a: timer 1"}));
+  EXPECT_EQ(host.timers_of(wa).at(1), 250);
+  EXPECT_TRUE(host.timers_of(wb).empty());
+}
+
+TEST_F(HeadlessHostTest, KeysAndCharactersGoToTheFocus) {
+  Recorder a(&log, "a");
+  Recorder b(&log, "b");
+  const Window wa = make(a, WindowKind::top_level, nullptr, 0, 0, 10, 10);
+  const Window wb = make(b, WindowKind::child, wa, 0, 0, 5, 5);
+  host.key_down('V', {false, true});  // no focus: nobody
+  host.set_focus(wa);
+  host.set_focus(wb);
+  host.key_down('V', {false, true});
+  host.type_text("hi");
+  EXPECT_TRUE(host.key_pressed('V'));
+  host.key_up('V');
+  EXPECT_FALSE(host.key_pressed('V'));
+  const std::vector<std::string> expected = {"a: focus", "a: blur", "b: focus", "b: key 86 ctrl",
+                                             "b: char h", "b: char i"};
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(HeadlessHostTest, DestroyingTakesChildrenAndOwnedWindowsOnce) {
+  Recorder top(&log, "top");
+  Recorder child(&log, "child");
+  Recorder owned(&log, "owned");
+  Recorder other(&log, "other");
+  const Window t = make(top, WindowKind::top_level, nullptr, 0, 0, 200, 100);
+  const Window c = make(child, WindowKind::child, t, 10, 10, 50, 20);
+  const Window o = make(owned, WindowKind::popup, c, 0, 0, 0, 0);  // owner becomes t
+  const Window x = make(other, WindowKind::top_level, nullptr, 0, 0, 20, 20);
+  EXPECT_EQ(host.parent_of(o), t);
+  child.destroy_on_down = true;
+  host.set_focus(c);
+  host.click(c, 1, 1);  // destroys itself inside its event
+  EXPECT_FALSE(host.is_window(c));
+  EXPECT_EQ(host.focus(), nullptr);
+  host.destroy_window(t);
+  host.destroy_window(t);
+  EXPECT_FALSE(host.is_window(o));
+  EXPECT_TRUE(host.is_window(x));
+  const std::vector<std::string> expected = {"child: focus", "child: down 1,1", "child: destroyed",
+                                             "owned: destroyed", "top: destroyed"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(host.handler_of(t), nullptr);
+  EXPECT_EQ(host.window_rect(t).width(), 0);
+}
+
+TEST_F(HeadlessHostTest, ForegroundActivatesAndRecordsTheShell) {
+  Recorder a(&log, "a");
+  Recorder b(&log, "b");
+  const Window wa = make(a, WindowKind::top_level, nullptr, 0, 0, 10, 10);
+  const Window wb = make(b, WindowKind::tool, wa, 0, 0, 10, 10);
+  host.set_foreground_window(wa);
+  host.set_foreground_window(wb);
+  host.set_foreground_elsewhere();
+  EXPECT_FALSE(host.is_active(wb));
+  const std::vector<std::string> expected = {"a: active", "a: inactive", "b: active",
+                                             "b: inactive"};
+  EXPECT_EQ(log, expected);
+  EXPECT_EQ(host.shell_open("log.html"), 0);
+  EXPECT_EQ(host.shell_open_calls(), (std::vector<std::string>{"log.html"}));
+  host.set_clipboard_text("hola");
+  EXPECT_EQ(host.clipboard_text(), "hola");
+  // A tool window smaller than its caption has no client area.
+  EXPECT_EQ(host.client_rect(wb).height(), 0);
+  EXPECT_EQ(host.client_rect(wb).width(), 4);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#!/usr/bin/env bash
+# Whole sends from the command line through the gateway simulator on
+# loopback: progress lines, exit statuses, the requests the simulator saw,
+# log.html and respuesta.html. Usage: send_cli.sh native|win32 BUILD_DIR
+# Runs only inside a loopback-only network namespace (scripts/test makes one).
+set -u
+export LC_ALL=C  # messages are Windows-1252 bytes
+flavour=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+
+if command -v ip >/dev/null && ip -o link show | grep -qv ': lo:'; then
+  echo "send_cli.sh: run me inside a loopback-only namespace (unshare --net)"; exit 1
+fi
+
+# The simulator is always the native one.
+sim=${VORLIX_GATEWAYSIM:-}
+if [ -z "$sim" ]; then
+  if [ "$flavour" = win32 ]; then sim=$build/../native/gatewaysim; else sim=$build/gatewaysim; fi
+fi
+[ -x "$sim" ] || { echo "send_cli.sh: no gateway simulator at $sim (build the native preset)"; exit 1; }
+
+if [ "$flavour" = win32 ]; then
+  export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  program=("$top/scripts/wine-run" "$build/vorlix.exe")
+else
+  program=("$build/vorlix")
+fi
+
+work=$(mktemp -d)
+sim_pid=
+cleanup() {
+  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cd "$work"
+
+passes=0
+fails=0
+case_name=
+fail() { echo "FAIL [$case_name]: $*"; fails=$((fails + 1)); case_ok=0; }
+
+# start_sim OPTIONS...: a fresh simulator, folder and files for one case.
+start_sim() {
+  stop_sim
+  rm -rf "$work/case" && mkdir -p "$work/case" && cd "$work/case"
+  "$sim" --port-file port --summary summary.txt --log requests.txt --lifetime 300 "$@" >/dev/null 2>sim.err &
+  sim_pid=$!
+  for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
+  port=$(cat port 2>/dev/null)
+  [ -n "$port" ] || { fail "simulator did not start: $(cat sim.err)"; return 1; }
+}
+stop_sim() {
+  [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
+  sim_pid=
+}
+# send ARGS...: the program with the simulator as its proxy; sets rc.
+send() {
+  "${program[@]}" "$@" -ph 127.0.0.1 -pp "$port" > out.txt 2>/dev/null
+  rc=$?
+}
+begin() { case_name=$1; case_ok=1; }
+end() { ((case_ok)) && passes=$((passes + 1)); }
+
+expect_rc() { [ "$rc" -eq "$1" ] || fail "exit status $rc, expected $1"; }
+expect_out() {  # printf-format of the whole standard output
+  printf "$1" > expected.txt
+  cmp -s expected.txt out.txt || { fail "output differs"; diff expected.txt out.txt | head -20; }
+}
+# Column N of the summary (gateway, outcome, number, message), one per line.
+column() { cut -f"$1" summary.txt; }
+spaces() { printf '%*s' "$1" ''; }
+# The parts in the log, newest first, and the title colours.
+log_parts() { tr -d '\r' < log.html | grep -A1 'Contenido</font>' | grep '<p>' | sed 's/^      <p>//; s/<\/p>$//'; }
+log_colours() { tr -d '\r' < log.html | grep -o 'colspan="2" bgcolor="#[0-9A-F]*">$' | sed 's/.*bgcolor="//; s/">//'; }
+log_servers() { tr -d '\r' < log.html | grep -A3 'Servidor de Env' | grep '<p align' | sed 's/.*">//; s/<\/td>$//'; }
+
+phone=612345678
+navegalia='Contactando con www.navegalia.com...\n'
+
+# ------------------------------------------------------------------ cases
+begin "one part accepted at once"
+start_sim && {
+  printf 'Hola' > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 0
+  expect_out "Enviando Mensaje...\n${navegalia}Mensaje (1/1) \"Hola$(spaces 16)......\" enviado correctamente\n"
+  [ "$(cat summary.txt)" = "0	sent	$phone	Hola$(spaces 136)" ] || fail "summary: $(cat summary.txt)"
+  [ "$(log_colours)" = "#00CE00" ] || fail "log colours: $(log_colours)"
+  [ "$(log_parts)" = "Hola$(spaces 136)" ] || fail "log part"
+  tr -d '\r' < log.html | grep -q '<p align="right">612345678</td>' || fail "log phone"
+  [ "$(log_servers)" = "$(printf 'Navegalia\t\t(140)')" ] || fail "log server: $(log_servers)"
+  [ "$(head -c 6 log.html)" = "<html>" ] && tail -c 20 log.html | tr -d '\r' | grep -q '</html>' || fail "log frame"
+  grep -q 'correctamente' respuesta.html || fail "respuesta.html lacks the reply page"
+  # Through the proxy: absolute target, the gateway's host in Host.
+  grep -q '^GET http://sms.navegalia.com/cgi-bin/cgi-nav?tNumber=612345678&nAddress=&mBody=Hola++' requests.txt \
+    || fail "query request line"
+  grep -q $'^Host: sms.navegalia.com\r$' requests.txt || fail "Host header"
+}
+end
+
+begin "first gateway fails three times, the second takes the part"
+start_sim --fail 0:status:500 && {
+  printf 'Prueba de reintento' > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 0
+  excerpt="Prueba de reintento "
+  expect_out "Enviando Mensaje...\n${navegalia}\
+Mensaje (1/1) \"$excerpt......\" no se ha podico enviar.Reintentando\n\
+Mensaje (1/1) \"$excerpt......\" no se ha podico enviar.Reintentando\n\
+Mensaje (1/1) \"$excerpt......\" no se ha podico enviar\n\
+Contactando con www.lycos.es...\n\
+Mensaje (1/1) \"$excerpt......\" enviado correctamente\n"
+  [ "$(column 1-2 | tr '\t\n' ' ;')" = "0 status 500;0 status 500;0 status 500;1 sent;" ] || fail "summary: $(column 1-2)"
+  # Newest first: the success on Lycos, then the three failures.
+  [ "$(log_colours | tr '\n' ' ')" = "#00CE00 #D50000 #D50000 #D50000 " ] || fail "log colours: $(log_colours)"
+  [ "$(tr -d '\r' < log.html | grep -o 'Enviado [A-Z]* exito' | tr '\n' ' ')" = \
+    "Enviado CON exito Enviado SIN exito Enviado SIN exito Enviado SIN exito " ] || fail "log titles"
+  [ "$(log_servers | head -2 | tr '\t\n' '_;')" = "Lycos______(160);Navegalia__(140);" ] || fail "log servers"
+  # The part as cut for each gateway: Lycos pads to 160, Navegalia to 140.
+  [ "$(log_parts | head -n 1)" = "Prueba de reintento$(spaces 141)" ] || fail "Lycos's part in the log"
+  [ "$(log_parts | tail -n 3 | sort -u)" = "Prueba de reintento$(spaces 121)" ] || fail "Navegalia's parts in the log"
+}
+end
+
+begin "all ten gateways fail"
+# Latinia takes any page: it gets an error status instead.
+start_sim --fail 0-4:nophrase --fail 5:status:500 --fail 6-9:nophrase && {
+  printf 'Nadie lo acepta' > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 1
+  [ "$(grep -c '^Contactando con ' out.txt)" -eq 10 ] || fail "gateway lines"
+  [ "$(grep -c 'no se ha podico enviar$' out.txt)" -eq 10 ] || fail "final failure lines"
+  [ "$(grep -c 'Reintentando$' out.txt)" -eq 20 ] || fail "retry lines"
+  [ "$(column 1 | uniq -c | awk '{print $1 "x" $2}' | tr '\n' ' ')" = "3x0 3x1 3x2 3x3 3x4 3x5 3x6 3x7 3x8 3x9 " ] \
+    || fail "attempts per gateway: $(column 1 | uniq -c | tr '\n' ' ')"
+  [ "$(log_colours | grep -c '#D50000')" -eq 30 ] && [ "$(log_colours | wc -l)" -eq 30 ] || fail "30 red entries"
+  grep -q 'Servicio no disponible' respuesta.html || fail "respuesta.html keeps the last reply"
+  # Every form reached its post: cookies, hidden value and fields as the gateways want them.
+  grep -q 'bad:' summary.txt && fail "malformed request: $(grep 'bad:' summary.txt | head -1)"
+}
+end
+
+# Each gateway, reached by failing the ones before it: its cookies, hidden
+# value, fields and (Jumpy) the double escaping, as the simulator checks them.
+accents=$(printf 'A\361o+1 & 50%% \277qu\351?\nadi\363s')
+accents_sent=$(printf 'A\361o+1 & 50%% \277qu\351? adi\363s')
+maximums=(140 160 120 130 160 134 120 130 140 160)
+for g in 0 1 2 3 4 5 6 7 8 9; do
+  begin "gateway $g takes the part when those before it fail"
+  failing=()
+  ((g > 0)) && failing=(--fail "0-$((g - 1)):status:503")
+  start_sim "${failing[@]}" && {
+    printf '%s' "$accents" > msg.txt
+    send -t $phone -m msg.txt
+    expect_rc 0
+    last=$(tail -n 1 summary.txt)
+    want="$g	sent	$phone	$accents_sent$(spaces $((maximums[g] - ${#accents_sent})))"
+    [ "$last" = "$want" ] || fail "last form request: $(printf '%s' "$last" | od -c | head -3)"
+    [ "$(wc -l < summary.txt)" -eq $((3 * g + 1)) ] || fail "form requests: $(wc -l < summary.txt)"
+  }
+  end
+done
+
+begin "numbering and reversed order in the requests"
+start_sim && {
+  # 300 characters: three numbered parts on Navegalia (135 characters each and the prefix).
+  text=""
+  for i in $(seq 100); do text+=$(printf '%03d' "$i"); done
+  printf '%s' "$text" > msg.txt
+  send -t $phone -m msg.txt -d -r
+  expect_rc 0
+  [ "$(column 4 | cut -c1-5 | tr '\n' ' ')" = "(3/3) (2/3) (1/3) " ] || fail "prefixes in sending order: $(column 4 | cut -c1-5)"
+  [ "$(grep -o '^Mensaje ([0-9]/[0-9])' out.txt | tr '\n' ' ')" = "Mensaje (1/3) Mensaje (2/3) Mensaje (3/3) " ] \
+    || fail "reported in sending order"
+  # Reversed, the short part is the first of the text; each part is padded.
+  joined=$(column 4 | tac | cut -c6- | sed 's/ *$//' | tr -d '\n')
+  [ "$joined" = "$text" ] || fail "parts do not rebuild the text"
+  # The log shows the parts as sent, newest (the first part of the text) first.
+  [ "$(log_parts | cut -c1-5 | tr '\n' ' ')" = "(1/3) (2/3) (3/3) " ] || fail "log parts"
+  send -t $phone -m msg.txt -d
+  expect_rc 0
+  [ "$(column 4 | tail -n 3 | cut -c1-5 | tr '\n' ' ')" = "(1/3) (2/3) (3/3) " ] || fail "forward order"
+}
+end
+
+begin "a message of 998 characters"
+start_sim && {
+  long=""
+  for i in $(seq 120); do long+="Palabra$(printf '%02d' $((i % 100))) "; done  # 1200 characters
+  printf '%s' "$long" > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 0
+  [ "$(wc -l < summary.txt)" -eq 8 ] || fail "parts: $(wc -l < summary.txt)"
+  joined=$(column 4 | tr -d '\n')
+  [ "${joined:0:998}" = "${long:0:998}" ] && [ -z "$(printf '%s' "${joined:998}" | tr -d ' ')" ] \
+    || fail "the first 998 characters, then padding"
+  [ "$(grep -c 'enviado correctamente$' out.txt)" -eq 8 ] || fail "eight success lines"
+}
+end
+
+begin "an empty message file"
+start_sim && {
+  : > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 0
+  [ "$(cat summary.txt)" = "0	sent	$phone	$(spaces 140)" ] || fail "one part of spaces: $(cat summary.txt)"
+}
+end
+
+for mode in absolute relative; do
+  begin "respuesta.html after a redirect ($mode)"
+  redirect=0; [ $mode = relative ] && redirect=0:relative
+  start_sim --redirect $redirect && {
+    printf 'Redirigido' > msg.txt
+    send -t $phone -m msg.txt
+    expect_rc 0
+    grep -q 'correctamente' respuesta.html && ! grep -q 'Redirigiendo' respuesta.html || fail "respuesta.html: $(head -c 200 respuesta.html)"
+    grep -q '^GET http://sms.navegalia.com/gatewaysim/done/0 HTTP/1.1' requests.txt || fail "redirect request"
+  }
+  end
+done
+
+begin "partly sent"
+start_sim --fail 0:nophrase@1+ --fail 1-4:nophrase --fail 5:status:500 --fail 6-9:nophrase && {
+  long=""
+  for i in $(seq 20); do long+="parte$(printf '%02d' "$i") "; done  # 180 characters, two parts
+  printf '%s' "$long" > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 3
+  [ "$(grep -c 'enviado correctamente$' out.txt)" -eq 1 ] || fail "one part sent"
+  [ "$(log_colours | wc -l)" -eq 31 ] || fail "31 log entries: $(log_colours | wc -l)"
+}
+end
+
+begin "the proxy cannot be reached"
+start_sim && {
+  printf 'x' > msg.txt
+  dead=$port
+  stop_sim
+  port=$dead
+  send -t $phone -m msg.txt
+  expect_rc 1
+  [ ! -e log.html ] || fail "nothing was attempted, nothing is logged"
+}
+end
+
+begin "a refused command line"
+start_sim && {
+  printf 'x' > msg.txt
+  send -t 123 -m msg.txt
+  expect_rc 2
+  [ ! -s summary.txt ] || fail "sent something"
+}
+end
+
+stop_sim
+echo "$passes passed, $fails failed"
+[ $fails -eq 0 ]

@@ -73,6 +73,7 @@ struct MainWindow final : platform::WindowHandler {
   // layout moves every one that exists.
   platform::Window children[kMainChildCount] = {};
 
+  ~MainWindow() override;
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override;

@@ -592,6 +592,11 @@ bool HeadlessHost::is_active(Window window) const {
   return n != nullptr && n->active;
 }
 
+bool HeadlessHost::is_minimized(Window window) const {
+  const Node* n = node(window);
+  return n != nullptr && n->minimized;
+}
+
 std::map<int, int> HeadlessHost::timers_of(Window window) const {
   std::map<int, int> out;
   if (const Node* n = node(window)) {

@@ -129,6 +129,7 @@ class HeadlessHost final : public WindowHost {
   Window find_window(const std::string& class_name) const;
   const WindowSpec& spec_of(Window window) const;
   bool is_active(Window window) const;
+  bool is_minimized(Window window) const;
   // Active timers of a window: id -> period in ms.
   std::map<int, int> timers_of(Window window) const;
   // Whether the window's client area waits for a repaint.

@@ -51,10 +51,13 @@ void fail_next_socket();
 // open_listener picks a free port (*port) and makes its own start-up.
 SocketHandle open_listener(int* port);
 void close_listener(SocketHandle listener);
-// The next pending connection (wait_readable on the listener first).
+// The next pending connection (wait_readable on the listener first), with
+// Nagle's delay off so that small writes leave at once.
 SocketHandle accept_peer(SocketHandle listener);
 // Ends the sending side (the peer reads end of stream) and keeps receiving.
 void shutdown_send(SocketHandle peer);
 void close_peer(SocketHandle peer);
+// Closes with a reset: the peer's next send or receive fails.
+void reset_peer(SocketHandle peer);
 
 }  // namespace platform

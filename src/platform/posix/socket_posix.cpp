@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -154,10 +155,19 @@ SocketHandle accept_peer(SocketHandle listener) {
   do {
     fd = ::accept(fd_of(listener), nullptr, nullptr);
   } while (fd < 0 && errno == EINTR);
-  return fd < 0 ? kNoSocket : fd;
+  if (fd < 0) return kNoSocket;
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
 }
 
 void shutdown_send(SocketHandle peer) { ::shutdown(fd_of(peer), SHUT_WR); }
 void close_peer(SocketHandle peer) { ::close(fd_of(peer)); }
+
+void reset_peer(SocketHandle peer) {
+  const linger now{1, 0};
+  ::setsockopt(fd_of(peer), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+  ::close(fd_of(peer));
+}
 
 }  // namespace platform

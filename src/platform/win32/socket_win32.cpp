@@ -145,10 +145,21 @@ void close_listener(SocketHandle listener) {
 
 SocketHandle accept_peer(SocketHandle listener) {
   const SOCKET s = accept(handle_of(listener), nullptr, nullptr);
-  return s == INVALID_SOCKET ? kNoSocket : static_cast<SocketHandle>(s);
+  if (s == INVALID_SOCKET) return kNoSocket;
+  const int one = 1;
+  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
+  return static_cast<SocketHandle>(s);
 }
 
 void shutdown_send(SocketHandle peer) { shutdown(handle_of(peer), 1 /* SD_SEND */); }
 void close_peer(SocketHandle peer) { closesocket(handle_of(peer)); }
+
+void reset_peer(SocketHandle peer) {
+  linger now;
+  now.l_onoff = 1;
+  now.l_linger = 0;
+  setsockopt(handle_of(peer), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
+  closesocket(handle_of(peer));
+}
 
 }  // namespace platform

@@ -1,0 +1,218 @@
+#include "net/socket_layer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/status_line.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "support/loopback_server.h"
+
+namespace {
+
+// Lines posted since the last reset, without their padding.
+std::vector<std::string> posted() {
+  const StatusSnapshot s = status_snapshot();
+  std::vector<std::string> lines;
+  for (int i = 0; i < s.count && i < kStatusLines; ++i) {
+    std::string line(s.text + i * kStatusColumns, kStatusColumns);
+    line.erase(line.find_last_not_of(' ') + 1);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+// A label longer than 63 characters: no resolver sends a query for it and it
+// is no dotted address either.
+const std::string kNoSuchHost = std::string(70, 'x') + ".invalid";
+
+// A loopback port where nobody listens.
+int closed_port() {
+  int port = 0;
+  const platform::SocketHandle s = platform::open_listener(&port);
+  platform::close_listener(s);
+  return port;
+}
+
+bool same_counts(platform::SocketCounts a, platform::SocketCounts b) {
+  return a.startups == b.startups && a.sockets == b.sockets;
+}
+
+class SocketLayerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    reset_status_line();
+    before_ = platform::socket_counts();
+  }
+  void TearDown() override {
+    server_.stop();
+    EXPECT_TRUE(same_counts(platform::socket_counts(), before_)) << "a start-up or socket was left open";
+    reset_status_line();
+  }
+  void serve(std::vector<ServerScript> scripts) { ASSERT_TRUE(server_.start(std::move(scripts))); }
+
+  platform::SocketCounts before_{};
+  LoopbackServer server_;
+};
+
+TEST_F(SocketLayerTest, ConnectsByNameOrDottedAddressAndPairsStartUpWithCleanUp) {
+  serve({{keep_open_step()}});
+  for (const char* host : {"127.0.0.1", "localhost"}) {
+    const Connection c = connect_to(host, server_.port());
+    ASSERT_NE(c, kNoConnection) << host;
+    const platform::SocketCounts open = platform::socket_counts();
+    EXPECT_EQ(open.startups, before_.startups + 1);
+    EXPECT_EQ(open.sockets, before_.sockets + 1);
+    close_connection(c);
+    EXPECT_TRUE(same_counts(platform::socket_counts(), before_));
+  }
+  EXPECT_TRUE(server_.wait_for_connections(2, 2000));
+  EXPECT_EQ(posted(), Lines{});
+}
+
+struct FailureCase {
+  const char* name;
+  std::function<int(int closed)> run;  // gets a port nobody listens on
+  std::function<void()> fault;         // armed before the run; may do nothing
+  const char* line;                    // nullptr: nothing posted
+};
+
+const char* const kProxyText = "Proxy no accesible, revise la configuración proxy o desactivelo";
+const char* const kStartupText = "Error en la inicialización de Winsock";
+
+int connect_result(const char* host, int port) {
+  const Connection c = connect_to(host, port);
+  if (c == kNoConnection) return -1;
+  close_connection(c);
+  return 0;
+}
+
+const auto kNoFault = [] {};
+
+class SocketFailureTest : public SocketLayerTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SocketFailureTest, PostsItsLineAndLeavesNothingOpen) {
+  const FailureCase& f = GetParam();
+  const int port = closed_port();
+  f.fault();
+  EXPECT_EQ(f.run(port), -1);
+  EXPECT_EQ(posted(), f.line == nullptr ? Lines{} : Lines{f.line});
+}
+
+const auto kConnectUnresolved = [](int port) { return connect_result(kNoSuchHost.c_str(), port); };
+const auto kConnectRefused = [](int port) { return connect_result("127.0.0.1", port); };
+const auto kProxyUnresolved = [](int port) { return check_proxy(kNoSuchHost.c_str(), port); };
+const auto kProxyRefused = [](int port) { return check_proxy("127.0.0.1", port); };
+const auto kDirectRefused = [](int port) { return check_direct_at("127.0.0.1", port); };
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, SocketFailureTest,
+    testing::Values(
+        FailureCase{"UnresolvedHost", kConnectUnresolved, kNoFault, "Host no accesible"},
+        FailureCase{"RefusedConnect", kConnectRefused, kNoFault, "Conexion rechazada"},
+        FailureCase{"UnresolvedProxy", kProxyUnresolved, kNoFault, kProxyText},
+        FailureCase{"RefusingProxy", kProxyRefused, kNoFault, kProxyText},
+        FailureCase{"RefusingDirect", kDirectRefused, kNoFault, "Conexion rechazada"},
+        FailureCase{"ConnectStartUp", kConnectRefused, platform::fail_next_startup, kStartupText},
+        FailureCase{"ProxyStartUp", kProxyRefused, platform::fail_next_startup, kStartupText},
+        FailureCase{"DirectStartUp", kDirectRefused, platform::fail_next_startup, kStartupText},
+        FailureCase{"ConnectSocket", kConnectRefused, platform::fail_next_socket, nullptr},
+        FailureCase{"ProxySocket", kProxyRefused, platform::fail_next_socket, nullptr},
+        FailureCase{"DirectSocket", kDirectRefused, platform::fail_next_socket, nullptr}),
+    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SocketLayerTest, ChecksSucceedOnAcceptAloneAndExchangeNoData) {
+  serve({{keep_open_step()}});
+  EXPECT_EQ(check_proxy("127.0.0.1", server_.port()), 0);
+  EXPECT_EQ(check_proxy("localhost", server_.port()), 0);
+  EXPECT_EQ(check_direct_at("127.0.0.1", server_.port()), 0);
+  ASSERT_TRUE(server_.wait_for_connections(3, 2000));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(server_.wait_until_done(i, 2000));
+    EXPECT_EQ(server_.received(i), "");
+  }
+  EXPECT_EQ(posted(), Lines{});
+}
+
+TEST_F(SocketLayerTest, SendsEveryByteOfALargeRequest) {
+  serve({{keep_open_step()}});
+  std::string data(1 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
+  const Connection c = connect_to("127.0.0.1", server_.port());
+  ASSERT_NE(c, kNoConnection);
+  EXPECT_EQ(send_with_timeout(c, data.data(), static_cast<int>(data.size()), 2), static_cast<int>(data.size()));
+  close_connection(c);
+  ASSERT_TRUE(server_.wait_until_done(0, 5000));
+  EXPECT_TRUE(server_.received(0) == data);
+  EXPECT_EQ(posted(), Lines{});
+}
+
+TEST_F(SocketLayerTest, ReceivesUntilThePeerClosesThenZeroWithoutALine) {
+  serve({{send_step("hola"), close_step()}});
+  const Connection c = connect_to("127.0.0.1", server_.port());
+  ASSERT_NE(c, kNoConnection);
+  char buffer[16] = {};
+  std::string got;
+  int n;
+  while ((n = receive_with_timeout(c, buffer, sizeof buffer, 2)) > 0) got.append(buffer, n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(got, "hola");
+  EXPECT_EQ(receive_with_timeout(c, buffer, sizeof buffer, 2), 0);
+  close_connection(c);
+  EXPECT_EQ(posted(), Lines{});
+}
+
+TEST_F(SocketLayerTest, SilentPeerTimesOutAfterTheGivenSeconds) {
+  serve({{keep_open_step()}});
+  const Connection c = connect_to("127.0.0.1", server_.port());
+  ASSERT_NE(c, kNoConnection);
+  char buffer[16];
+  const std::int64_t start = platform::monotonic_ms();
+  EXPECT_EQ(receive_with_timeout(c, buffer, sizeof buffer, 1), -1);
+  const std::int64_t waited = platform::monotonic_ms() - start;
+  close_connection(c);
+  EXPECT_GE(waited, 900);
+  EXPECT_LT(waited, 5000);
+  EXPECT_EQ(posted(), Lines{"Receive timeout"});
+}
+
+TEST_F(SocketLayerTest, PeerThatStopsReadingGivesSendTimeout) {
+  serve({{pause_reading_step(), keep_open_step()}});
+  const Connection c = connect_to("127.0.0.1", server_.port());
+  ASSERT_NE(c, kNoConnection);
+  const std::string chunk(1024, 'x');
+  int result = 0;
+  for (int i = 0; i < 64 * 1024 && result >= 0; ++i)
+    result = send_with_timeout(c, chunk.data(), static_cast<int>(chunk.size()), 1);
+  close_connection(c);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(posted(), Lines{"Send timeout"});
+}
+
+TEST_F(SocketLayerTest, ResetConnectionFailsSendAndReceiveWithTheirLines) {
+  serve({{reset_step()}});
+  char buffer[16];
+  const Connection r = connect_to("127.0.0.1", server_.port());
+  ASSERT_NE(r, kNoConnection);
+  ASSERT_TRUE(server_.wait_until_done(0, 2000));
+  EXPECT_EQ(receive_with_timeout(r, buffer, sizeof buffer, 2), -1);
+  close_connection(r);
+
+  const Connection s = connect_to("127.0.0.1", server_.port());
+  ASSERT_NE(s, kNoConnection);
+  ASSERT_TRUE(server_.wait_until_done(1, 2000));
+  platform::sleep_ms(50);
+  // The first write after a reset may still be taken; the next cannot.
+  int result = 0;
+  for (int i = 0; i < 3 && result >= 0; ++i) result = send_with_timeout(s, "GET", 3, 2);
+  close_connection(s);
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(posted(), (Lines{"Error en la recepcion", "Error en la conexion"}));
+}
+
+}  // namespace

@@ -277,10 +277,9 @@ bool read_request(int fd, Request* r) {
     }
   }
   r->body = r->raw.substr(header_end + 4, length);
-  // Anything sent right behind the request (the form's extra blank line) is
-  // recorded with it.
-  pollfd p{fd, POLLIN, 0};
-  while (poll(&p, 1, 20) > 0) {
+  // Whatever the client sent right behind the request (the form's closing
+  // blank line) is recorded with it; nothing is waited for.
+  for (;;) {
     const ssize_t n = recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n <= 0) break;
     r->raw.append(buffer, static_cast<std::size_t>(n));
@@ -460,23 +459,31 @@ std::string failed_page() {
   return page("Error", "Servicio no disponible en este momento. Int\xE9ntalo m\xE1s tarde.");
 }
 
-// Applies a failure; true when the request has been answered (or dropped).
-bool apply_failure(int fd, const Failure* f, std::string* outcome) {
+// What one request gets: the reply (empty: the connection is closed without
+// one), a delay before it, and the outcome recorded.
+struct Answer {
+  std::string reply;
+  int delay_ms = 0;
+  std::string outcome;
+};
+
+// Applies a failure; true when it decides the answer.
+bool apply_failure(const Failure* f, Answer* a) {
   if (f == nullptr) return false;
   switch (f->mode) {
     case Mode::delay:
-      std::this_thread::sleep_for(std::chrono::milliseconds(f->argument));
+      a->delay_ms = f->argument;
       return false;
     case Mode::status:
-      send_all(fd, reply(f->argument, "Error", "", page("Error", "Error " + std::to_string(f->argument))));
-      *outcome = "status " + std::to_string(f->argument);
+      a->reply = reply(f->argument, "Error", "", page("Error", "Error " + std::to_string(f->argument)));
+      a->outcome = "status " + std::to_string(f->argument);
       return true;
     case Mode::nophrase:
-      send_all(fd, reply(200, "OK", "", failed_page()));
-      *outcome = "nophrase";
+      a->reply = reply(200, "OK", "", failed_page());
+      a->outcome = "nophrase";
       return true;
     case Mode::close:
-      *outcome = "closed";
+      a->outcome = "closed";
       return true;
     case Mode::none:
       break;
@@ -484,88 +491,94 @@ bool apply_failure(int fd, const Failure* f, std::string* outcome) {
   return false;
 }
 
-void serve_page(int fd, int g, const Request& r) {
-  std::string outcome = "page";
-  const Failure* f = failure_for(g, Stage::page);
-  if (!apply_failure(fd, f, &outcome)) {
-    std::string body;
-    if (g == 4) {
-      // The hidden value: its second mention has value="token=<value>;exp=0".
-      const std::string token = "NC" + std::to_string(100000 + ++g_nocache_serial);
-      {
-        std::lock_guard<std::mutex> guard(g_record_lock);
-        g_issued_nocache = token;
-      }
-      body = page("Env\xEDo de mensajes",
-                  "<script>var nocache = 1;</script>\r\n<form method=\"post\" action=\"/confirmacion_envio.asp\">\r\n"
-                  "<input type=\"hidden\" name=\"nocache\" value=\"token=" +
-                      token + ";exp=0\">\r\n<input type=\"text\" name=\"telefono\">\r\n</form>");
-    } else {
-      body = page(kServices[g].name, "<form method=\"post\">SMS gratis</form>");
+Answer serve_page(int g) {
+  Answer a;
+  a.outcome = "page";
+  if (apply_failure(failure_for(g, Stage::page), &a)) return a;
+  std::string body;
+  if (g == 4) {
+    // The hidden value: its second mention has value="token=<value>;exp=0".
+    const std::string token = "NC" + std::to_string(100000 + ++g_nocache_serial);
+    {
+      std::lock_guard<std::mutex> guard(g_record_lock);
+      g_issued_nocache = token;
     }
-    send_all(fd, reply(200, "OK", kServices[g].set_cookies, body));
+    body = page("Env\xEDo de mensajes",
+                "<script>var nocache = 1;</script>\r\n<form method=\"post\" action=\"/confirmacion_envio.asp\">\r\n"
+                "<input type=\"hidden\" name=\"nocache\" value=\"token=" +
+                    token + ";exp=0\">\r\n<input type=\"text\" name=\"telefono\">\r\n</form>");
+  } else {
+    body = page(kServices[g].name, "<form method=\"post\">SMS gratis</form>");
   }
-  record(r, std::string(kServices[g].name) + " " + outcome);
+  a.reply = reply(200, "OK", kServices[g].set_cookies, body);
+  return a;
 }
 
-void serve_form(int fd, int g, const Request& r) {
+Answer serve_form(int g, const Request& r) {
   const Service& s = kServices[g];
   const std::vector<Field> fields = split_fields(r.method == "GET" ? r.query : r.body);
   const std::string* message = field_value(fields, s.message_field);
   std::string text = message ? form_decode(*message) : "";
   if (s.twice) text = form_decode(text);
   const std::string number = form_decode(number_of(g, fields));
-  std::string outcome;
+  Answer a;
   const std::string wrong = check_form(g, s, r, fields);
   if (!wrong.empty()) {
-    outcome = "bad: " + wrong;
-    send_all(fd, reply(400, "Bad Request", "", page("Error", "Formulario incorrecto: " + wrong)));
-  } else if (!apply_failure(fd, failure_for(g, Stage::form), &outcome)) {
-    const std::string success = page(s.name, std::string("<p>") + s.phrase + ".</p>");
+    a.outcome = "bad: " + wrong;
+    a.reply = reply(400, "Bad Request", "", page("Error", "Formulario incorrecto: " + wrong));
+  } else if (!apply_failure(failure_for(g, Stage::form), &a)) {
     if (g_options.redirect[g] != 0) {
       std::string location = std::string(kDonePath) + std::to_string(g);
       if (g_options.redirect[g] == 1) {
         std::string host = header_value(r.headers, "Host");
         location = "http://" + (host.empty() ? std::string("localhost") : host) + location;
       }
-      send_all(fd, reply(302, "Found", "Location: " + location + "\r\n",
-                         page("Moved", "Redirigiendo...")));
-      outcome = "redirect";
+      a.reply = reply(302, "Found", "Location: " + location + "\r\n", page("Moved", "Redirigiendo..."));
+      a.outcome = "redirect";
     } else {
-      send_all(fd, reply(200, "OK", "", success));
-      outcome = "sent";
+      a.reply = reply(200, "OK", "", page(s.name, std::string("<p>") + s.phrase + ".</p>"));
+      a.outcome = "sent";
     }
   }
-  record(r, std::string(s.name) + " form " + outcome);
-  summarise(g, outcome, number, text);
+  summarise(g, a.outcome, number, text);
+  a.outcome = std::string(s.name) + " form " + a.outcome;
+  return a;
 }
 
-void serve_done(int fd, int g, const Request& r) {
-  send_all(fd, reply(200, "OK", "", page(kServices[g].name, std::string("<p>") + kServices[g].phrase + ".</p>")));
-  record(r, std::string(kServices[g].name) + " redirect target");
+Answer route(const Request& r) {
+  const std::size_t done_length = std::strlen(kDonePath);
+  for (int g = 0; g < 10; ++g) {
+    if (r.path == kServices[g].form_path) return serve_form(g, r);
+  }
+  for (int g = 0; g < 10; ++g) {
+    if (kServices[g].page_path != nullptr && r.path == kServices[g].page_path && r.method == "GET") {
+      Answer a = serve_page(g);
+      a.outcome = std::string(kServices[g].name) + " " + a.outcome;
+      return a;
+    }
+  }
+  Answer a;
+  if (r.path.compare(0, done_length, kDonePath) == 0 && r.path.size() == done_length + 1 &&
+      r.path[done_length] >= '0' && r.path[done_length] <= '9') {
+    const Service& s = kServices[r.path[done_length] - '0'];
+    a.reply = reply(200, "OK", "", page(s.name, std::string("<p>") + s.phrase + ".</p>"));
+    a.outcome = std::string(s.name) + " redirect target";
+  } else {
+    a.reply = reply(404, "Not Found", "", page("404", "No existe"));
+    a.outcome = "unknown path";
+  }
+  return a;
 }
 
 void serve(int fd) {
   Request r;
   if (read_request(fd, &r)) {
-    int form = -1;
-    int page_of = -1;
-    for (int g = 0; g < 10; ++g) {
-      if (r.path == kServices[g].form_path) form = g;
-      if (kServices[g].page_path != nullptr && r.path == kServices[g].page_path && r.method == "GET") page_of = g;
-    }
-    const std::size_t done_length = std::strlen(kDonePath);
-    if (form >= 0) {
-      serve_form(fd, form, r);
-    } else if (page_of >= 0) {
-      serve_page(fd, page_of, r);
-    } else if (r.path.compare(0, done_length, kDonePath) == 0 && r.path.size() == done_length + 1 &&
-               r.path[done_length] >= '0' && r.path[done_length] <= '9') {
-      serve_done(fd, r.path[done_length] - '0', r);
-    } else {
-      send_all(fd, reply(404, "Not Found", "", page("404", "No existe")));
-      record(r, "unknown path");
-    }
+    // Recorded before the reply goes out, so whoever reads the records after
+    // the client has finished finds them there.
+    const Answer a = route(r);
+    record(r, a.outcome);
+    if (a.delay_ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(a.delay_ms));
+    if (!a.reply.empty()) send_all(fd, a.reply);
   }
   // Let the client read the whole reply before the socket goes away.
   shutdown(fd, SHUT_WR);

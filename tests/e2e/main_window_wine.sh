@@ -52,6 +52,9 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
+# Without a window manager Wine must draw the non-client area itself, as
+# Windows does, so that the program's own frame is painted and clicked.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
 
 # Settings with the proxy on at loopback (flags: the first-start ones plus
 # the proxy bit), so that nothing the program might send leaves the machine.

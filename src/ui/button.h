@@ -1,0 +1,92 @@
+// The skinned button: a child window that shows a colour image instead of a
+// caption, sinks and turns greener while held down or switched on, calls its
+// owner's function when released, and shows its help text in a tooltip when
+// the pointer rests on it.
+//
+// State machine (left mouse button; "held" is a press on this button that
+// waits for its release, the mouse being captured meanwhile):
+//
+//   kind    event                 state        then
+//   push    press                 -> 1         held, capture, repaint
+//   push    release (anywhere)    -> 0         release capture, on_click(0), repaint
+//   toggle  press                 s -> 1 - s   held, capture, repaint
+//   toggle  release (anywhere)    kept         release capture, on_click(s), repaint
+//   either  release, not held     kept         nothing
+//   either  set_button_state(s)   -> s         on_click(s), no repaint (also when s is the state)
+//
+// The class takes no double clicks: a double click arrives as two presses and
+// two releases, so a toggle switches twice and ends where it started.
+#pragma once
+#include "platform/window_host.h"
+#include "ui/canvas.h"
+#include "ui/font.h"
+#include "ui/tooltip.h"
+
+constexpr const char* kButtonClassName = "VorlixButtonWindowClass";
+constexpr int kControlTimerId = 1;
+constexpr int kControlTimerPeriodMs = 250;
+
+// Called after every release with the button's state then (always 0 for a
+// push button). Owners that need no action pass button_does_nothing.
+using ButtonClick = void (*)(int state);
+void button_does_nothing(int state);
+
+enum class ButtonKind { push, toggle };
+
+struct Button final : platform::WindowHandler {
+  platform::WindowHost* host = nullptr;  // not owned; nullptr for a button without a window
+  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+  int width = 0;                         // image width in pixels
+  int height = 0;                        // image height in pixels; the window is one taller
+  int state = 0;                         // 0 up / off, 1 down / on
+  int toggle = 0;                        // non-zero: toggle button; 0: push button
+  const Colour* image = nullptr;         // the face, width x height, constant artwork
+  ButtonClick on_click = button_does_nothing;  // never nullptr
+  Tooltip tooltip;                       // the help text and its popup
+  int last_cursor_x = -1;                // pointer's screen position at the previous tick
+  int last_cursor_y = -1;
+  int rest_ticks = 0;                    // consecutive ticks resting inside the button
+  int held = 0;                          // 1 between a press on this button and its release
+
+  void on_created(platform::Window created) override { window = created; }
+  void on_destroyed() override { window = nullptr; }
+  void on_paint(Canvas& canvas) override;
+  void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_timer(int timer_id) override;
+};
+
+// Fills the record for an image, a kind and an action, without a window
+// (create_button does this first; tests drive such a record directly).
+void init_button(Button& button, const Image& image, ButtonKind kind, ButtonClick on_click);
+
+// Creates the visible child window at (x, y) in the parent's client area,
+// image.width x (image.height + 1), with its tooltip and its 250 ms timer.
+// 0 success, -1 when the window could not be created.
+int create_button(Button& button, platform::WindowHost& host, platform::Window parent, int x,
+                  int y, const Image& image, ButtonKind kind, ButtonClick on_click,
+                  const char* help_text);
+// Moves the window to (x, y) in the parent's client area, keeps it one pixel
+// taller than the image, and repaints it.
+void move_button(Button& button, int x, int y);
+// Destroys the window and its tooltip.
+void destroy_button(Button& button);
+// Stores the state and calls on_click with it, as a user's switch would; does
+// not repaint.
+void set_button_state(Button& button, int state);
+
+// Mouse events of the left button, as the window receives them.
+void button_press(Button& button);
+void button_release(Button& button);
+// The 250 ms tick.
+void button_tick(Button& button);
+
+// Paints the face at (0, 0), pressed look when the state is non-zero. Erases
+// nothing.
+void paint_button(const Button& button, Canvas& canvas);
+
+// The tooltip timing shared by buttons and LCD displays, once per tick: the
+// pointer resting inside the window at the same place as at the last tick
+// shows the tooltip; any movement hides it.
+void tick_tooltip_rest(platform::WindowHost& host, platform::Window window, Tooltip& tooltip,
+                       int& last_x, int& last_y, int& rest_ticks);

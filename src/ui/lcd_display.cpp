@@ -1,0 +1,493 @@
+#include "ui/lcd_display.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "core/parts.h"
+#include "core/status_line.h"
+#include "ui/button.h"
+#include "ui/font.h"
+
+namespace {
+
+constexpr Colour kInk = rgb(0, 0, 0);
+// What the off-screen bitmap holds where nothing is drawn (two pixels at
+// each of the bevel's inner corners).
+constexpr Colour kUnpainted = rgb(0, 0, 0);
+constexpr Colour kBevelOuterDark = rgb(0, 0, 16);
+constexpr Colour kBevelInnerDark = rgb(0, 0, 5);
+constexpr Colour kBevelOuterLight = rgb(32, 32, 64);
+constexpr Colour kBevelInnerLight = rgb(64, 64, 96);
+
+std::atomic<int> g_lcd_serial{0};
+std::atomic<GatewayAt> g_gateway_at{nullptr};
+
+StatusDisplay g_status_hook{};
+LcdDisplay* g_status_lcd = nullptr;
+
+// Holds the display's mutex; a record without one (never set up, or
+// destroyed) is left unguarded rather than dereferenced.
+class LcdLock {
+ public:
+  explicit LcdLock(LcdDisplay& lcd) : mutex_(lcd.mutex.get()) {
+    if (mutex_ != nullptr) mutex_->lock();
+  }
+  ~LcdLock() {
+    if (mutex_ != nullptr) mutex_->unlock();
+  }
+  LcdLock(const LcdLock&) = delete;
+  LcdLock& operator=(const LcdLock&) = delete;
+
+ private:
+  platform::SystemMutex* mutex_;
+};
+
+int cells_of(const LcdDisplay& lcd) { return lcd.rows * lcd.columns; }
+int length_of(const LcdDisplay& lcd) { return static_cast<int>(std::strlen(lcd.text)); }
+
+void repaint(LcdDisplay& lcd) {
+  if (lcd.host != nullptr) lcd.host->invalidate(lcd.window);
+}
+
+int counter_gateway() {
+  const GatewayAt source = g_gateway_at.load();
+  return source != nullptr ? source(0) : 0;
+}
+
+// The caret may lie beyond a text that set_lcd_text shortened on a
+// read-only display; edits start from a caret inside the text.
+void keep_caret_in_text(LcdDisplay& lcd, int length) {
+  if (lcd.caret > length) lcd.caret = length;
+  if (lcd.caret < 0) lcd.caret = 0;
+}
+
+void remove_char_at(LcdDisplay& lcd, int index, int length) {
+  // The rest moves one place left, terminator included.
+  std::memmove(lcd.text + index, lcd.text + index + 1, static_cast<std::size_t>(length - index));
+}
+
+void paste_from_host(LcdDisplay& lcd) {
+  if (!lcd.editable || lcd.host == nullptr) return;
+  const std::string clip = lcd.host->clipboard_text();
+  paste_lcd_text(lcd, clip.data(), clip.size());
+}
+
+void draw_cell(Canvas& canvas, const LcdDisplay& lcd, int cell, unsigned char code) {
+  draw_glyph(canvas, 3, 3, cell % lcd.columns, cell / lcd.columns, code, kInk);
+}
+
+void show_status_text(void* context, const char* text) {
+  set_lcd_text(*static_cast<LcdDisplay*>(context), text);
+}
+
+}  // namespace
+
+void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editable, int capacity) {
+  lcd.rows = std::max(rows, 1);
+  lcd.columns = std::max(columns, 1);
+  lcd.any_chars = any_chars;
+  lcd.editable = editable;
+  lcd.look = editable ? kLcdDimmed : kLcdLit;
+  lcd.first_visible = 0;
+  lcd.caret = 0;
+  lcd.capacity = std::min(capacity, kLcdMaxCapacity);
+  lcd.insert_mode = 1;
+  lcd.blink = 0;
+  lcd.text[0] = '\0';
+  lcd.chars_counter = nullptr;
+  lcd.parts_counter = nullptr;
+  lcd.last_cursor_x = -1;
+  lcd.last_cursor_y = -1;
+  lcd.rest_ticks = 0;
+  std::snprintf(lcd.mutex_name, sizeof lcd.mutex_name, "lcdmutex%d", g_lcd_serial.fetch_add(1));
+  lcd.mutex = std::make_unique<platform::SystemMutex>(lcd.mutex_name);
+}
+
+int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
+               int rows, int columns, int any_chars, int editable, int capacity,
+               const char* help_text) {
+  init_lcd(lcd, rows, columns, any_chars, editable, capacity);
+  lcd.host = &host;
+  platform::WindowSpec spec;
+  spec.kind = platform::WindowKind::child;
+  spec.class_name = kLcdClassName;
+  spec.title = kLcdClassName;
+  spec.parent = parent;
+  spec.x = x;
+  spec.y = y;
+  spec.width = lcd_window_width(lcd.columns);
+  spec.height = lcd_window_height(lcd.rows);
+  spec.visible = true;
+  spec.double_clicks = true;
+  if (host.create_window(spec, &lcd) == nullptr) return -1;
+  create_tooltip(lcd.tooltip, host, lcd.window, help_text);
+  host.set_timer(lcd.window, kControlTimerId, kControlTimerPeriodMs);
+  return 0;
+}
+
+void move_lcd(LcdDisplay& lcd, int x, int y) {
+  if (lcd.host == nullptr) return;
+  lcd.host->move_window(lcd.window, x, y, lcd_window_width(lcd.columns),
+                        lcd_window_height(lcd.rows), true);
+}
+
+void destroy_lcd(LcdDisplay& lcd) {
+  bool keep_mutex = false;
+  if (g_status_lcd == &lcd) {
+    // A sender may be waiting for this mutex inside post_status: detach
+    // while holding it, and leave the mutex alive for that late sender.
+    LcdLock guard(lcd);
+    attach_status_display(nullptr);
+    g_status_lcd = nullptr;
+    keep_mutex = true;
+  }
+  if (lcd.host != nullptr) {
+    // The popup would otherwise outlive the record it paints from.
+    lcd.host->destroy_window(lcd.tooltip.window);
+    lcd.host->destroy_window(lcd.window);
+  }
+  lcd.chars_counter = nullptr;
+  lcd.parts_counter = nullptr;
+  if (keep_mutex) {
+    static_cast<void>(lcd.mutex.release());
+  } else {
+    lcd.mutex.reset();
+  }
+}
+
+void link_lcd_counters(LcdDisplay& lcd, LcdDisplay* chars_counter, LcdDisplay* parts_counter) {
+  LcdLock guard(lcd);
+  lcd.chars_counter = chars_counter;
+  lcd.parts_counter = parts_counter;
+}
+
+void set_lcd_gateway_source(GatewayAt gateway_at) { g_gateway_at.store(gateway_at); }
+
+void refresh_lcd_counters(LcdDisplay& lcd) {
+  LcdLock guard(lcd);
+  if (lcd.chars_counter == nullptr) return;
+  const int parts = count_parts(lcd.text, counter_gateway());
+  const int length = counted_length(lcd.text, parts);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, "%03d", length);
+  set_lcd_text(*lcd.chars_counter, shown);
+  if (lcd.parts_counter != nullptr) {
+    std::snprintf(shown, sizeof shown, "%02d", parts);
+    set_lcd_text(*lcd.parts_counter, shown);
+  }
+  repaint(lcd);
+}
+
+void set_lcd_text(LcdDisplay& lcd, const char* text) {
+  LcdLock guard(lcd);
+  std::size_t length = 0;
+  while (length < static_cast<std::size_t>(kLcdMaxTextLength) && text[length] != '\0') ++length;
+  std::memcpy(lcd.text, text, length);
+  lcd.text[length] = '\0';
+  if (lcd.editable) {
+    lcd.caret = static_cast<int>(length);
+    lcd.first_visible = std::max(0, static_cast<int>(length) - cells_of(lcd) + 1);
+    repaint(lcd);
+  }
+  if (lcd.chars_counter != nullptr) refresh_lcd_counters(lcd);
+}
+
+std::string lcd_text(LcdDisplay& lcd) {
+  LcdLock guard(lcd);
+  return std::string(lcd.text);
+}
+
+void insert_lcd_char(LcdDisplay& lcd, unsigned char c) {
+  LcdLock guard(lcd);
+  if (!lcd.any_chars && (c < '0' || c > '9')) return;
+  // The terminator is no character of a zero-terminated text.
+  if (c == '\0') return;
+  const int length = length_of(lcd);
+  if (length + 3 >= lcd.capacity) return;
+  keep_caret_in_text(lcd, length);
+  if (lcd.caret == length) {
+    lcd.text[length] = static_cast<char>(c);
+    lcd.text[length + 1] = '\0';
+  } else if (lcd.insert_mode) {
+    std::memmove(lcd.text + lcd.caret + 1, lcd.text + lcd.caret,
+                 static_cast<std::size_t>(length - lcd.caret + 1));
+    lcd.text[lcd.caret] = static_cast<char>(c);
+  } else {
+    lcd.text[lcd.caret] = static_cast<char>(c);
+  }
+  ++lcd.caret;
+  if (lcd.caret >= lcd.first_visible + cells_of(lcd)) ++lcd.first_visible;
+  if (lcd.chars_counter != nullptr) refresh_lcd_counters(lcd);
+}
+
+void paste_lcd_text(LcdDisplay& lcd, const char* bytes, std::size_t length) {
+  if (!lcd.editable) return;
+  LcdLock guard(lcd);
+  for (std::size_t i = 0; i < length; ++i) insert_lcd_char(lcd, static_cast<unsigned char>(bytes[i]));
+  repaint(lcd);
+}
+
+// Keys, with len the text's length and cells = rows x columns:
+//
+//   key           action
+//   Left          caret > 0: caret - 1; caret < first_visible: first_visible - 1
+//   Right         caret < len: caret + 1; caret >= first_visible + cells: first_visible + 1
+//   Up            2+ rows: caret - columns; caret < first_visible: first_visible - columns;
+//                 first_visible < 0: both 0; caret < 0: caret 0
+//   Down          2+ rows: caret + columns, at most len; caret >= first_visible + cells:
+//                 first_visible + columns; first_visible + cells >= len:
+//                 first_visible = len - cells + 1; first_visible < 0: 0
+//   Home          caret 0, first_visible 0
+//   End           caret len, first_visible max(0, len - cells + 1)
+//   Shift+Insert  paste (editable)
+//   Insert        insert_mode = 1 - insert_mode
+//   Ctrl+V        paste (editable)
+//   Backspace     editable, caret > 0: caret - 1, remove the character there, counters,
+//                 caret < first_visible: first_visible - 1
+//   Delete        editable, caret < len: remove the character at the caret, counters
+//   other         ignored
+bool lcd_key_down(LcdDisplay& lcd, int key, platform::KeyModifiers modifiers) {
+  namespace k = platform::key;
+  // The clipboard is read before the lock: the host may wait for it.
+  if ((key == k::insert && modifiers.shift) || (key == 'V' && modifiers.ctrl)) {
+    if (!lcd.editable) return false;
+    const std::string before = lcd_text(lcd);
+    paste_from_host(lcd);
+    return lcd_text(lcd) != before;
+  }
+  LcdLock guard(lcd);
+  const int length = length_of(lcd);
+  const int cells = cells_of(lcd);
+  const int old_caret = lcd.caret;
+  const int old_first = lcd.first_visible;
+  const int old_mode = lcd.insert_mode;
+  bool text_changed = false;
+  int& caret = lcd.caret;
+  int& first = lcd.first_visible;
+  switch (key) {
+    case k::left:
+      if (caret > 0) {
+        --caret;
+        if (caret < first) --first;
+      }
+      break;
+    case k::right:
+      if (caret < length) {
+        ++caret;
+        if (caret >= first + cells) ++first;
+      }
+      break;
+    case k::up:
+      if (lcd.rows < 2) break;
+      caret -= lcd.columns;
+      if (caret < first) first -= lcd.columns;
+      if (first < 0) {
+        caret = 0;
+        first = 0;
+      }
+      if (caret < 0) caret = 0;
+      break;
+    case k::down:
+      if (lcd.rows < 2) break;
+      caret = std::min(caret + lcd.columns, length);
+      if (caret >= first + cells) first += lcd.columns;
+      if (first + cells >= length) first = length - cells + 1;
+      if (first < 0) first = 0;
+      break;
+    case k::home:
+      caret = 0;
+      first = 0;
+      break;
+    case k::end:
+      caret = length;
+      first = std::max(0, length - cells + 1);
+      break;
+    case k::insert:
+      lcd.insert_mode = 1 - lcd.insert_mode;
+      break;
+    case k::back:
+      if (!lcd.editable) break;
+      keep_caret_in_text(lcd, length);
+      if (caret > 0) {
+        --caret;
+        remove_char_at(lcd, caret, length);
+        text_changed = true;
+        refresh_lcd_counters(lcd);
+        if (caret < first) --first;
+      }
+      break;
+    case k::del:
+      if (!lcd.editable) break;
+      keep_caret_in_text(lcd, length);
+      if (caret < length) {
+        remove_char_at(lcd, caret, length);
+        text_changed = true;
+        refresh_lcd_counters(lcd);
+      }
+      break;
+    default:
+      break;
+  }
+  const bool changed = text_changed || caret != old_caret || first != old_first ||
+                       lcd.insert_mode != old_mode;
+  if (changed) repaint(lcd);
+  return changed;
+}
+
+void lcd_char(LcdDisplay& lcd, unsigned char c) {
+  if (c < 0x20 || !lcd.editable) return;
+  if (!lcd.any_chars && (c < '0' || c > '9')) return;
+  insert_lcd_char(lcd, c);
+  repaint(lcd);
+}
+
+int lcd_caret_at(const LcdDisplay& lcd, int x, int y) {
+  const int column = std::clamp((x - 3) / 6, 0, lcd.columns - 1);
+  const int row = std::clamp((y - 3) / 8, 0, lcd.rows - 1);
+  return std::min(row * lcd.columns + lcd.first_visible + column,
+                  static_cast<int>(std::strlen(lcd.text)));
+}
+
+void lcd_click(LcdDisplay& lcd, int x, int y) {
+  {
+    LcdLock guard(lcd);
+    lcd.caret = lcd_caret_at(lcd, x, y);
+  }
+  repaint(lcd);
+  // Any display takes the focus this way, editable or not.
+  if (lcd.host != nullptr) lcd.host->set_focus(lcd.window);
+}
+
+void lcd_double_click(LcdDisplay& lcd) {
+  if (!lcd.editable) return;
+  {
+    LcdLock guard(lcd);
+    lcd.text[0] = '\0';
+    lcd.caret = 0;
+    lcd.first_visible = 0;
+    refresh_lcd_counters(lcd);
+  }
+  repaint(lcd);
+}
+
+void lcd_focus(LcdDisplay& lcd, bool gained) {
+  if (lcd.editable) lcd.look = gained ? kLcdLit : kLcdDimmed;
+  if (lcd.editable || !gained) repaint(lcd);
+}
+
+void lcd_tick(LcdDisplay& lcd) {
+  lcd.blink = 1 - lcd.blink;
+  repaint(lcd);
+  if (lcd.host == nullptr || lcd.window == nullptr) return;
+  tick_tooltip_rest(*lcd.host, lcd.window, lcd.tooltip, lcd.last_cursor_x, lcd.last_cursor_y,
+                    lcd.rest_ticks);
+}
+
+Colour lcd_glass_colour(int look) {
+  const int g = look == kLcdLit ? 208 : 138;
+  return rgb(g, g, 0);
+}
+
+Colour lcd_cell_colour(int look, int column, int row, int width, int height) {
+  const int m = look == kLcdLit ? 1 : 2;
+  const int q = look == kLcdLit ? 1 : 3;
+  const int half_width = std::max(width / 2, 1);
+  const int half_height = std::max(height / 2, 1);
+  const double dx = std::abs(4 + 6 * column - half_width) / static_cast<double>(half_width);
+  const double dy = std::abs(4 + 8 * row - half_height) / static_cast<double>(half_height);
+  const double d = std::sqrt(dx * dx + dy * dy);
+  const int v = std::clamp(static_cast<int>(m * (176 + 32 * (0.9 - 0.9 * d)) / q), 0, 255);
+  return rgb(v, v, 0);
+}
+
+void paint_lcd(LcdDisplay& lcd, Canvas& canvas) {
+  const int w = lcd_window_width(lcd.columns);
+  const int h = lcd_window_height(lcd.rows);
+  LcdLock guard(lcd);
+  canvas.fill_rect(0, 0, w, h, kUnpainted);
+  canvas.fill_rect(2, 2, w - 2, h - 2, lcd_glass_colour(lcd.look));
+  for (int r = 0; r < lcd.rows; ++r) {
+    for (int c = 0; c < lcd.columns; ++c) {
+      const int x = 4 + 6 * c;
+      const int y = 4 + 8 * r;
+      canvas.fill_rect(x, y, x + 5, y + 7, lcd_cell_colour(lcd.look, c, r, w, h));
+    }
+  }
+  // Each line leaves out its end point, as a pen's line-to does.
+  canvas.line(0, 0, w - 1, 0, kBevelOuterDark);
+  canvas.line(0, 0, 0, h - 1, kBevelOuterDark);
+  canvas.line(1, 1, w - 2, 1, kBevelInnerDark);
+  canvas.line(1, 1, 1, h - 2, kBevelInnerDark);
+  canvas.line(1, h - 1, w - 1, h - 1, kBevelOuterLight);
+  canvas.line(w - 1, h - 1, w - 1, 1, kBevelOuterLight);
+  canvas.line(2, h - 2, w - 3, h - 2, kBevelInnerLight);
+  canvas.line(w - 2, h - 2, w - 2, 2, kBevelInnerLight);
+
+  const int length = length_of(lcd);
+  const int cells = cells_of(lcd);
+  // An editable display keeps its last cell free for the caret.
+  const int shown = std::min(length - lcd.first_visible, cells - (lcd.editable ? 1 : 0));
+  int start = 0;
+  if (lcd.first_visible > 0) {
+    // Covers the character at first_visible.
+    draw_cell(canvas, lcd, 0, GLYPH_ARROW_LEFT);
+    start = 1;
+  }
+  for (int k = start; k < shown; ++k) {
+    draw_cell(canvas, lcd, k, static_cast<unsigned char>(lcd.text[lcd.first_visible + k]));
+  }
+  if (lcd.first_visible + std::max(shown, start) < length) {
+    draw_cell(canvas, lcd, cells - 1, GLYPH_ARROW_RIGHT);
+  }
+  if (lcd.editable && lcd.look == kLcdLit && lcd.blink == 1) {
+    const int cell = lcd.caret - lcd.first_visible;
+    if (cell >= 0 && cell < cells) {
+      draw_cell(canvas, lcd, cell, lcd.insert_mode ? GLYPH_BLOCK_LOW : GLYPH_BLOCK_FULL);
+    }
+  }
+}
+
+int attach_lcd_status_display(LcdDisplay& lcd) {
+  if (lcd.rows != kStatusLines || lcd.columns != kStatusColumns || lcd.editable ||
+      lcd.mutex == nullptr) {
+    return -1;
+  }
+  set_lcd_text(lcd, status_snapshot().text);
+  g_status_hook = StatusDisplay{lcd.mutex.get(), show_status_text, &lcd};
+  g_status_lcd = &lcd;
+  attach_status_display(&g_status_hook);
+  return 0;
+}
+
+void LcdDisplay::on_paint(Canvas& canvas) {
+  const int w = lcd_window_width(columns);
+  const int h = lcd_window_height(rows);
+  // Drawn off-screen pixel by pixel, shown in one block copy.
+  std::unique_ptr<Canvas> off = canvas.create_compatible(w, h);
+  paint_lcd(*this, *off);
+  canvas.copy_block(0, 0, w, h, *off, 0, 0);
+}
+
+void LcdDisplay::on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) {
+  if (which == platform::MouseButton::left) lcd_click(*this, x, y);
+}
+
+void LcdDisplay::on_double_click(platform::MouseButton which, int, int, platform::KeyModifiers) {
+  if (which == platform::MouseButton::left) lcd_double_click(*this);
+}
+
+void LcdDisplay::on_key_down(int key, platform::KeyModifiers modifiers) {
+  lcd_key_down(*this, key, modifiers);
+}
+
+void LcdDisplay::on_char(unsigned char c) { lcd_char(*this, c); }
+
+void LcdDisplay::on_timer(int timer_id) {
+  if (timer_id == kControlTimerId) lcd_tick(*this);
+}
+
+void LcdDisplay::on_focus(bool gained) { lcd_focus(*this, gained); }

@@ -1,0 +1,141 @@
+// The LCD display: a child window drawn like a telephone's dot-matrix
+// display (olive-yellow glass, dark 6 x 8 cells, a sunken bevel). Read-only
+// displays show counters and the status line; editable ones are small text
+// editors with a blinking caret, insert and overwrite modes, cursor keys,
+// Backspace and Delete, pasting, a length limit and optional digits-only
+// input; a double click empties them.
+//
+// Threads: every event and edit runs on the GUI thread; set_lcd_text may be
+// called from any thread. Everything that reads or changes the text, the
+// caret or the scroll position (edits, painting, set_lcd_text) holds the
+// display's recursive mutex, so a worker's text never shows half written.
+// Lock order: a list's mutex, then a display's, then the servers list's.
+#pragma once
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/system_mutex.h"
+#include "platform/window_host.h"
+#include "ui/canvas.h"
+#include "ui/tooltip.h"
+
+constexpr const char* kLcdClassName = "VorlixLiquidCrystalDisplay";
+constexpr int kLcdTextSize = 999;                 // text buffer, terminator included
+constexpr int kLcdMaxTextLength = kLcdTextSize - 1;
+constexpr int kLcdMaxCapacity = 999;
+constexpr int kLcdMutexNameSize = 1024;
+// Characters a display of capacity c accepts from typing and pasting.
+constexpr int lcd_accepted_chars(int capacity) { return capacity - 3; }
+
+// Window size of a display: 6 pixels per column + 7, 8 per row + 7.
+constexpr int lcd_window_width(int columns) { return 6 * columns + 7; }
+constexpr int lcd_window_height(int rows) { return 8 * rows + 7; }
+
+enum LcdLook {
+  kLcdLit = 1,     // read-only, or editable with the keyboard focus
+  kLcdDimmed = 2,  // editable without the focus
+};
+
+struct LcdDisplay final : platform::WindowHandler {
+  platform::WindowHost* host = nullptr;  // not owned; nullptr for a display without a window
+  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+  int rows = 1;                          // text rows, 1 or more
+  int columns = 1;                       // characters per row, 1 or more
+  int any_chars = 1;                     // 0: only the digits 0-9 can be typed or pasted
+  int look = kLcdLit;                    // LcdLook
+  int editable = 0;                      // non-zero: the user can edit the text
+  int first_visible = 0;                 // index of the text's character in cell 0
+  int caret = 0;                         // 0 to the text's length
+  int capacity = kLcdMaxCapacity;        // at most 999; typing keeps the text below capacity - 3
+  int insert_mode = 1;                   // 1 insert, 0 overwrite
+  int blink = 0;                         // caret blink phase, 0 or 1
+  char text[kLcdTextSize] = {};          // zero-terminated, at most 998 characters;
+                                         // owners read it on the GUI thread
+  LcdDisplay* chars_counter = nullptr;   // shows the counted length (message field only)
+  LcdDisplay* parts_counter = nullptr;   // shows the number of parts (message field only)
+  Tooltip tooltip;                       // help text
+  int last_cursor_x = -1;                // pointer's screen position at the previous tick
+  int last_cursor_y = -1;
+  int rest_ticks = 0;                    // consecutive ticks resting inside the display
+  char mutex_name[kLcdMutexNameSize] = {};       // "lcdmutex%d", program-wide serial
+  std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive
+
+  void on_created(platform::Window created) override { window = created; }
+  void on_destroyed() override { window = nullptr; }
+  void on_paint(Canvas& canvas) override;
+  void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_double_click(platform::MouseButton which, int x, int y,
+                       platform::KeyModifiers) override;
+  void on_key_down(int key, platform::KeyModifiers modifiers) override;
+  void on_char(unsigned char c) override;
+  void on_timer(int timer_id) override;
+  void on_focus(bool gained) override;
+};
+
+// Fills the record as create_lcd does, without a window: empty text, caret
+// and scroll at 0, insert mode, the next "lcdmutex%d" mutex. Tests and
+// benchmarks edit and paint such a record directly.
+void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editable, int capacity);
+
+// Creates the visible child window at (x, y) in the parent's client area,
+// lcd_window_width(columns) x lcd_window_height(rows), with its tooltip and
+// its 250 ms timer. 0 success, -1 when the window could not be created (the
+// record is still usable without a window).
+int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
+               int rows, int columns, int any_chars, int editable, int capacity,
+               const char* help_text);
+// Moves the window keeping its size, and repaints.
+void move_lcd(LcdDisplay& lcd, int x, int y);
+// Destroys the window and its tooltip and closes the mutex. Detaches the
+// display from the status line first if it shows it.
+void destroy_lcd(LcdDisplay& lcd);
+
+// The message field's two counters.
+void link_lcd_counters(LcdDisplay& lcd, LcdDisplay* chars_counter, LcdDisplay* parts_counter);
+// Writes counted_length ("%03d") and count_parts ("%02d") of the text into
+// the linked counters, for the gateway that stands first in the servers
+// panel. Does nothing without linked counters.
+void refresh_lcd_counters(LcdDisplay& lcd);
+// Where the counters take their gateway from: gateway_at(0) is the index of
+// the servers panel's first entry. nullptr (the start) means gateway 0.
+using GatewayAt = int (*)(int position);
+void set_lcd_gateway_source(GatewayAt gateway_at);
+
+// Replaces the text (cut to 998 characters; the capacity does not apply).
+// An editable display puts the caret at the end and scrolls to it; a
+// read-only one keeps both and repaints at its next tick. Any thread.
+void set_lcd_text(LcdDisplay& lcd, const char* text);
+// A copy of the text, taken under the display's mutex.
+std::string lcd_text(LcdDisplay& lcd);
+// Inserts (or, in overwrite mode, replaces) one character at the caret;
+// drops it when the display is full, a digits-only display gets anything
+// but a digit, or the character is the terminator.
+void insert_lcd_char(LcdDisplay& lcd, unsigned char c);
+// Passes every byte to insert_lcd_char (editable displays only); line
+// breaks and tabs are inserted like any other byte.
+void paste_lcd_text(LcdDisplay& lcd, const char* bytes, std::size_t length);
+
+// The events as the window receives them; (x, y) in client pixels.
+// Returns whether the key changed anything (and so asked for a repaint).
+bool lcd_key_down(LcdDisplay& lcd, int key, platform::KeyModifiers modifiers);
+void lcd_char(LcdDisplay& lcd, unsigned char c);
+void lcd_click(LcdDisplay& lcd, int x, int y);
+void lcd_double_click(LcdDisplay& lcd);
+void lcd_focus(LcdDisplay& lcd, bool gained);
+void lcd_tick(LcdDisplay& lcd);
+
+// The caret index a click at client point (x, y) lands on.
+int lcd_caret_at(const LcdDisplay& lcd, int x, int y);
+
+// Paints the whole display (glass, cell shading, bevel, text, triangles,
+// caret) onto a canvas of its window size, holding the mutex.
+void paint_lcd(LcdDisplay& lcd, Canvas& canvas);
+// Colour of the shading of cell (column, row) in a look, for a window of
+// width x height pixels.
+Colour lcd_cell_colour(int look, int column, int row, int width, int height);
+Colour lcd_glass_colour(int look);
+
+// Shows the status line in a 10 x 80 read-only display: post_status then
+// holds the display's mutex and sets its text. -1 for any other display.
+int attach_lcd_status_display(LcdDisplay& lcd);

@@ -1,0 +1,130 @@
+// The cost of one whole send through the gateway simulator on loopback, and
+// of adding one entry to logs of growing size (the log is rewritten whole at
+// every entry). Run inside a loopback-only namespace:
+//   unshare --net bash -c 'ip link set lo up; build/native/send_bench'
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "app/sender_wiring.h"
+#include "core/send_job.h"
+#include "core/sender.h"
+#include "core/sending_log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder of its own, made the working folder: the sender writes log.html
+// and respuesta.html there.
+fs::path bench_folder(const char* name) {
+  const fs::path folder = fs::temp_directory_path() / name;
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+// The simulator beside this program, started in the background on a free
+// loopback port; stopped when the benchmark ends.
+class Simulator {
+ public:
+  explicit Simulator(const fs::path& folder) : folder_(folder) {
+    const fs::path sim = fs::read_symlink("/proc/self/exe").parent_path() / "gatewaysim";
+    const std::string command = "'" + sim.string() + "' --port-file '" + (folder / "port").string() +
+                                "' --lifetime 600 >/dev/null 2>&1 & echo $! > '" + (folder / "pid").string() + "'";
+    if (std::system(command.c_str()) != 0) return;
+    for (int i = 0; i < 200 && port_ == 0; ++i) {
+      std::ifstream in(folder / "port");
+      if (!(in >> port_)) port_ = 0;
+      if (port_ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  ~Simulator() {
+    std::ifstream in(folder_ / "pid");
+    long pid = 0;
+    if (in >> pid && pid > 0) std::system(("kill " + std::to_string(pid)).c_str());
+  }
+  int port() const { return port_; }
+
+ private:
+  fs::path folder_;
+  int port_ = 0;
+};
+
+void BM_WholeSend998Characters(benchmark::State& state) {
+  const fs::path folder = bench_folder("vorlix-send-bench");
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  Simulator sim(folder);
+  if (sim.port() == 0) {
+    state.SkipWithError("gateway simulator did not start (build it beside this program)");
+    fs::current_path(previous);
+    return;
+  }
+  set_sender_services(real_sender_services());
+  std::string text;
+  while (text.size() < 998) text += "Mañana a las ocho en la estación, ¿vale? ";
+  text.resize(998);
+  int parts = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove("log.html");  // each send starts from an empty log
+    SendJob* job = new SendJob{};
+    for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
+    copy_field(job->phone, "612345678");
+    copy_field(job->text, text.c_str());
+    copy_field(job->proxy_host, "127.0.0.1");
+    job->proxy_port = sim.port();
+    state.ResumeTiming();
+    SendOutcome outcome{};
+    run_send_job(job, &outcome);
+    if (outcome.whole_sent != 1) {
+      state.SkipWithError("the send did not go through");
+      break;
+    }
+    parts += outcome.parts_sent;
+  }
+  state.counters["parts"] = benchmark::Counter(parts, benchmark::Counter::kAvgIterations);
+  state.counters["time_per_part"] =
+      benchmark::Counter(parts, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  fs::current_path(previous);
+}
+BENCHMARK(BM_WholeSend998Characters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LogAttempt(benchmark::State& state) {
+  const fs::path folder = bench_folder("vorlix-log-bench");
+  const std::string log = (folder / "log.html").string();
+  const std::string pristine = (folder / "pristine.html").string();
+  {
+    // A log of N entries, written at once.
+    std::ofstream out(pristine, std::ios::binary);
+    out << "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
+    const std::string part(140, 'x');
+    const std::string entry = format_log_entry(
+        LogEntry{1, 0, "612345678", "Navegalia\t\t(140)", part.c_str(), 1.0, "05-01-2003", "09:07:03"});
+    for (int64_t i = 0; i < state.range(0); ++i) out << entry;
+    out << "</body>\n</html>\n";
+  }
+  const std::string part(140, 'y');
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::copy_file(pristine, log, fs::copy_options::overwrite_existing);
+    state.ResumeTiming();
+    if (log_attempt_at(log.c_str(), 1, 0, "612345678", "Lycos\t\t\t\t\t\t(160)", part.c_str(), 2.0) != 0) {
+      state.SkipWithError("log_attempt failed");
+      break;
+    }
+  }
+  state.counters["log_bytes"] = static_cast<double>(fs::file_size(pristine));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_LogAttempt)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

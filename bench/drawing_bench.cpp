@@ -1,0 +1,36 @@
+// Drawing speed of the skinned controls' primitives on a memory canvas.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "ui/artwork.h"
+#include "ui/canvas.h"
+#include "ui/font.h"
+
+namespace {
+
+// One full status line: 80 characters of mixed text.
+void BM_DrawTextLine80(benchmark::State& state) {
+  MemoryCanvas canvas(6 * 80 + 8, 16);
+  std::string line;
+  while (line.size() < 80) line += "Enviando Mensaje... (1/3) Movistar: OK \xE1\xE9\xED ";
+  line.resize(80);
+  for (auto _ : state) {
+    draw_text(canvas, 0, 0, line.c_str(), rgb(250, 250, 240));
+    benchmark::DoNotOptimize(canvas.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 80);
+}
+BENCHMARK(BM_DrawTextLine80);
+
+// The largest button face, as a held-down button paints it.
+void BM_DrawButtonPressed(benchmark::State& state) {
+  MemoryCanvas canvas(kButtonRetry.width + 1, kButtonRetry.height + 1);
+  for (auto _ : state) {
+    draw_image(canvas, 0, 0, kButtonRetry, true);
+    benchmark::DoNotOptimize(canvas.data());
+  }
+}
+BENCHMARK(BM_DrawButtonPressed);
+
+}  // namespace

@@ -8,20 +8,8 @@ constexpr Colour kPurple = rgb(110, 60, 120);
 constexpr Colour kYellow = rgb(255, 255, 16);
 constexpr double kPi = 3.141592;
 
-// clang-format off
-constexpr unsigned char kCloseGlyphBits[19 * 9] = {
-  0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,
-  0,0,0,0,0,0,0,0,0,0,0,1,1,0,0,0,0,1,1,
-  0,0,0,0,0,0,0,0,0,0,0,0,1,1,0,0,1,1,0,
-  0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,0,0,
-  0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,0,0,0,
-  0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,1,1,0,0,
-  0,0,0,0,0,0,0,0,0,0,0,0,1,1,0,0,1,1,0,
-  1,1,1,1,1,1,0,0,0,0,0,1,1,0,0,0,0,1,1,
-  1,1,1,1,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,
-};
-// clang-format on
-constexpr InkBitmap kCloseGlyph = {19, 9, kCloseGlyphBits};
+const InkArt* const kTitles[] = {&kTitleMainWindow, &kTitleServers,       &kTitleContacts,
+                                 &kTitleMessages,   &kTitleConfiguration, &kTitleGroups};
 
 // Intensity of row (or column) k of a band n thick: a rounded tube, dark
 // at both edges. A band one pixel thick has none and is drawn black.
@@ -52,7 +40,7 @@ void shade_columns(Canvas& canvas, const platform::Rect& band, Colour colour, in
   }
 }
 
-void draw_ink(Canvas& canvas, const InkBitmap& bitmap, int x, int y, Colour colour) {
+void draw_ink(Canvas& canvas, const InkArt& bitmap, int x, int y, Colour colour) {
   for (int i = 0; i < bitmap.height; ++i) {
     for (int j = 0; j < bitmap.width; ++j) {
       if (bitmap.bits[i * bitmap.width + j] != 0) canvas.set_pixel(x + j, y + i, colour);
@@ -68,7 +56,10 @@ FrameMetrics frame_metrics(const platform::WindowHost& host) {
           host.metric(platform::Metric::small_caption_height)};
 }
 
-const InkBitmap& frame_close_glyph() { return kCloseGlyph; }
+const InkArt* frame_title_artwork(int style) {
+  if (style < 0 || style > kFrameGroups) return nullptr;
+  return kTitles[style];
+}
 
 int frame_title_height(int style, const FrameMetrics& metrics) {
   return style == kFrameMain ? metrics.menu_height : metrics.small_caption_height;
@@ -103,13 +94,13 @@ void draw_frame(Canvas& canvas, const platform::Rect& rect, int style, bool acti
   shade_columns(canvas, right, kYellow, d);
 
   // Window coordinates, whatever the rectangle's origin.
-  if (const InkBitmap* word = frame_title_artwork(style)) {
+  if (const InkArt* word = frame_title_artwork(style)) {
     draw_ink(canvas, *word, 8, 4, rgb(0, 0, 32 / d));
     draw_ink(canvas, *word, 7, 3, rgb(192 / d, 192 / d, 255 / d));
   }
   if (style == kFrameMain) {
     const int W = title.right;
-    draw_ink(canvas, kCloseGlyph, W - 24, 5, rgb(128 / d, 128 / d, 0));
-    draw_ink(canvas, kCloseGlyph, W - 25, 4, rgb(32 / d, 32 / d, 32 / d));
+    draw_ink(canvas, kFrameCloseMinimize, W - 24, 5, rgb(128 / d, 128 / d, 0));
+    draw_ink(canvas, kFrameCloseMinimize, W - 25, 4, rgb(32 / d, 32 / d, 32 / d));
   }
 }

@@ -4,6 +4,7 @@
 // with every colour divided by 3.
 #pragma once
 #include "platform/window_host.h"
+#include "ui/artwork.h"
 #include "ui/canvas.h"
 
 // The system sizes the frame takes its band thickness from.
@@ -24,17 +25,8 @@ constexpr int kFrameMessages = 3;   // Mensajes (tray and status bar)
 constexpr int kFrameConfig = 4;     // Configuración
 constexpr int kFrameGroups = 5;     // Gestión de grupos
 
-// A one-bit bitmap, one byte per pixel (1 ink, 0 none), rows from the top.
-struct InkBitmap {
-  int width;
-  int height;
-  const unsigned char* bits;
-};
-
-// The title word of a style; nullptr above 5.
-const InkBitmap* frame_title_artwork(int style);
-// The 19 x 9 minimise and close marks of the main window.
-const InkBitmap& frame_close_glyph();
+// The title word of a style (ui/artwork.h); nullptr above 5.
+const InkArt* frame_title_artwork(int style);
 
 // Height of the title band for a style.
 int frame_title_height(int style, const FrameMetrics& metrics);

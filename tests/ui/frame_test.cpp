@@ -84,7 +84,7 @@ TEST(Frame, TitleWordAndMarksDimToAThirdWhenInactive) {
       {true, rgb(192, 192, 255), rgb(0, 0, 32), rgb(32, 32, 32), rgb(128, 128, 0)},
       {false, rgb(64, 64, 85), rgb(0, 0, 10), rgb(10, 10, 10), rgb(42, 42, 0)},
   };
-  const InkBitmap* word = frame_title_artwork(kFrameMain);
+  const InkArt* word = frame_title_artwork(kFrameMain);
   ASSERT_NE(word, nullptr);
   ASSERT_EQ(word->width, 101);
   ASSERT_EQ(word->height, 14);
@@ -126,13 +126,28 @@ TEST(Frame, TitleWordAndMarksDimToAThirdWhenInactive) {
   }
 }
 
+TEST(Frame, CloseAndMinimiseMarksAreTheGivenGlyph) {
+  const char* const rows[9] = {
+      "...................", "...........##....##", "............##..##.",
+      ".............####..", "..............##...", ".............####..",
+      "............##..##.", "######.....##....##", "######.............",
+  };
+  ASSERT_EQ(kFrameCloseMinimize.width, 19);
+  ASSERT_EQ(kFrameCloseMinimize.height, 9);
+  for (int i = 0; i < 9; ++i) {
+    for (int j = 0; j < 19; ++j) {
+      EXPECT_EQ(kFrameCloseMinimize.bits[i * 19 + j] != 0, rows[i][j] == '#') << i << "," << j;
+    }
+  }
+}
+
 TEST(Frame, StylesPickTitleHeightAndWord) {
   struct Case {
     int style, width, height;
   };
   const Case words[] = {{1, 81, 11}, {2, 75, 11}, {3, 72, 13}, {4, 99, 16}, {5, 123, 15}};
   for (const Case& k : words) {
-    const InkBitmap* word = frame_title_artwork(k.style);
+    const InkArt* word = frame_title_artwork(k.style);
     ASSERT_NE(word, nullptr);
     EXPECT_EQ(word->width, k.width);
     EXPECT_EQ(word->height, k.height);

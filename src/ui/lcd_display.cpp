@@ -28,6 +28,9 @@ std::atomic<GatewayAt> g_gateway_at{nullptr};
 
 StatusDisplay g_status_hook{};
 LcdDisplay* g_status_lcd = nullptr;
+// The mutex of the last status display destroyed, kept for a sender that
+// was already waiting for it in post_status.
+std::unique_ptr<platform::SystemMutex> g_retired_status_mutex;
 
 // Holds the display's mutex; a record without one (never set up, or
 // destroyed) is left unguarded rather than dereferenced.
@@ -139,7 +142,7 @@ void destroy_lcd(LcdDisplay& lcd) {
   bool keep_mutex = false;
   if (g_status_lcd == &lcd) {
     // A sender may be waiting for this mutex inside post_status: detach
-    // while holding it, and leave the mutex alive for that late sender.
+    // while holding it, and keep the mutex alive for that late sender.
     LcdLock guard(lcd);
     attach_status_display(nullptr);
     g_status_lcd = nullptr;
@@ -153,7 +156,7 @@ void destroy_lcd(LcdDisplay& lcd) {
   lcd.chars_counter = nullptr;
   lcd.parts_counter = nullptr;
   if (keep_mutex) {
-    static_cast<void>(lcd.mutex.release());
+    g_retired_status_mutex = std::move(lcd.mutex);
   } else {
     lcd.mutex.reset();
   }

@@ -185,6 +185,7 @@ TEST_F(MainWindowTest, FrameIsStyleZeroAndFollowsActivation) {
   const platform::Window panel = host.create_window(spec, &panel_record);
   host.set_foreground_window(panel);
   EXPECT_EQ(host.foreground_window(), main.window);
+  host.destroy_window(panel);  // before its record goes
 }
 
 TEST_F(MainWindowTest, FrameSpotsCloseAndMinimise) {

@@ -164,6 +164,19 @@ for g in 0 1 2 3 4 5 6 7 8 9; do
   end
 done
 
+begin "a closed connection is retried; a slow reply shows in the log's time"
+start_sim --fail 0:close@1 --fail 0:delay:1500 && {
+  printf 'Despacio' > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 0
+  [ "$(grep -c 'Reintentando$' out.txt)" -eq 1 ] && [ "$(grep -c 'enviado correctamente$' out.txt)" -eq 1 ] \
+    || fail "one retry, then sent: $(cat out.txt)"
+  [ "$(column 2 | tr '\n' ' ')" = "closed sent " ] || fail "summary: $(column 2)"
+  taken=$(tr -d '\r' < log.html | grep -o '[0-9]* segundos' | head -n 1)
+  [ "$taken" = "1 segundos" ] || [ "$taken" = "2 segundos" ] || fail "time taken: $taken"
+}
+end
+
 begin "numbering and reversed order in the requests"
 start_sim && {
   # 300 characters: three numbered parts on Navegalia (135 characters each and the prefix).

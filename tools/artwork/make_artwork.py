@@ -172,15 +172,18 @@ class Mask:
         b = min(limit - 1, int(math.ceil(hi * SS - 0.5)))
         return a, b
 
-    def segment(self, ax, ay, bx, by, r, value=1):
+    def segment(self, ax, ay, bx, by, r, value=1, yk=1.0):
+        """A round pen of radius r along a-b; with yk > 1 the pen is yk times
+        wider than high (a flat nib: heavy stems, light horizontals)."""
         i0, i1 = self._range(min(ax, bx) - r, max(ax, bx) + r, self.sw)
-        j0, j1 = self._range(min(ay, by) - r, max(ay, by) + r, self.sh)
+        j0, j1 = self._range(min(ay, by) - r / yk, max(ay, by) + r / yk, self.sh)
+        ay, by = ay * yk, by * yk
         dx, dy = bx - ax, by - ay
         length2 = dx * dx + dy * dy
         r2 = r * r
         bits, sw = self.bits, self.sw
         for j in range(j0, j1 + 1):
-            py = (j + 0.5) / SS
+            py = (j + 0.5) / SS * yk
             row = j * sw
             for i in range(i0, i1 + 1):
                 px = (i + 0.5) / SS
@@ -194,9 +197,9 @@ class Mask:
                 if ex * ex + ey * ey <= r2:
                     bits[row + i] = value
 
-    def polyline(self, pts, r, value=1):
+    def polyline(self, pts, r, value=1, yk=1.0):
         for (ax, ay), (bx, by) in zip(pts, pts[1:]):
-            self.segment(ax, ay, bx, by, r, value)
+            self.segment(ax, ay, bx, by, r, value, yk)
 
     def disc(self, cx, cy, r, value=1):
         self.segment(cx, cy, cx, cy, r, value)
@@ -243,12 +246,19 @@ SERIF_LEVELS = (0.0, 7.0, 10.0, 11.0, -4.0)
 
 
 class Face:
-    def __init__(self, scale, pen, slant, serif=0.0, stretch=1.0):
+    def __init__(self, scale, pen, slant, serif=0.0, stretch=1.0, nib=1.0):
         self.scale = scale      # pixels per unit vertically
         self.pen = pen          # stroke width in pixels
+        self.nib = nib          # pen width / pen height
         self.slant = slant      # x shift per unit of height
         self.serif = serif      # half length of a serif in units (0: none)
         self.stretch = stretch  # horizontal factor
+
+    def with_scale(self, scale):
+        return Face(scale, self.pen, self.slant, self.serif, self.stretch, self.nib)
+
+    def with_stretch(self, stretch):
+        return Face(self.scale, self.pen, self.slant, self.serif, stretch, self.nib)
 
 
 def word_strokes(text, letters, face, tracking):
@@ -297,28 +307,29 @@ def to_pixels(shapes, face, ox, baseline):
     return out
 
 
-def ink_box(shapes, pen):
+def ink_box(shapes, pen, nib=1.0):
     r = pen / 2
+    ry = r / nib
     xs, ys = [], []
     for shape in shapes:
         if shape[0] == "dot":
             _, x, y, d = shape
             xs += [x - d - r, x + d + r]
-            ys += [y - d - r, y + d + r]
+            ys += [y - d - ry, y + d + ry]
         else:
             for x, y in shape[1]:
                 xs += [x - r, x + r]
-                ys += [y - r, y + r]
+                ys += [y - ry, y + ry]
     return min(xs), min(ys), max(xs), max(ys)
 
 
-def paint_strokes(mask, shapes, pen, value=1):
+def paint_strokes(mask, shapes, pen, value=1, nib=1.0):
     r = pen / 2
     for shape in shapes:
         if shape[0] == "dot":
-            mask.disc(shape[1], shape[2], shape[3] + r, value)
+            mask.segment(shape[1], shape[2], shape[1], shape[2], shape[3] + r, value, nib)
         else:
-            mask.polyline(shape[1], r, value)
+            mask.polyline(shape[1], r, value, nib)
 
 
 def fit_word(text, letters, face, w, h, spread_limit, align):
@@ -332,20 +343,19 @@ def fit_word(text, letters, face, w, h, spread_limit, align):
     tracking = 0.0
     for _ in range(3):
         shapes = to_pixels(word_strokes(text, letters, face, tracking), face, 0, 0)
-        x0, y0, x1, y1 = ink_box(shapes, face.pen)
+        x0, y0, x1, y1 = ink_box(shapes, face.pen, face.nib)
         natural = x1 - x0
         wanted = tracking + (w - natural) / gaps
         if wanted < -spread_limit[0]:
             # Narrow the letters to make up the rest.
             tracking = -spread_limit[0]
             shapes = to_pixels(word_strokes(text, letters, face, tracking), face, 0, 0)
-            x0, _, x1, _ = ink_box(shapes, face.pen)
-            face = Face(face.scale, face.pen, face.slant, face.serif,
-                        face.stretch * (w - face.pen) / (x1 - x0 - face.pen))
+            x0, _, x1, _ = ink_box(shapes, face.pen, face.nib)
+            face = face.with_stretch(face.stretch * (w - face.pen) / (x1 - x0 - face.pen))
             continue
         tracking = min(wanted, spread_limit[1])
     shapes = to_pixels(word_strokes(text, letters, face, tracking), face, 0, 0)
-    x0, y0, x1, y1 = ink_box(shapes, face.pen)
+    x0, y0, x1, y1 = ink_box(shapes, face.pen, face.nib)
     dx = -x0 if align == "left" else (w - (x1 - x0)) / 2 - x0
     dy = (h - (y1 - y0)) / 2 - y0
     moved = []
@@ -374,7 +384,7 @@ def colour_value(c):
 
 # ---------------------------------------------------------------- labels
 
-LABEL_FACE = Face(scale=0.92, pen=1.3, slant=0.24)
+LABEL_FACE = Face(scale=0.91, pen=1.45, slant=0.24)
 
 
 def render_label(text, w, h, letters):
@@ -545,19 +555,20 @@ def render_button(icon, w, h, icons, letters):
 
 # ---------------------------------------------------------------- titles
 
-TITLE_FACE = Face(scale=1.0, pen=1.6, slant=0.26, serif=0.9)
+TITLE_FACE = Face(scale=1.0, pen=2.0, slant=0.26, serif=0.9, nib=1.8)
 
 
 def render_title(text, w, h, letters):
     # Scale so that the word's ink fills the height.
-    probe = to_pixels(word_strokes(text, letters, TITLE_FACE, 0), TITLE_FACE, 0, 0)
-    _, y0, _, y1 = ink_box(probe, TITLE_FACE.pen)
-    span_units = (y1 - y0 - TITLE_FACE.pen)
-    scale = (h - TITLE_FACE.pen + 0.3) / span_units
-    face = Face(scale, TITLE_FACE.pen, TITLE_FACE.slant, TITLE_FACE.serif)
+    face = TITLE_FACE
+    pen_height = face.pen / face.nib
+    probe = to_pixels(word_strokes(text, letters, face, 0), face, 0, 0)
+    _, y0, _, y1 = ink_box(probe, face.pen, face.nib)
+    span_units = y1 - y0 - pen_height
+    face = face.with_scale((h - pen_height + 0.3) / span_units)
     shapes, _ = fit_word(text, letters, face, w, h, (0.9, 1.8), "left")
     mask = Mask(w, h)
-    paint_strokes(mask, shapes, face.pen)
+    paint_strokes(mask, shapes, face.pen, 1, face.nib)
     cover = mask.coverage()
     return [[1 if cover[y][x] >= 0.5 else 0 for x in range(w)] for y in range(h)]
 

@@ -377,6 +377,13 @@ def to_int(c):
     return tuple(max(0, min(255, int(round(v)))) for v in c)
 
 
+def drawn(c):
+    """A visible pixel's colour; one that happens to equal the key colour is
+    moved off it, or the pixel would be a hole."""
+    out = to_int(c)
+    return (out[0], out[1], out[2] + 1) if out == KEY else out
+
+
 def colour_value(c):
     r, g, b = to_int(c)
     return (b << 16) | (g << 8) | r
@@ -397,7 +404,7 @@ def render_label(text, w, h, letters):
         row = []
         for x in range(w):
             c = cover[y][x]
-            row.append(KEY if c < MIN_COVER else to_int(mix(TEXTURE, LABEL_INK, c)))
+            row.append(KEY if c < MIN_COVER else drawn(mix(TEXTURE, LABEL_INK, c)))
         rows.append(row)
     return rows
 
@@ -548,7 +555,7 @@ def render_button(icon, w, h, icons, letters):
                 lit = max(0.0, min(1.0, lamp + 0.5 - d))
                 colour = mix(colour, LAMP, lit)
             colour = mix(TEXTURE, colour, min(1.0, c * 1.15))
-            row.append(to_int(colour))
+            row.append(drawn(colour))
         rows.append(row)
     return rows
 

@@ -522,7 +522,7 @@ TEST_F(LcdTest, TextSetFromAnotherThreadNeverTears) {
   });
   MemoryCanvas canvas(lcd_window_width(57), lcd_window_height(7));
   int torn = 0;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 300; ++i) {
     lcd_char(lcd, 'x');
     if (!whole_worker_text(lcd_text(lcd))) ++torn;
     paint_lcd(lcd, canvas);

@@ -10,7 +10,7 @@ const char* const gateway_table[kGatewayTableSize] = {
     "www.navegalia.com\x01Navegalia\t\t(140)",
     "www.lycos.es\x01Lycos\t\t\t\t\t\t(160)",
     "www.terra.es\x01Terra\t\t\t\t\t\t(120)",
-    "www.amena.com\x01" "Amena\t\t\t\t\t\t(130)",
+    ("www.amena.com\x01" "Amena\t\t\t\t\t\t(130)"),  // split: "\x01A" would be one escape
     "www.movistar.es\x01Movistar\t\t\t(160)",
     "www.latinia.com\x01Latinia\t\t\t\t(134)",
     "www.gsmbox.com\x01Gsmbox\t\t\t\t\t(120)",

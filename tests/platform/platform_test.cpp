@@ -111,8 +111,9 @@ TEST(PlatformClockTest, LocalTimeFieldsAreInRange) {
   EXPECT_TRUE(t.day >= 1 && t.day <= 31);
   EXPECT_TRUE(t.hour >= 0 && t.hour <= 23);
   const std::int64_t before = platform::monotonic_ms();
-  platform::sleep_ms(30);
-  EXPECT_GE(platform::monotonic_ms() - before, 25);
+  platform::sleep_ms(100);
+  // Windows ticks in steps of about 16 ms.
+  EXPECT_GE(platform::monotonic_ms() - before, 60);
 }
 
 }  // namespace

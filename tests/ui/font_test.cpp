@@ -102,7 +102,10 @@ TEST(Font, AccentedLettersAreDistinctFromTheirPlainForms) {
   const std::pair<int, int> pairs[] = {{0xE1, 'a'}, {0xE9, 'e'}, {0xED, 'i'}, {0xF3, 'o'},
                                        {0xFA, 'u'}, {0xC1, 'A'}, {0xC9, 'E'}, {0xCD, 'I'},
                                        {0xD3, 'O'}, {0xDA, 'U'}, {0xD1, 'N'}, {0xF1, 'n'},
-                                       {0xA1, '!'}, {0xBF, '?'}};
+                                       {0xA1, '!'}, {0xBF, '?'},
+                                       // accented capitals against their small letters
+                                       {0xC1, 0xE1}, {0xC9, 0xE9}, {0xCD, 0xED}, {0xD3, 0xF3},
+                                       {0xDA, 0xFA}};
   for (auto [accented, plain] : pairs) {
     const std::string a(reinterpret_cast<const char*>(glyph_bits(accented)), 48);
     const std::string b(reinterpret_cast<const char*>(glyph_bits(plain)), 48);

@@ -23,7 +23,7 @@ Colour MemoryCanvas::pixel(int x, int y) const {
   return pixels_[static_cast<std::size_t>(y) * width_ + x];
 }
 
-void MemoryCanvas::line(int x0, int y0, int x1, int y1, Colour colour) {
+void plot_pen_line(Canvas& canvas, int x0, int y0, int x1, int y1, Colour colour) {
   // Bresenham; the last point is left out, as a pen's line-to does.
   const int dx = std::abs(x1 - x0);
   const int dy = -std::abs(y1 - y0);
@@ -31,7 +31,7 @@ void MemoryCanvas::line(int x0, int y0, int x1, int y1, Colour colour) {
   const int sy = y0 < y1 ? 1 : -1;
   int error = dx + dy;
   while (!(x0 == x1 && y0 == y1)) {
-    set_pixel(x0, y0, colour);
+    canvas.set_pixel(x0, y0, colour);
     const int twice = 2 * error;
     if (twice >= dy) {
       error += dy;
@@ -42,6 +42,10 @@ void MemoryCanvas::line(int x0, int y0, int x1, int y1, Colour colour) {
       y0 += sy;
     }
   }
+}
+
+void MemoryCanvas::line(int x0, int y0, int x1, int y1, Colour colour) {
+  plot_pen_line(*this, x0, y0, x1, y1, colour);
 }
 
 void MemoryCanvas::fill_rect(int left, int top, int right, int bottom, Colour colour) {

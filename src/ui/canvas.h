@@ -39,6 +39,11 @@ class Canvas {
   virtual std::unique_ptr<Canvas> create_compatible(int width, int height) const;
 };
 
+// The points a one-pixel pen sets from (x0, y0) to (x1, y1), the end point
+// left out, each drawn with canvas.set_pixel: for canvases without a line
+// primitive of their own.
+void plot_pen_line(Canvas& canvas, int x0, int y0, int x1, int y1, Colour colour);
+
 // A plain pixel array: what controls paint into off-screen and what tests read.
 class MemoryCanvas final : public Canvas {
  public:

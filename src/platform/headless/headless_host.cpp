@@ -37,24 +37,7 @@ class ClipCanvas final : public Canvas {
     if (inside(x, y)) target_.set_pixel(x_ + x, y_ + y, colour);
   }
   void line(int x0, int y0, int x1, int y1, Colour colour) override {
-    // The same points a one-pixel pen sets, the end point left out.
-    const int dx = std::abs(x1 - x0);
-    const int dy = -std::abs(y1 - y0);
-    const int sx = x0 < x1 ? 1 : -1;
-    const int sy = y0 < y1 ? 1 : -1;
-    int error = dx + dy;
-    while (!(x0 == x1 && y0 == y1)) {
-      set_pixel(x0, y0, colour);
-      const int twice = 2 * error;
-      if (twice >= dy) {
-        error += dy;
-        x0 += sx;
-      }
-      if (twice <= dx) {
-        error += dx;
-        y0 += sy;
-      }
-    }
+    plot_pen_line(*this, x0, y0, x1, y1, colour);
   }
   void fill_rect(int left, int top, int right, int bottom, Colour colour) override {
     left = std::max(left, 0);

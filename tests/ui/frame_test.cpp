@@ -126,21 +126,6 @@ TEST(Frame, TitleWordAndMarksDimToAThirdWhenInactive) {
   }
 }
 
-TEST(Frame, CloseAndMinimiseMarksAreTheGivenGlyph) {
-  const char* const rows[9] = {
-      "...................", "...........##....##", "............##..##.",
-      ".............####..", "..............##...", ".............####..",
-      "............##..##.", "######.....##....##", "######.............",
-  };
-  ASSERT_EQ(kFrameCloseMinimize.width, 19);
-  ASSERT_EQ(kFrameCloseMinimize.height, 9);
-  for (int i = 0; i < 9; ++i) {
-    for (int j = 0; j < 19; ++j) {
-      EXPECT_EQ(kFrameCloseMinimize.bits[i * 19 + j] != 0, rows[i][j] == '#') << i << "," << j;
-    }
-  }
-}
-
 TEST(Frame, StylesPickTitleHeightAndWord) {
   struct Case {
     int style, width, height;

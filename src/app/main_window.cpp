@@ -62,6 +62,155 @@ const LabelPlace kLabels[] = {
     {&kLabelTelefono, 306, 105},
 };
 
+// Help texts of the children (tooltips).
+const char* const kHelpMessage =
+    "TEXTO DEL MENSAJE\n"
+    "-----------------\n"
+    "- Se pueden escribir tantos caracteres como se desee.\n"
+    "- Si el número de caracteres desborda el admitido\n"
+    "  por el servidor, se enviarán múltiples mensajes.\n"
+    "- Haciendo doble click se inicia un mensaje nuevo.\n"
+    "- Con SHIFT+INS o CTRL+V podrá pegar el contenido\n"
+    "  del portapapeles.";
+const char* const kHelpName =
+    "NOMBRE DEL DESTINATARIO\n"
+    "-----------------------\n"
+    "- Pulse el botón (+) para añadir este contacto a la AGENDA.";
+const char* const kHelpNumber =
+    "NÚMERO DE TELÉFONO\n"
+    "------------------\n"
+    "- El mensaje se enviará a este número de teléfono.\n"
+    "- Pulse el botón (+) para añadir este contacto a la AGENDA.";
+const char* const kHelpCharCount =
+    "NÚMERO DE CARACTERES DEL MENSAJE\n"
+    "--------------------------------\n"
+    "- Longitud del texto del mensaje más\n"
+    "  la longitud de la firma de texto\n"
+    "  en caso de que ésta esté activada.";
+const char* const kHelpPartCount =
+    "NÚMERO DE SUBMENSAJES\n"
+    "--------------------------------\n"
+    "- Número aproximado de mensajes SMS\n"
+    "  que serán necesarios para enviar\n"
+    "  todos los caracteres del mensaje.";
+const char* const kHelpSend =
+    "ENVIAR EL MENSAJE\n"
+    "-----------------\n"
+    "- Una vez pulsado este botón el histórico HTML\n"
+    "  le informará del éxito en el envio del mensaje.";
+const char* const kHelpAddContact =
+    "AÑADIR CONTACTO A LA AGENDA\n"
+    "---------------------------\n"
+    "- Pulsando aquí se añadirá a la agenda un nuevo contacto\n"
+    "  cuyo nombre será el especificado en la caja de la izquierda\n"
+    "  y cuyo número de teléfono será el especificado en la caja\n"
+    "  de la derecha.\n"
+    "- Si ya existe un contacto con el mismo nombre\n"
+    "  se actualizará el número de teléfono.\n"
+    "- No es necesario especificar un nombre para añadir un contacto.";
+const char* const kHelpServers =
+    "MOSTRAR/OCULTAR LA LISTA DE SERVIDORES\n"
+    "--------------------------------------\n"
+    "- Permite ahorrar espacio de pantalla\n"
+    "  ocultando la lista de servidores SMS.";
+const char* const kHelpAgenda =
+    "MOSTRAR/OCULTAR LA AGENDA DE CONTACTOS\n"
+    "--------------------------------------\n"
+    "- Permite ahorrar espacio de pantalla\n"
+    "  ocultando la agenda de contactos.";
+const char* const kHelpTray =
+    "MOSTRAR/OCULTAR LA BANDEJA DE MENSAJES\n"
+    "--------------------------------------\n"
+    "- Permite ahorrar espacio de pantalla\n"
+    "  ocultando la bandeja de mensajes.";
+const char* const kHelpHelp =
+    "MOSTRAR/OCULTAR AYUDAS EN LÍNEA\n"
+    "-------------------------------\n"
+    "- Desactiva las ayudas\n"
+    "  una vez el usuario se ha\n"
+    "  familiarizado con Vorlix.";
+const char* const kHelpCompact =
+    "COMPACTAR MENSAJE\n"
+    "-----------------\n"
+    "- Reduce el número de caracteres del mensaje\n"
+    "  aplicando ciertas contracciones en palabras como\n"
+    "  'te', 'que', 'porque', etc...";
+const char* const kHelpConfirmation =
+    "MOSTRAR MENSAJE DE CONFIRMACIÓN\n"
+    "-------------------------------\n"
+    "- Muestra en el navegador de Internet\n"
+    "  la página de respuesta emitida por el\n"
+    "  servidor de SMS tal y como aparecería\n"
+    "  si el mensaje se hubiera enviado a mano.";
+const char* const kHelpLog =
+    "MOSTRAR LOG DE EVENTOS\n"
+    "----------------------\n"
+    "- Visualiza un histórico\n"
+    "  de todos los envíos efectuados.";
+const char* const kHelpStatusBar =
+    "MOSTRAR BARRA DE ESTADO\n"
+    "-----------------------\n"
+    "- Visualiza los eventos ocurridos\n"
+    "  en la ejecución de esta sesión de envío.";
+const char* const kHelpConfigure =
+    "CONFIGURAR VORLIX\n"
+    "-------------------\n"
+    "- Permite establecer ciertos parámetros\n"
+    "  de configuración como son la salida por proxy, etc...";
+
+// The log and the last reply page, opened in the browser.
+void open_log(int) {
+  if (g_main != nullptr && g_main->host != nullptr) g_main->host->shell_open("log.html");
+}
+void open_reply_page(int) {
+  if (g_main != nullptr && g_main->host != nullptr) g_main->host->shell_open("respuesta.html");
+}
+
+struct LcdDef {
+  int rows;
+  int columns;
+  int any_chars;  // 0: digits only
+  int editable;
+  int capacity;
+  const char* help;
+};
+
+// By MainChild, kChildMessage to kChildPartCount.
+const LcdDef kLcdDefs[kMainLcdCount] = {
+    {7, 57, 1, 1, 999, kHelpMessage},   {1, 20, 1, 1, 31, kHelpName},
+    {1, 12, 0, 1, 18, kHelpNumber},     {1, 3, 1, 0, 999, kHelpCharCount},
+    {1, 2, 1, 0, 999, kHelpPartCount},
+};
+
+struct ButtonDef {
+  const Image* image;
+  ButtonKind kind;
+  ButtonClick on_click;
+  const char* help;
+};
+
+// By MainChild from kChildSend. The send action, the agenda, the panels,
+// compaction and the configuration dialog give their buttons an action as
+// they are built; until then those buttons only press and release.
+const ButtonDef kButtonDefs[kMainButtonCount] = {
+    {&kButtonSend, ButtonKind::push, button_does_nothing, kHelpSend},
+    {&kButtonAddContact, ButtonKind::push, button_does_nothing, kHelpAddContact},
+    {&kButtonServers, ButtonKind::toggle, button_does_nothing, kHelpServers},
+    {&kButtonAgenda, ButtonKind::toggle, button_does_nothing, kHelpAgenda},
+    {&kButtonTray, ButtonKind::toggle, button_does_nothing, kHelpTray},
+    {&kButtonHelp, ButtonKind::toggle, set_help_shown, kHelpHelp},
+    {&kButtonConfigure, ButtonKind::toggle, button_does_nothing, kHelpConfigure},
+    {&kButtonCompact, ButtonKind::push, button_does_nothing, kHelpCompact},
+    {&kButtonConfirmation, ButtonKind::push, open_reply_page, kHelpConfirmation},
+    {&kButtonLog, ButtonKind::push, open_log, kHelpLog},
+    {&kButtonStatusBar, ButtonKind::toggle, button_does_nothing, kHelpStatusBar},
+};
+
+// The toggles a first start (no settings file) switches on, in this order;
+// the configuration dialog thus opens at the first start.
+const MainChild kFirstStartToggles[] = {kChildServers, kChildAgenda, kChildTray, kChildHelp,
+                                        kChildConfigure};
+
 constexpr Colour kTitleColour = rgb(208, 208, 255);
 constexpr Colour kAddressColour = rgb(255, 255, 0);
 constexpr Colour kCreditsColour = rgb(208, 208, 255);
@@ -106,8 +255,9 @@ void MainWindow::on_destroyed() {
   remove_front_window(window);
   window = nullptr;
   if (g_main == this) g_main = nullptr;
-  for (platform::Window& child : children) child = nullptr;
-  if (host != nullptr) host->post_quit(0);
+  // A build that failed half-way ends without a message loop to quit.
+  if (built && host != nullptr) host->post_quit(0);
+  built = false;
 }
 
 void MainWindow::on_paint(Canvas& canvas) {
@@ -170,15 +320,31 @@ bool MainWindow::on_frame_mouse_down(platform::MouseButton button, int screen_x,
   return false;
 }
 
+LcdDisplay& main_lcd(MainWindow& main, MainChild child) { return main.lcds[child]; }
+
+Button& main_button(MainWindow& main, MainChild child) {
+  return main.buttons[child - kChildSend];
+}
+
+platform::Window main_child_window(const MainWindow& main, MainChild child) {
+  if (child < kChildSend) return main.lcds[child].window;
+  return main.buttons[child - kChildSend].window;
+}
+
 void layout_main_window(MainWindow& main) {
   if (main.host == nullptr || main.window == nullptr) return;
   platform::WindowHost& host = *main.host;
   host.invalidate(main.window);
   const int h = main_help_offset();
   for (int i = 0; i < kMainChildCount; ++i) {
-    if (main.children[i] == nullptr) continue;
     const ChildPlace& place = kMainChildPlaces[i];
-    host.move_window(main.children[i], place.x, place.y - h, place.width, place.height, true);
+    // The controls keep their own sizes (a button stays one row taller
+    // than its image); a control never created has no host and stays put.
+    if (i < kChildSend) {
+      move_lcd(main.lcds[i], place.x, place.y - h);
+    } else {
+      move_button(main.buttons[i - kChildSend], place.x, place.y - h);
+    }
   }
   const platform::Rect r = host.window_rect(main.window);
   host.move_window(main.window, r.left, r.top, kMainWindowWidth,
@@ -189,12 +355,50 @@ void layout_main_window(MainWindow& main) {
 void set_help_shown(int state) {
   settings().help_shown = state != 0 ? 1 : 0;
   if (g_main != nullptr) layout_main_window(*g_main);
-  // The agenda, the servers panel and the tray lay themselves out next,
-  // once they exist.
+  // The agenda, the servers panel and the tray lay themselves out here,
+  // in that order, once they exist; the status bar has no help band.
 }
+
+void destroy_main_controls(MainWindow& main) {
+  for (LcdDisplay& lcd : main.lcds) destroy_lcd(lcd);
+  for (Button& button : main.buttons) destroy_button(button);
+}
+
+namespace {
+
+// The LCD fields and the buttons, each created at its place for the
+// current help flag. -1 when one could not be created.
+int create_main_controls(MainWindow& main) {
+  platform::WindowHost& host = *main.host;
+  const int h = main_help_offset();
+  // 4. The LCD fields; the message field drives the two counters.
+  for (int i = 0; i < kMainLcdCount; ++i) {
+    const LcdDef& d = kLcdDefs[i];
+    const ChildPlace& place = kMainChildPlaces[i];
+    if (create_lcd(main.lcds[i], host, main.window, place.x, place.y - h, d.rows, d.columns,
+                   d.any_chars, d.editable, d.capacity, d.help) != 0) {
+      return -1;
+    }
+  }
+  link_lcd_counters(main.lcds[kChildMessage], &main.lcds[kChildCharCount],
+                    &main.lcds[kChildPartCount]);
+  // 5. The buttons, in the order of MainChild.
+  for (int i = 0; i < kMainButtonCount; ++i) {
+    const ButtonDef& d = kButtonDefs[i];
+    const ChildPlace& place = kMainChildPlaces[kChildSend + i];
+    if (create_button(main.buttons[i], host, main.window, place.x, place.y - h, *d.image,
+                      d.kind, d.on_click, d.help) != 0) {
+      return -1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
 
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command) {
   main.host = &host;
+  main.built = false;
   g_main = &main;
   // 1. The panels are not created yet (sticky windows check this).
   // 2. The main window.
@@ -213,15 +417,29 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   }
   add_front_window(main.window);
   // 3. The panels: servers, contacts agenda, messages tray, status bar, and
-  //    the hidden configuration dialog.
-  // 4. The LCD fields into main.children, their counters linked.
-  // 5. The buttons into main.children, in the order of MainChild.
-  // 6. The contacts, the outbox and the sent items are loaded.
-  // 7. The settings: without a settings file (there is none yet) the help
-  //    toggle is on, which lays the window out.
-  set_help_shown(1);
-  // 8. The counters are refreshed; 9. the update check starts.
+  //    the hidden configuration dialog, once they exist.
+  // 4. and 5.
+  if (create_main_controls(main) != 0) {
+    destroy_main_controls(main);
+    host.destroy_window(main.window);
+    main.window = nullptr;
+    g_main = nullptr;
+    return -1;
+  }
+  // 6. The contacts, the outbox and the sent items are loaded here, and
+  // 7. the settings file, whose toggle states switch the buttons, once the
+  //    data files exist. Until then every start is a first start: these
+  //    toggles go on, and the help toggle lays the window out.
+  for (MainChild child : kFirstStartToggles) {
+    Button& button = main_button(main, child);
+    set_button_state(button, 1);
+    host.invalidate(button.window);
+  }
+  // 8. The counters.
+  refresh_lcd_counters(main.lcds[kChildMessage]);
+  // 9. The update check starts here once it exists.
   // 10. Shown.
+  main.built = true;
   host.show_window(main.window, show_command);
   host.update_window(main.window);
   return 0;
@@ -235,8 +453,10 @@ int run_windowed_mode(int show_command) {
   make_credits(std::rand() & 1, main.credits, sizeof main.credits);
   if (build_main_window(main, *host, show_command) != 0) return 0;
   const int code = host->run_message_loop();
-  // The main window is gone with its children and owned windows; the
-  // groups are freed here once they exist.
+  // The main window is gone with its children and owned windows.
+  destroy_main_controls(main);
+  // The panels, the configuration and groups dialogs and the groups go
+  // here once they exist.
   free_background_texture();
   g_main = nullptr;
   return code;

@@ -10,7 +10,9 @@
 #include <cstddef>
 
 #include "platform/window_host.h"
+#include "ui/button.h"
 #include "ui/canvas.h"
+#include "ui/lcd_display.h"
 
 // Class name and title of the main window; the update check compares the
 // server's answer with it.
@@ -54,9 +56,11 @@ enum MainChild {
   kChildStatusBar,     // toggle button
   kMainChildCount
 };
+constexpr int kMainLcdCount = kChildSend;  // the LCD fields come first
+constexpr int kMainButtonCount = kMainChildCount - kChildSend;
 
 // A child's place with the help band shown (client coordinates) and its
-// window size.
+// size: an LCD field's window, a button's image (its window is one taller).
 struct ChildPlace {
   int x;
   int y;
@@ -69,9 +73,12 @@ struct MainWindow final : platform::WindowHandler {
   platform::WindowHost* host = nullptr;  // not owned
   platform::Window window = nullptr;     // nullptr before the build and after destruction
   char credits[kCreditsSize] = {};       // built once at start
-  // The children as their controls create them; nullptr until then. The
-  // layout moves every one that exists.
-  platform::Window children[kMainChildCount] = {};
+  bool built = false;                    // the build ran to its end
+  // The children, owned here for the window's whole life: the LCD fields
+  // by MainChild, the buttons by MainChild - kChildSend. A record whose
+  // control was never created has no host.
+  LcdDisplay lcds[kMainLcdCount];
+  Button buttons[kMainButtonCount];
 
   ~MainWindow() override;
   void on_created(platform::Window created) override { window = created; }
@@ -91,12 +98,22 @@ void make_credits(int first, char* out, std::size_t size);
 // Offset of the content: 0 with the help band shown, 22 without.
 int main_help_offset();
 
-// Creates the main window on the host and shows it with the show command.
-// 0 success, -1 failure (no window was created).
+// The child records and the child's window (nullptr when it has none).
+LcdDisplay& main_lcd(MainWindow& main, MainChild child);
+Button& main_button(MainWindow& main, MainChild child);
+platform::Window main_child_window(const MainWindow& main, MainChild child);
+
+// Creates the main window on the host with its LCD fields and buttons and
+// shows it with the show command. 0 success; -1 failure, and then nothing
+// the build created is left.
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command);
+// Destroys the five LCD fields and the eleven buttons (their windows, if
+// still there, and the fields' mutexes).
+void destroy_main_controls(MainWindow& main);
 // Places the children and sizes the window for the help flag.
 void layout_main_window(MainWindow& main);
-// The help toggle: stores the help flag and lays out the main window.
+// The help toggle: stores the help flag and lays out the main window (the
+// panels join the layout once they exist).
 void set_help_shown(int state);
 // The main window being built or shown, nullptr when there is none.
 MainWindow* main_window();

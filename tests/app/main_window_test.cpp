@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "app/settings.h"
+#include "core/sender.h"
+#include "core/status_line.h"
 #include "platform/headless/headless_host.h"
 #include "ui/artwork.h"
 #include "ui/font.h"
@@ -62,6 +66,7 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_settings();
+    set_lcd_gateway_source(nullptr);
     free_background_texture();
     make_credits(0, main.credits, sizeof main.credits);
     ASSERT_EQ(build_main_window(main, host, platform::show::normal), 0);
@@ -69,10 +74,30 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override {
     host.destroy_window(main.window);
+    destroy_main_controls(main);
     free_background_texture();
     reset_settings();
   }
   int client_width() const { return host.client_rect(main.window).width(); }
+  // A child's window rectangle in the main window's client pixels.
+  platform::Rect child_rect(MainChild child) const {
+    const platform::Rect r = host.window_rect(main_child_window(main, child));
+    const platform::Point o = host.client_to_screen(main.window, {0, 0});
+    return {r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+  }
+  // A press and release in the middle of a child, as the user makes it.
+  void click_child(MainChild child) {
+    const platform::Rect r = host.window_rect(main_child_window(main, child));
+    host.click_screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  std::string text_of(MainChild child) { return lcd_text(main_lcd(main, child)); }
+  // Empties a field with a double click and types into it.
+  void retype(MainChild child, const std::string& text) {
+    const platform::Rect r = host.window_rect(main_child_window(main, child));
+    host.double_click(main_child_window(main, child), 3, 3);
+    host.click_screen(r.left + 3, r.top + 3);
+    host.type_text(text.c_str());
+  }
   std::string address() const { return std::string("http://") + kWebHost; }
 
   HeadlessHost host;
@@ -145,7 +170,7 @@ TEST_F(MainWindowTest, WithoutHelpEverythingMovesUp22) {
   // No band: the texture from source row 22, moving with the content.
   for (int x = 0; x < w; x += 7) {
     EXPECT_EQ(c.pixel(x, 0), texture.pixel(x, 22)) << x;
-    EXPECT_EQ(c.pixel(x, 10), texture.pixel(x, 32)) << x;
+    EXPECT_EQ(c.pixel(x, 8), texture.pixel(x, 30)) << x;  // above every child
   }
   expect_line(c, (w - 66) / 2 + 50, 109, "Vorlix v2.0", kTitle, true);
   expect_line(c, (w - 6 * static_cast<int>(address().size())) / 2 + 50, 121, address(),
@@ -242,6 +267,315 @@ TEST_F(MainWindowTest, WebAddressClickOpensTheBareHost) {
   set_help_shown(1);
   host.click(main.window, 300, 145, platform::MouseButton::right);
   EXPECT_EQ(host.shell_open_calls().size(), 4u);
+}
+
+bool is_button(int child) { return child >= kChildSend; }
+
+// The toggles a first start switches on.
+bool on_at_first_start(int child) {
+  return child == kChildServers || child == kChildAgenda || child == kChildTray ||
+         child == kChildHelp || child == kChildConfigure;
+}
+
+TEST_F(MainWindowTest, HelpToggleMovesEveryChild22AndResizesTheWindow) {
+  // Places with the help band shown; buttons are one row taller than
+  // their images.
+  struct Place {
+    MainChild child;
+    int x, y, width, height;
+  };
+  const Place places[] = {
+      {kChildMessage, 10, 32, 349, 63},    {kChildName, 160, 104, 127, 15},
+      {kChildNumber, 370, 104, 79, 15},    {kChildCharCount, 468, 32, 25, 15},
+      {kChildPartCount, 474, 54, 19, 15},  {kChildSend, 452, 75, 42, 23},
+      {kChildAddContact, 462, 103, 32, 18}, {kChildServers, 10, 128, 32, 18},
+      {kChildAgenda, 10, 149, 32, 18},     {kChildTray, 47, 128, 32, 18},
+      {kChildHelp, 47, 149, 32, 18},       {kChildConfigure, 453, 145, 42, 23},
+      {kChildCompact, 84, 128, 32, 19},    {kChildConfirmation, 84, 149, 32, 19},
+      {kChildLog, 121, 128, 32, 19},       {kChildStatusBar, 121, 149, 32, 19},
+  };
+  ASSERT_EQ(std::size(places), static_cast<std::size_t>(kMainChildCount));
+  auto expect_places = [&](int h) {
+    for (const Place& p : places) {
+      const platform::Window w = main_child_window(main, p.child);
+      ASSERT_NE(w, nullptr) << p.child;
+      EXPECT_EQ(host.parent_of(w), main.window) << p.child;
+      EXPECT_STREQ(host.spec_of(w).class_name,
+                   is_button(p.child) ? "VorlixButtonWindowClass" : "VorlixLiquidCrystalDisplay");
+      const platform::Rect r = child_rect(p.child);
+      EXPECT_EQ(r.left, p.x) << p.child << " h " << h;
+      EXPECT_EQ(r.top, p.y - h) << p.child << " h " << h;
+      EXPECT_EQ(r.width(), p.width) << p.child;
+      EXPECT_EQ(r.height(), p.height) << p.child;
+    }
+  };
+  expect_places(0);
+  click_child(kChildHelp);
+  EXPECT_EQ(settings().help_shown, 0);
+  EXPECT_EQ(main_button(main, kChildHelp).state, 0);
+  EXPECT_EQ(host.window_rect(main.window).height(), 179);
+  EXPECT_EQ(host.window_rect(main.window).top, 0);
+  expect_places(22);
+  click_child(kChildHelp);  // at its new place
+  EXPECT_EQ(settings().help_shown, 1);
+  EXPECT_EQ(host.window_rect(main.window).height(), 201);
+  expect_places(0);
+}
+
+TEST_F(MainWindowTest, ButtonFacesShowAndTheFirstStartTogglesAreOn) {
+  const MemoryCanvas c = host.compose_client(main.window);
+  const struct {
+    MainChild child;
+    const Image* face;
+  } faces[] = {
+      {kChildSend, &kButtonSend},       {kChildAddContact, &kButtonAddContact},
+      {kChildServers, &kButtonServers}, {kChildAgenda, &kButtonAgenda},
+      {kChildTray, &kButtonTray},       {kChildHelp, &kButtonHelp},
+      {kChildConfigure, &kButtonConfigure}, {kChildCompact, &kButtonCompact},
+      {kChildConfirmation, &kButtonConfirmation}, {kChildLog, &kButtonLog},
+      {kChildStatusBar, &kButtonStatusBar},
+  };
+  for (const auto& f : faces) {
+    const bool on = on_at_first_start(f.child);
+    EXPECT_EQ(main_button(main, f.child).state, on ? 1 : 0) << f.child;
+    const platform::Rect r = child_rect(f.child);
+    const Image& image = *f.face;
+    int seen = 0;
+    for (int row = 0; row < image.height; ++row) {
+      for (int col = 0; col < image.width; ++col) {
+        const Colour v = image.pixels[row * image.width + col];
+        if (v == IMAGE_KEY_COLOUR) continue;
+        // The pressed look sits one pixel right and down, in its colours.
+        const int x = on ? col + 1 : col;
+        const int y = on ? image.height - row : image.height - 1 - row;
+        if (x >= image.width) continue;
+        ++seen;
+        ASSERT_EQ(c.pixel(r.left + x, r.top + y), on ? pressed_colour(v) : v)
+            << f.child << " " << row << "," << col;
+      }
+    }
+    EXPECT_GT(seen, 100) << f.child;
+  }
+}
+
+// Counters for gateway 0 (140 characters per part), reckoned by hand:
+// n = ceil(L / 140); with numbering n = ceil((L + 5n) / 140) once; shown
+// length L + 5n with numbering; L counts " " + signature when it is on.
+TEST_F(MainWindowTest, TypingIntoTheMessageUpdatesBothCounters) {
+  struct Case {
+    int length;
+    int numbering;
+    const char* signature;  // nullptr: signature off
+    const char* chars;
+    const char* parts;
+  };
+  const Case cases[] = {
+      {0, 1, nullptr, "005", "01"},    // empty: one part, one prefix
+      {0, 0, nullptr, "000", "01"},
+      {135, 1, nullptr, "140", "01"},  // 135 + 5 fits
+      {136, 1, nullptr, "146", "02"},  // 141 > 140: two parts, two prefixes
+      {140, 0, nullptr, "140", "01"},
+      {141, 0, nullptr, "141", "02"},
+      {134, 1, "Ana", "148", "02"},    // L = 138, 138 + 5 > 140
+      {130, 0, "", "131", "01"},       // an empty signature still adds its space
+      {300, 1, nullptr, "315", "03"},  // ceil(300/140) = 3; ceil(315/140) = 3
+  };
+  for (const Case& k : cases) {
+    settings().numbering = k.numbering;
+    settings().signature_on = k.signature != nullptr ? 1 : 0;
+    std::snprintf(settings().signature, sizeof settings().signature, "%s",
+                  k.signature != nullptr ? k.signature : "");
+    std::string text;
+    for (int i = 0; i < k.length; ++i) text += "hola mundo"[i % 10];
+    retype(kChildMessage, text);
+    ASSERT_EQ(text_of(kChildMessage), text);
+    EXPECT_EQ(text_of(kChildCharCount), k.chars) << k.length << " " << k.numbering;
+    EXPECT_EQ(text_of(kChildPartCount), k.parts) << k.length << " " << k.numbering;
+  }
+  // Backspace counts too: 136 -> 135 characters, back to one part.
+  settings().numbering = 1;
+  settings().signature_on = 0;
+  retype(kChildMessage, std::string(136, 'x'));
+  EXPECT_EQ(text_of(kChildPartCount), "02");
+  host.key_down(platform::key::back);
+  EXPECT_EQ(text_of(kChildCharCount), "140");
+  EXPECT_EQ(text_of(kChildPartCount), "01");
+}
+
+TEST_F(MainWindowTest, CountersStartFromTheEmptyMessage) {
+  // Refreshed once at the build: numbering is on before any settings file.
+  EXPECT_EQ(text_of(kChildCharCount), "005");
+  EXPECT_EQ(text_of(kChildPartCount), "01");
+}
+
+TEST_F(MainWindowTest, FieldsTakeWhatTheirKindAllows) {
+  const std::string long_text(1100, 'b');
+  struct Case {
+    MainChild child;
+    std::string typed;
+    std::string kept;
+  };
+  const Case cases[] = {
+      {kChildMessage, long_text, std::string(996, 'b')},
+      {kChildName, "Maria Jose de la Fuente Olmedo y Garcia", "Maria Jose de la Fuente Olme"},
+      {kChildNumber, "6a1b2-345 678 9012345", "612345678901234"},
+  };
+  for (const Case& k : cases) {
+    retype(k.child, k.typed);
+    EXPECT_EQ(text_of(k.child), k.kept) << k.child;
+  }
+  // The counters only show: a click gives them the focus, typing changes
+  // nothing and a double click does not clear them.
+  retype(kChildMessage, "hola");
+  for (MainChild counter : {kChildCharCount, kChildPartCount}) {
+    const std::string shown = text_of(counter);
+    click_child(counter);
+    host.type_text("77");
+    host.key_down(platform::key::back);
+    host.double_click(main_child_window(main, counter), 3, 3);
+    EXPECT_EQ(text_of(counter), shown) << counter;
+  }
+  EXPECT_EQ(text_of(kChildMessage), "hola");
+}
+
+// Sender services that fail the test when anything tries to send.
+SenderServices refusing_services() {
+  SenderServices s{};
+  s.check_proxy = [](const char*, int) {
+    ADD_FAILURE() << "proxy check";
+    return -1;
+  };
+  s.check_direct = [] {
+    ADD_FAILURE() << "direct check";
+    return -1;
+  };
+  s.send_part_by_query = [](const GatewayDescriptor&, const char*, const char*, const char*,
+                            const char*, int) {
+    ADD_FAILURE() << "send";
+    return -1;
+  };
+  s.send_part_by_form = s.send_part_by_query;
+  s.log_attempt = [](int, int, const char*, const char*, const char*, double) {
+    ADD_FAILURE() << "log";
+    return -1;
+  };
+  s.set_outbox_state = [](int, int) { ADD_FAILURE() << "outbox"; };
+  s.move_to_sent = [](int) { ADD_FAILURE() << "sent items"; };
+  s.now_seconds = []() -> long long { return 0; };
+  s.write_console = [](const char*, std::size_t) { ADD_FAILURE() << "console"; };
+  return s;
+}
+
+TEST_F(MainWindowTest, ButtonsPressAndReleaseAndOnlyTheLogAndReplyPageOpen) {
+  const SenderServices saved = sender_services();
+  set_sender_services(refusing_services());
+  reset_status_line();
+  retype(kChildMessage, "hola");
+  retype(kChildNumber, "612345678");
+  struct Case {
+    MainChild child;
+    const char* opens;  // nullptr: nothing
+  };
+  const Case cases[] = {
+      {kChildSend, nullptr},       {kChildAddContact, nullptr},
+      {kChildServers, nullptr},    {kChildAgenda, nullptr},
+      {kChildTray, nullptr},       {kChildConfigure, nullptr},
+      {kChildCompact, nullptr},    {kChildConfirmation, "respuesta.html"},
+      {kChildLog, "log.html"},     {kChildStatusBar, nullptr},
+  };
+  for (const Case& k : cases) {
+    Button& button = main_button(main, k.child);
+    const int before = button.state;
+    const std::size_t opened = host.shell_open_calls().size();
+    click_child(k.child);
+    EXPECT_EQ(button.state, button.toggle ? 1 - before : 0) << k.child;
+    ASSERT_EQ(host.shell_open_calls().size(), opened + (k.opens != nullptr ? 1 : 0)) << k.child;
+    if (k.opens != nullptr) {
+      EXPECT_EQ(host.shell_open_calls().back(), k.opens);
+    }
+    // Nothing was sent, reported or cleared, and the layout stayed.
+    EXPECT_EQ(text_of(kChildMessage), "hola") << k.child;
+    EXPECT_EQ(text_of(kChildNumber), "612345678") << k.child;
+    EXPECT_EQ(status_snapshot().count, 0) << k.child;
+    EXPECT_EQ(host.window_rect(main.window).height(), 201) << k.child;
+  }
+  set_sender_services(saved);
+}
+
+// A host whose n-th child window cannot be created.
+class FailingChildHost final : public platform::WindowHost {
+ public:
+  FailingChildHost(HeadlessHost& inner, int failing_child)
+      : inner_(inner), failing_(failing_child) {}
+  platform::Window create_window(const platform::WindowSpec& spec,
+                                 platform::WindowHandler* handler) override {
+    if (spec.kind == platform::WindowKind::child && ++children_ == failing_) return nullptr;
+    return inner_.create_window(spec, handler);
+  }
+  void destroy_window(platform::Window w) override { inner_.destroy_window(w); }
+  bool is_window(platform::Window w) const override { return inner_.is_window(w); }
+  platform::WindowHandler* handler_of(platform::Window w) const override {
+    return inner_.handler_of(w);
+  }
+  platform::Window parent_of(platform::Window w) const override { return inner_.parent_of(w); }
+  void move_window(platform::Window w, int x, int y, int width, int height,
+                   bool repaint) override {
+    inner_.move_window(w, x, y, width, height, repaint);
+  }
+  void show_window(platform::Window w, int command) override { inner_.show_window(w, command); }
+  bool is_visible(platform::Window w) const override { return inner_.is_visible(w); }
+  void invalidate(platform::Window w) override { inner_.invalidate(w); }
+  void update_window(platform::Window w) override { inner_.update_window(w); }
+  void redraw_frame(platform::Window w) override { inner_.redraw_frame(w); }
+  platform::Rect window_rect(platform::Window w) const override { return inner_.window_rect(w); }
+  platform::Rect client_rect(platform::Window w) const override { return inner_.client_rect(w); }
+  platform::Point client_to_screen(platform::Window w, platform::Point p) const override {
+    return inner_.client_to_screen(w, p);
+  }
+  void set_timer(platform::Window w, int id, int period) override {
+    inner_.set_timer(w, id, period);
+  }
+  void kill_timer(platform::Window w, int id) override { inner_.kill_timer(w, id); }
+  void set_capture(platform::Window w) override { inner_.set_capture(w); }
+  void release_capture() override { inner_.release_capture(); }
+  platform::Window capture() const override { return inner_.capture(); }
+  void set_focus(platform::Window w) override { inner_.set_focus(w); }
+  platform::Window focus() const override { return inner_.focus(); }
+  bool key_pressed(int key) const override { return inner_.key_pressed(key); }
+  platform::Point pointer_position() const override { return inner_.pointer_position(); }
+  platform::Window foreground_window() const override { return inner_.foreground_window(); }
+  void set_foreground_window(platform::Window w) override { inner_.set_foreground_window(w); }
+  int metric(platform::Metric m) const override { return inner_.metric(m); }
+  int shell_open(const char* target) override { return inner_.shell_open(target); }
+  std::string clipboard_text() override { return inner_.clipboard_text(); }
+  int run_message_loop() override { return inner_.run_message_loop(); }
+  void post_quit(int code) override { inner_.post_quit(code); }
+
+ private:
+  HeadlessHost& inner_;
+  int failing_;
+  int children_ = 0;
+};
+
+TEST(MainWindowBuild, AControlThatCannotBeCreatedFailsTheBuildAndLeavesNothing) {
+  // Children in creation order: 1 message field ... 5 part count, 6 send
+  // ... 16 status bar.
+  for (int failing : {1, 3, 5, 6, 11, 16}) {
+    reset_settings();
+    HeadlessHost inner;
+    FailingChildHost host(inner, failing);
+    MainWindow main;
+    EXPECT_EQ(build_main_window(main, host, platform::show::normal), -1) << failing;
+    for (platform::Window w : inner.windows()) {
+      ADD_FAILURE() << failing << ": " << inner.spec_of(w).class_name << " is left";
+    }
+    EXPECT_EQ(main.window, nullptr);
+    EXPECT_EQ(main_window(), nullptr);
+    EXPECT_FALSE(inner.quit_code().has_value()) << failing;
+    EXPECT_FALSE(program_in_front(inner));
+    for (LcdDisplay& lcd : main.lcds) EXPECT_EQ(lcd.mutex, nullptr) << failing;
+  }
+  reset_settings();
 }
 
 }  // namespace

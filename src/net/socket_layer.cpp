@@ -69,6 +69,8 @@ Connection connect_to(const char* host, int port) {
 }
 
 void close_connection(Connection connection) {
+  // No connection has no start-up to end either.
+  if (connection == kNoConnection) return;
   platform::close_socket(static_cast<SocketHandle>(connection));
   platform::sockets_cleanup();
 }

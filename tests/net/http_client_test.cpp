@@ -95,6 +95,7 @@ TEST_F(HttpClientTest, SendGetNamesTheWebHostDirectAndThroughAProxy) {
   c = open();
   EXPECT_EQ(send_get(c, "web.example", "/sms/index.html", "127.0.0.1"), 0);
   close_connection(c);
+  ASSERT_TRUE(server_.wait_until_done(0, 3000));
   ASSERT_TRUE(server_.wait_until_done(1, 3000));
   EXPECT_EQ(server_.received(0), expected_get("/sms/index.html", "web.example"));
   EXPECT_EQ(server_.received(1), expected_get("http://web.example/sms/index.html", "web.example"));

@@ -71,6 +71,8 @@ TEST_F(SocketLayerTest, ConnectsByNameOrDottedAddressAndPairsStartUpWithCleanUp)
     close_connection(c);
     EXPECT_TRUE(same_counts(platform::socket_counts(), before_));
   }
+  close_connection(kNoConnection);
+  EXPECT_TRUE(same_counts(platform::socket_counts(), before_)) << "closing no connection ended a start-up";
   EXPECT_TRUE(server_.wait_for_connections(2, 2000));
   EXPECT_EQ(posted(), Lines{});
 }

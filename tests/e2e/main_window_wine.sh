@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The windowed mode under Wine and Xvfb: the main window opens at (0, 0)
-# with its frame, help band and title line, a screenshot is kept in the
-# build folder's artifacts, and a click on the frame's close spot ends the
-# program. Usage: main_window_wine.sh native|win32 BUILD_DIR
+# with its frame, help band, title line, fields, counters and buttons; a
+# message typed into the message field shows in the counters; toggles change
+# their look and the help toggle lays the window out; a click on the frame's
+# close spot ends the program. The screenshots stay in the build folder's
+# artifacts. Usage: main_window_wine.sh native|win32 BUILD_DIR
 set -u
 flavour=$1
 build=$(cd "$2" && pwd)
@@ -22,6 +24,9 @@ program="$build/vorlix.exe"
 artifacts="$build/artifacts"
 mkdir -p "$artifacts"
 shot="$artifacts/main_window.png"
+typed_shot="$artifacts/main_window_typed.png"
+toggled_shot="$artifacts/main_window_toggled.png"
+rm -f "$shot" "$typed_shot" "$toggled_shot"
 
 export WINEPREFIX="$build/wineprefix-windowed"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -53,8 +58,11 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
 fi
 # Without a window manager Wine must draw the non-client area itself, as
-# Windows does, so that the program's own frame is painted and clicked.
+# Windows does, so that the program's own frame is painted and clicked; and
+# it must manage no window, or every popup shown or destroyed (each control
+# has a tooltip) waits for a window manager in vain, a second or more each.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Settings with the proxy on at loopback (flags: the first-start ones plus
 # the proxy bit), so that nothing the program might send leaves the machine.
@@ -124,6 +132,103 @@ expect_some "help text" 40 440 16 5 25 FAFAF0
 # The title line "Vorlix v2.0" centred at y = 131 of the client.
 expect_some "title line" 20 70 10 273 153 D0D0FF
 expect_some "web address line" 20 160 10 231 165 FFFF00
+
+# The window's client area starts at screen (3, 22). Screen positions below
+# are client positions from the layout plus (3, 22), help band shown.
+# LCD fields (bevel colour 000010 at their top-left corner) and the counters
+# at the first start: "005" and "01" (an empty text is one numbered part).
+expect_colour "message field" 13 54 000010
+expect_colour "name field" 163 126 000010
+expect_colour "phone field" 373 126 000010
+expect_colour "character counter" 471 54 000010
+expect_colour "part counter" 477 76 000010
+# Button faces: icons in lavender D8C6FC, or in D8FF3F when pressed. The
+# first start switches on servers, agenda, tray, help and configure.
+for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171" "configure 456 167"; do
+  set -- $spot
+  expect_some "$1 toggle on" 10 32 19 "$2" "$3" D8FF3F
+done
+for spot in "send 455 97" "add-contact 465 125" "compact 87 150" "confirmation 87 171" \
+    "log 124 150" "status-bar 124 171"; do
+  set -- $spot
+  expect_some "$1 button up" 5 32 19 "$2" "$3" D8C6FC
+done
+
+# Glyph ink is pure black in every LCD: the ink of n cells of one display
+# against the ink of n cells of another (cells are 6 x 8 from (3, 3)).
+ink_differs() {  # file n x1 y1 x2 y2 -> differing pixels
+  local w=$((6 * $2))
+  convert "$1" -crop "${w}x8+$3+$4" +repage -fill white +opaque '#000000' "$work/ink1.png"
+  convert "$1" -crop "${w}x8+$5+$6" +repage -fill white +opaque '#000000' "$work/ink2.png"
+  compare -metric AE "$work/ink1.png" "$work/ink2.png" null: 2>&1 | cut -d' ' -f1
+}
+expect_same_ink() {  # what file n x1 y1 x2 y2
+  local what=$1 ink diff
+  shift
+  ink=$(count_in_file "$1" $((6 * $2)) 8 "$3" "$4" 000000)
+  diff=$(ink_differs "$@")
+  if [ "$ink" -lt $((6 * $2)) ] || [ "$diff" != 0 ]; then
+    echo "FAIL: $what: $ink ink pixels, $diff differ"
+    fails=$((fails + 1))
+  fi
+}
+count_in_file() {  # file w h x y RRGGBB
+  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
+}
+
+# Type a message of 136 characters that starts with "146": with numbering
+# on (the first start) and 140 characters per part on the first server it
+# needs two parts, so the counters show 136 + 2 x 5 = "146" and "02". The
+# name field gets "02", so both counters can be read against typed ink.
+message="146"
+while [ ${#message} -lt 136 ]; do message="${message}hola mundo "; done
+message=${message:0:136}
+xdotool mousemove 200 80 click 1
+sleep 0.5
+xdotool type --delay 20 "$message"
+xdotool mousemove 200 133 click 1
+sleep 0.5
+xdotool type --delay 20 "02"
+# The pointer rests on the configure button: its tooltip shows 20 pixels
+# below the pointer, here below the window.
+xdotool mousemove 476 185
+sleep 1.5
+import -window root "$typed_shot" || { echo "FAIL: no screenshot"; exit 1; }
+echo "screenshot: $typed_shot"
+shot=$typed_shot
+expect_same_ink "character counter shows the message's first three characters" \
+  "$typed_shot" 3 474 57 16 57
+expect_same_ink "part counter shows the name field's two characters" "$typed_shot" 2 480 79 166 129
+expect_some "configure button's tooltip" 2000 300 30 480 210 FFFF80
+
+# The status-bar toggle goes on, the help toggle off: the window loses its
+# help band, every control moves up 22 pixels and the window is 179 high.
+xdotool mousemove 140 180 click 1
+sleep 0.3
+xdotool mousemove 66 180 click 1
+sleep 0.3
+xdotool mousemove 300 300
+sleep 1
+import -window root "$toggled_shot" || { echo "FAIL: no screenshot"; exit 1; }
+echo "screenshot: $toggled_shot"
+shot=$toggled_shot
+expect_some "status-bar toggle on" 10 32 19 124 149 D8FF3F
+expect_some "help toggle off" 10 32 19 50 149 D8C6FC
+if [ "$(count_in 440 16 5 25 FAFAF0)" -gt 0 ]; then
+  echo "FAIL: the help text still shows"
+  fails=$((fails + 1))
+fi
+expect_colour "message field moved up" 13 32 000010
+expect_colour "phone field moved up" 373 104 000010
+expect_colour "frame bottom row" 100 178 000000
+expect_colour "below the window" 100 190 000000
+# The counters moved with their text.
+expect_same_ink "character counter after the move" "$toggled_shot" 3 474 35 16 35
+geometry=$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')
+if [ "$geometry" != 512x179 ]; then
+  echo "FAIL: window is $geometry after the help toggle, expected 512x179"
+  fails=$((fails + 1))
+fi
 
 # The close spot ends the program.
 xdotool mousemove 502 8 click 1

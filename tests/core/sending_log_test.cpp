@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,15 +156,26 @@ class SendingLogTest : public testing::Test {
   std::string path_;
 };
 
+// Day-month-year of the local time now.
+std::string date_now() {
+  const platform::LocalTime t = platform::local_time(platform::now_seconds());
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.day, t.month, t.year);
+  return text;
+}
+
 TEST_F(SendingLogTest, FirstEntryMakesHeaderEntryFooter) {
+  const std::string before = date_now();
   ASSERT_EQ(log(1, "primero"), 0);
+  const std::string after = date_now();
   const std::string text = read_log();
   ASSERT_EQ(text.compare(0, kHeader.size(), kHeader), 0);
   ASSERT_GE(text.size(), kHeader.size() + kFooter.size());
   EXPECT_EQ(text.substr(text.size() - kFooter.size()), kFooter);
   const std::string entry = text.substr(kHeader.size(), text.size() - kHeader.size() - kFooter.size());
   // The date and time of now, in their formats.
-  EXPECT_TRUE(std::regex_search(entry, std::regex("<p align=\"right\">[0-9]{2}-[0-9]{2}-[0-9]{4}</td>")));
+  EXPECT_TRUE(entry.find("<p align=\"right\">" + before + "</td>") != std::string::npos ||
+              entry.find("<p align=\"right\">" + after + "</td>") != std::string::npos);
   EXPECT_TRUE(std::regex_search(entry, std::regex("<p align=\"right\">[0-9]{2}:[0-9]{2}:[0-9]{2}</td>")));
   EXPECT_EQ(entry.substr(entry.size() - 6), "</div>");
   EXPECT_NE(entry.find("Lycos\t\t\t\t\t\t(160)"), std::string::npos);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <regex>
 #include <string>
 
 #include "net/gateway_table.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -167,15 +167,26 @@ INSTANTIATE_TEST_SUITE_P(
       return "Gateway" + std::to_string(info.param.gateway) + "_" + std::to_string(info.index);
     });
 
-TEST(FieldTextTest, TerraPutsTheDateTextInPlaceOfNameAndValue) {
+// The date text of the local time now.
+std::string date_text_now() {
+  const platform::LocalTime t = platform::local_time(platform::now_seconds());
+  return date_text(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+TEST(FieldTextTest, TerraPutsTheDateTextOfNowInPlaceOfNameAndValue) {
   GatewayDescriptor d;
   ASSERT_EQ(load_descriptor(2, &d), 0);
   std::string fields;
+  const std::string before = date_text_now();
   ASSERT_EQ(build_post_fields(d, "Hola+mundo", "612345678", "", nullptr, &fields), 0);
-  EXPECT_TRUE(std::regex_match(
-      fields, std::regex("telefono=612345678&fecha=%7Bts\\+%27[0-9]{4}-[0-9]{2}-[0-9]{2}\\+[0-9]{2}%3A[0-9]{2}"
-                         "%3A[0-9]{2}%27%7D&mensaje=Hola\\+mundo")))
-      << fields;
+  const std::string after = date_text_now();
+  const std::string prefix = "telefono=612345678&";
+  const std::string suffix = "&mensaje=Hola+mundo";
+  ASSERT_EQ(fields.size(), prefix.size() + 44 + suffix.size()) << fields;
+  EXPECT_EQ(fields.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(fields.substr(prefix.size() + 44), suffix);
+  const std::string date = fields.substr(prefix.size(), 44);
+  EXPECT_TRUE(date == before || date == after) << date;
 }
 
 TEST(FieldTextTest, ValuesGoInUnescaped) {

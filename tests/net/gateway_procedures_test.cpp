@@ -291,7 +291,9 @@ TEST_F(GatewayProceduresTest, ReplyWithoutPhraseIsOneAndIsSaved) {
 TEST_F(GatewayProceduresTest, ErrorStatusIsMinusOneAndKeepsTheOldPage) {
   set_reply_page("old page");
   for (const char* reply : {"HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\n\r\nNot found",
-                            "HTTP/1.1 500 Error\r\nContent-Length: 5\r\n\r\nerror", ScriptedServer::kNoReply}) {
+                            "HTTP/1.1 500 Error\r\nContent-Length: 5\r\n\r\nerror", ScriptedServer::kNoReply,
+                            // A 2xx with no blank line has no body.
+                            "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n<html>\xE9xito</html>"}) {
     ScriptedServer server([&](const std::string&) { return std::string(reply); });
     EXPECT_EQ(attempt(6, server, true), kPartFailed);
     EXPECT_EQ(reply_page(), "old page");
@@ -360,6 +362,19 @@ TEST_F(GatewayProceduresTest, HugeHiddenValueIsCutToItsRoom) {
   ASSERT_EQ(requests.size(), 3u);
   EXPECT_NE(requests[2].find("\r\n\r\nnocache=" + std::string(kHiddenValueSize - 1, 'h') + "&confirmacion=1"),
             std::string::npos);
+}
+
+TEST_F(GatewayProceduresTest, AReplyPageThatCannotBeWrittenStillLetsTheReplyBeJudged) {
+  std::string page = "<html>Tu mensaje ha sido puesto en cola</html>";
+  ScriptedServer server([&](const std::string&) { return ok_page(page); });
+  const std::string unwritable = (folder_ / "no-such-folder" / "respuesta.html").string();
+  const ProcedureSettings s{{5, 5, server.port()}, unwritable.c_str()};
+  GatewayDescriptor d;
+  load_descriptor(8, &d);
+  EXPECT_EQ(send_part_by_form_with(d, "612345678", "x", "", "127.0.0.1", server.port(), s), kPartSent);
+  page = "<html>Servicio no disponible</html>";
+  EXPECT_EQ(send_part_by_form_with(d, "612345678", "x", "", "127.0.0.1", server.port(), s), kPartRejected);
+  EXPECT_FALSE(fs::exists(unwritable));
 }
 
 TEST_F(GatewayProceduresTest, NothingListeningIsMinusOne) {

@@ -79,10 +79,16 @@ TEST(GatewayTableTest, AddressesAreHostNamesOnTheRightPaths) {
                                        "/comunica/sms/830home.htm",
                                        "/envios/input.plx",
                                        "/enviamovil.pl"};
+  const char* const form_paths[] = {"/cgi-bin/cgi-nav",       "/cgi-bin/sms/send_sms3.cgi",
+                                    "/sms/entrega_sms.cfm",   "/websms/sendsms.html",
+                                    "/confirmacion_envio.asp", "/cgi-bin/unicgi/oracgi",
+                                    "/freesms/conf_invio.gsmbox", "/servlet/SMensajes",
+                                    "/cgi-envios/encola.pl",  "/perl/encola.pl"};
   for (int g = 0; g < kGatewayTableSize; ++g) {
     SCOPED_TRACE(g);
     GatewayDescriptor d;
     ASSERT_EQ(load_descriptor(g, &d), 0);
+    EXPECT_STREQ(d.form_path, form_paths[g]);
     // Never a numeric address: a made-up number would reach a stranger.
     EXPECT_STREQ(d.server_address, d.host);
     EXPECT_EQ(std::strspn(d.host, "0123456789."), 0u);

@@ -250,13 +250,16 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::on_destroyed() {
-  // The contacts, the outbox, the sent items and then the settings are
-  // saved here, in that order, once the data files exist.
   remove_front_window(window);
   window = nullptr;
   if (g_main == this) g_main = nullptr;
-  // A build that failed half-way ends without a message loop to quit.
-  if (built && host != nullptr) host->post_quit(0);
+  // Only a window built to its end saves and quits: a half-built one would
+  // write empty lists over the data files, and no message loop runs yet.
+  if (built) {
+    // The contacts, the outbox, the sent items and then the settings are
+    // saved here, in that order, once the data files exist.
+    if (host != nullptr) host->post_quit(0);
+  }
   built = false;
 }
 

@@ -53,6 +53,9 @@ void MemoryCanvas::fill_rect(int left, int top, int right, int bottom, Colour co
   top = std::max(top, 0);
   right = std::min(right, width_);
   bottom = std::min(bottom, height_);
+  // A rectangle wholly off the surface clips to nothing, never to a
+  // reversed span.
+  if (left >= right || top >= bottom) return;
   for (int y = top; y < bottom; ++y) {
     std::fill(pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + left,
               pixels_.begin() + static_cast<std::ptrdiff_t>(y) * width_ + right, colour);

@@ -17,6 +17,8 @@ void sockets_cleanup();
 // A blocking IPv4 TCP socket, or kNoSocket.
 SocketHandle open_stream_socket();
 void set_reuse_address(SocketHandle socket);
+// Whether SO_REUSEADDR is on (tests check that every connection gets it).
+bool reuses_address(SocketHandle socket);
 // The first IPv4 address a host-name look-up answers, in network order.
 bool look_up_host(const char* name, std::uint32_t* address);
 // A dotted IPv4 address, in network order.

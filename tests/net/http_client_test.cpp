@@ -189,7 +189,9 @@ struct FetchCase {
   const char* name;
   std::string reply;
   int result;
-  std::string body;  // "-" for none
+  std::string body;               // "-" for none
+  After after = After::close;     // what the server does once the reply is sent
+  const char* line = nullptr;     // posted, or nullptr
 };
 
 const FetchCase kFetchCases[] = {
@@ -202,17 +204,22 @@ const FetchCase kFetchCases[] = {
     {"ServerError", "HTTP/1.1 500 Internal\r\n\r\n</html>", -1, "-"},
     {"Garbage", "hello there\r\n\r\n</html>", -1, "-"},
     {"RedirectWithoutTarget", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", -1, "-"},
+    // A failed read is still judged; its body then starts at the start of the reply.
+    {"EndlessOkJudgedAfterTimeout", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n<p>sin fin", 0,
+     "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n<p>sin fin", After::keep_open, "Receive timeout"},
+    {"EndlessNotFoundAfterTimeout", "HTTP/1.1 404 Not Found\r\n\r\n<p>no", -1, "-", After::keep_open,
+     "Receive timeout"},
 };
 
 class FetchReplyTest : public HttpClientTest, public testing::WithParamInterface<FetchCase> {};
 
 TEST_P(FetchReplyTest, ClassesByStatusPrefix) {
   const FetchCase& c = GetParam();
-  serve({{await_request_step(), send_step(c.reply), close_step()}});
+  serve({{await_request_step(), send_step(c.reply), c.after == After::close ? close_step() : keep_open_step()}});
   const Connection conn = open();
   ASSERT_EQ(send_get(conn, "h", "/", ""), 0);
   const char* body = "untouched";
-  EXPECT_EQ(fetch_reply(conn, "h", buffer_, "", 0, &body, waits()), c.result);
+  EXPECT_EQ(fetch_reply(conn, "h", buffer_, "", 0, &body, waits(1)), c.result);
   if (c.body == "-") {
     EXPECT_EQ(body, nullptr);
   } else {
@@ -220,24 +227,47 @@ TEST_P(FetchReplyTest, ClassesByStatusPrefix) {
     EXPECT_STREQ(body, c.body.c_str());
   }
   EXPECT_EQ(server_.connections(), 1);
-  EXPECT_EQ(posted(), Lines{});
+  EXPECT_EQ(posted(), c.line == nullptr ? Lines{} : Lines{c.line});
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, FetchReplyTest, testing::ValuesIn(kFetchCases),
                          [](const testing::TestParamInfo<FetchCase>& info) { return std::string(info.param.name); });
 
-TEST_F(HttpClientTest, RelativeRedirectThroughAProxyAsksForTheAbsoluteTarget) {
-  serve({{await_request_step(), send_step("HTTP/1.1 302 Found\r\nLocation: /nuevo.html\r\nContent-Length: 0\r\n\r\n"),
+TEST_F(HttpClientTest, RedirectThroughAProxyAsksItForTheAbsoluteTargetInACleanBuffer) {
+  // Web hosts are reached only through the proxy: their own port refuses.
+  int closed_port = 0;
+  platform::close_listener(platform::open_listener(&closed_port));
+  const struct {
+    std::string location;
+    std::string target;  // of the redirected request
+    std::string host;    // in its Host header
+  } cases[] = {
+      {"/nuevo.html", "http://web.example/nuevo.html", "web.example"},
+      {"http://127.0.0.2/dos", "http://127.0.0.2/dos", "127.0.0.2"},
+  };
+  for (const auto& c : cases) {
+    // The first reply is the longer one, so anything left of it would show after the second.
+    LoopbackServer proxy;
+    ASSERT_TRUE(proxy.start(
+        {{await_request_step(),
+          send_step("HTTP/1.1 302 Found\r\nLocation: " + c.location + "\r\nContent-Length: 2000\r\n\r\n" +
+                    std::string(2000, 'z')),
           close_step()},
-         {await_request_step(), send_step("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nfin"), keep_open_step()}});
-  const Connection conn = open();
-  ASSERT_EQ(send_get(conn, "web.example", "/form", "127.0.0.1"), 0);
-  const char* body = nullptr;
-  EXPECT_EQ(fetch_reply(conn, "web.example", buffer_, "127.0.0.1", server_.port(), &body, waits()), 0);
-  ASSERT_NE(body, nullptr);
-  EXPECT_STREQ(body, "fin");
-  ASSERT_TRUE(server_.wait_for_connections(2, 2000));
-  EXPECT_EQ(server_.received(1), expected_get("http://web.example/nuevo.html", "web.example"));
+         {await_request_step(), send_step("HTTP/1.1 404 Not Found\r\nContent-Length: 3\r\n\r\nfin"),
+          keep_open_step()}}));
+    const Connection conn = connect_to("127.0.0.1", proxy.port());
+    ASSERT_NE(conn, kNoConnection);
+    ASSERT_EQ(send_get(conn, "web.example", "/form", "127.0.0.1"), 0);
+    const char* body = nullptr;
+    EXPECT_EQ(fetch_reply(conn, "web.example", buffer_, "127.0.0.1", proxy.port(), &body, {2, 2, closed_port}), 0)
+        << c.location;
+    ASSERT_NE(body, nullptr) << c.location;
+    EXPECT_STREQ(body, "fin");
+    const int end = static_cast<int>(body - buffer_) + 3;
+    for (int i = end; i < kReplyBufferSize; ++i) ASSERT_EQ(buffer_[i], '\0') << c.location << " at " << i;
+    ASSERT_TRUE(proxy.wait_for_connections(2, 2000));
+    EXPECT_EQ(proxy.received(1), expected_get(c.target, c.host));
+  }
   EXPECT_EQ(posted(), Lines{});
 }
 

@@ -65,6 +65,7 @@ TEST_F(SocketLayerTest, ConnectsByNameOrDottedAddressAndPairsStartUpWithCleanUp)
   for (const char* host : {"127.0.0.1", "localhost"}) {
     const Connection c = connect_to(host, server_.port());
     ASSERT_NE(c, kNoConnection) << host;
+    EXPECT_TRUE(platform::reuses_address(static_cast<platform::SocketHandle>(c))) << host;
     const platform::SocketCounts open = platform::socket_counts();
     EXPECT_EQ(open.startups, before_.startups + 1);
     EXPECT_EQ(open.sockets, before_.sockets + 1);
@@ -133,12 +134,15 @@ TEST_F(SocketLayerTest, ChecksSucceedOnAcceptAloneAndExchangeNoData) {
   EXPECT_EQ(check_proxy("127.0.0.1", server_.port()), 0);
   EXPECT_EQ(check_proxy("localhost", server_.port()), 0);
   EXPECT_EQ(check_direct_at("127.0.0.1", server_.port()), 0);
+  // The direct check takes its address as it stands: a name is never looked up.
+  EXPECT_EQ(check_direct_at("localhost", server_.port()), -1);
   ASSERT_TRUE(server_.wait_for_connections(3, 2000));
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(server_.wait_until_done(i, 2000));
     EXPECT_EQ(server_.received(i), "");
   }
-  EXPECT_EQ(posted(), Lines{});
+  EXPECT_EQ(server_.connections(), 3);
+  EXPECT_EQ(posted(), Lines{"Conexion rechazada"});
 }
 
 TEST_F(SocketLayerTest, SendsEveryByteOfALargeRequest) {

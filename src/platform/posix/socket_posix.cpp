@@ -60,6 +60,12 @@ void set_reuse_address(SocketHandle socket) {
   ::setsockopt(fd_of(socket), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
 }
 
+bool reuses_address(SocketHandle socket) {
+  int on = 0;
+  socklen_t size = sizeof on;
+  return ::getsockopt(fd_of(socket), SOL_SOCKET, SO_REUSEADDR, &on, &size) == 0 && on != 0;
+}
+
 bool look_up_host(const char* name, std::uint32_t* address) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
@@ -90,11 +96,16 @@ bool connect_socket(SocketHandle socket, std::uint32_t address, int port) {
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   to.sin_addr.s_addr = address;
-  int r;
-  do {
-    r = ::connect(fd_of(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to);
-  } while (r != 0 && errno == EINTR);
-  return r == 0;
+  if (::connect(fd_of(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return true;
+  if (errno != EINTR) return false;
+  // An interrupted connect goes on by itself (calling it again only says
+  // EALREADY): wait for it to finish and take its outcome.
+  pollfd p{fd_of(socket), POLLOUT, 0};
+  while (::poll(&p, 1, -1) < 0)
+    if (errno != EINTR) return false;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return ::getsockopt(fd_of(socket), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
 }
 
 WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, POLLOUT, milliseconds); }

@@ -61,6 +61,13 @@ void set_reuse_address(SocketHandle socket) {
   setsockopt(handle_of(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&one), sizeof one);
 }
 
+bool reuses_address(SocketHandle socket) {
+  BOOL on = FALSE;
+  int size = sizeof on;
+  return getsockopt(handle_of(socket), SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<char*>(&on), &size) == 0 &&
+         on != FALSE;
+}
+
 bool look_up_host(const char* name, std::uint32_t* address) {
   // Windows Sockets keeps the answer per thread.
   const hostent* answer = gethostbyname(name);

@@ -5,9 +5,7 @@
 #include "app/main_window.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "app/settings.h"
 #include "ui/artwork.h"
@@ -208,7 +206,7 @@ const ButtonDef kButtonDefs[kMainButtonCount] = {
 
 // The toggles a first start (no settings file) switches on, in this order;
 // the configuration dialog thus opens at the first start.
-const MainChild kFirstStartToggles[] = {kChildServers, kChildAgenda, kChildTray, kChildHelp,
+const MainChild kFirstStartToggles[] = {kChildHelp, kChildAgenda, kChildTray, kChildServers,
                                         kChildConfigure};
 
 constexpr Colour kTitleColour = rgb(208, 208, 255);
@@ -448,12 +446,11 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   return 0;
 }
 
-int run_windowed_mode(int show_command) {
+int run_windowed_mode(int show_command, int credits_first) {
   platform::WindowHost* host = platform::system_window_host();
   if (host == nullptr) return 0;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
   static MainWindow main;
-  make_credits(std::rand() & 1, main.credits, sizeof main.credits);
+  make_credits(credits_first, main.credits, sizeof main.credits);
   if (build_main_window(main, *host, show_command) != 0) return 0;
   const int code = host->run_message_loop();
   // The main window is gone with its children and owned windows.

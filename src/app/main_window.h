@@ -118,7 +118,7 @@ void set_help_shown(int state);
 // The main window being built or shown, nullptr when there is none.
 MainWindow* main_window();
 
-// The windowed mode: builds the main window, runs the message loop, tears
-// everything down. Returns the exit code (0 also when no window could be
-// created).
-int run_windowed_mode(int show_command);
+// The windowed mode: builds the main window with the credits beginning with
+// name credits_first (0 or 1), runs the message loop, tears everything down.
+// Returns the exit code (0 also when no window could be created).
+int run_windowed_mode(int show_command, int credits_first);

@@ -3,8 +3,9 @@
 # with its frame, help band, title line, fields, counters and buttons; a
 # message typed into the message field shows in the counters; toggles change
 # their look and the help toggle lays the window out; a click on the frame's
-# close spot ends the program. The screenshots stay in the build folder's
-# artifacts. Usage: main_window_wine.sh native|win32 BUILD_DIR
+# close spot ends the program and the minimise spot takes the window away.
+# The screenshots stay in the build folder's artifacts.
+# Usage: main_window_wine.sh native|win32 BUILD_DIR
 set -u
 flavour=$1
 build=$(cd "$2" && pwd)
@@ -26,7 +27,8 @@ mkdir -p "$artifacts"
 shot="$artifacts/main_window.png"
 typed_shot="$artifacts/main_window_typed.png"
 toggled_shot="$artifacts/main_window_toggled.png"
-rm -f "$shot" "$typed_shot" "$toggled_shot"
+minimised_shot="$artifacts/main_window_minimised.png"
+rm -f "$shot" "$typed_shot" "$toggled_shot" "$minimised_shot"
 
 export WINEPREFIX="$build/wineprefix-windowed"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -238,6 +240,37 @@ if kill -0 "$program_pid" 2>/dev/null; then
   fails=$((fails + 1))
 else
   program_pid=""
+fi
+
+# A second start: the minimise spot takes the window off the screen and
+# leaves the program running.
+wine "$program" >/dev/null 2>&1 &
+program_pid=$!
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --onlyvisible --name "Vorlix v2.0" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+if [ -z "$window" ]; then
+  echo "FAIL: the main window did not appear again"
+  fails=$((fails + 1))
+else
+  sleep 2
+  xdotool mousemove 490 8 click 1
+  sleep 1.5
+  import -window root "$minimised_shot" || { echo "FAIL: no screenshot"; exit 1; }
+  echo "screenshot: $minimised_shot"
+  shot=$minimised_shot
+  if [ "$(count_in 140 10 100 5 6D3B77)" -gt 0 ] || [ "$(count_in 101 14 7 3 C0C0FF)" -gt 0 ]; then
+    echo "FAIL: the frame still shows after a click on the minimise spot"
+    fails=$((fails + 1))
+  fi
+  if ! kill -0 "$program_pid" 2>/dev/null; then
+    echo "FAIL: the minimise spot ended the program"
+    fails=$((fails + 1))
+    program_pid=""
+  fi
 fi
 
 if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi

@@ -219,4 +219,35 @@ TEST_F(HeadlessHostTest, ForegroundActivatesAndRecordsTheShell) {
   EXPECT_EQ(host.client_rect(wb).width(), 4);
 }
 
+TEST_F(HeadlessHostTest, ShowingHidingAndMinimisingTellTheWindowItMoved) {
+  // As the system does, a change of visibility or of the minimised state
+  // reaches the window as a change of its position; a show that changes
+  // nothing does not.
+  struct Mover final : platform::WindowHandler {
+    void on_moved() override { ++moves; }
+    int moves = 0;
+  } mover;
+  WindowSpec spec;
+  spec.class_name = "Test";
+  spec.width = 50;
+  spec.height = 40;
+  const Window w = host.create_window(spec, &mover);
+  const struct {
+    int command;
+    int moves;
+  } steps[] = {
+      {platform::show::normal, 1},   {platform::show::normal, 1},
+      {platform::show::minimize, 2}, {platform::show::restore, 3},
+      {platform::show::hide, 4},     {platform::show::hide, 4},
+      {platform::show::show, 5},
+  };
+  for (const auto& step : steps) {
+    host.show_window(w, step.command);
+    EXPECT_EQ(mover.moves, step.moves) << step.command;
+  }
+  host.move_window(w, 5, 5, 50, 40, true);
+  EXPECT_EQ(mover.moves, 6);
+  host.destroy_window(w);
+}
+
 }  // namespace

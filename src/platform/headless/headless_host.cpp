@@ -193,17 +193,24 @@ void HeadlessHost::move_window(Window window, int x, int y, int width, int heigh
 void HeadlessHost::show_window(Window window, int command) {
   Node* n = node(window);
   if (n == nullptr) return;
+  // Showing, hiding and minimising change the window's place as the system
+  // sees it, and the window hears of it as of a move.
+  const bool was_visible = n->visible;
+  const bool was_minimized = n->minimized;
   if (command == show::hide) {
     n->visible = false;
-    return;
+  } else {
+    n->visible = true;
+    n->minimized = command == show::minimize;
+    n->z = ++z_counter_;
+    n->dirty = true;
+    if (n->spec.kind == WindowKind::top_level &&
+        (command == show::normal || command == show::restore)) {
+      set_foreground_window(window);
+    }
   }
-  n->visible = true;
-  n->minimized = command == show::minimize;
-  n->z = ++z_counter_;
-  n->dirty = true;
-  if (n->spec.kind == WindowKind::top_level && (command == show::normal || command == show::restore)) {
-    set_foreground_window(window);
-  }
+  if (!is_window(window)) return;  // destroyed on its activation
+  if (n->visible != was_visible || n->minimized != was_minimized) n->handler->on_moved();
 }
 
 bool HeadlessHost::is_visible(Window window) const {

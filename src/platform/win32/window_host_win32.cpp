@@ -331,7 +331,7 @@ class Win32Host final : public WindowHost {
     return text;
   }
   int run_message_loop() override {
-    MSG message;
+    MSG message{};  // a failing first get leaves the code 0, never garbage
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
       TranslateMessage(&message);
       DispatchMessageA(&message);

@@ -98,9 +98,11 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
     return -1;
   }
   std::memset(buffer, 0, kReplyBufferSize);
-  read_reply(next, buffer, &reply, waits.receive_seconds);
+  const int read = read_reply(next, buffer, &reply, waits.receive_seconds);
   close_connection(next);
-  *body = reply.body;
+  // A reply that never came has no body: a gateway whose phrase is empty
+  // would otherwise count it as sent.
+  *body = read != 0 && reply.received == 0 ? nullptr : reply.body;
   return 0;
 }
 

@@ -288,6 +288,17 @@ TEST_F(HttpClientTest, AbsoluteRedirectGoesToTheFirstAddressInTheHeader) {
   EXPECT_EQ(server_.received(1), expected_get("/destino/pagina?x=1", "127.0.0.1"));
 }
 
+TEST_F(HttpClientTest, RedirectWhoseTargetStaysSilentHasNoBody) {
+  serve({{await_request_step(), send_step("HTTP/1.1 302 Found\r\nLocation: /otra\r\n\r\n"), close_step()},
+         {await_request_step(), keep_open_step()}});
+  const Connection conn = open();
+  ASSERT_EQ(send_get(conn, "web.example", "/", "127.0.0.1"), 0);
+  const char* body = "untouched";
+  EXPECT_EQ(fetch_reply(conn, "web.example", buffer_, "127.0.0.1", server_.port(), &body, waits(1)), 0);
+  EXPECT_EQ(body, nullptr);
+  EXPECT_EQ(posted(), Lines{"Receive timeout"});
+}
+
 TEST_F(HttpClientTest, RedirectWhoseTargetRefusesFailsWithTheConnectLine) {
   int closed_port = 0;
   platform::close_listener(platform::open_listener(&closed_port));

@@ -19,6 +19,7 @@
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
 #include "platform/socket.h"
+#include "support/browser_requests.h"
 
 namespace {
 
@@ -127,31 +128,9 @@ std::string path_of(const std::string& request) {
   return target.substr(0, target.find('?'));
 }
 
-// The request templates as the browser sends them, written out here on
-// their own so that the client's copies are checked against them.
-const std::string kAccept =
-    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
-    "application/vnd.ms-excel, application/msword, */*\r\n";
-const std::string kAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)\r\n";
-
-std::string expected_get(const std::string& target, const std::string& host) {
-  return "GET " + target + " HTTP/1.1\r\n" + kAccept + "Accept-Language: es\r\nAccept-Encoding: gzip, deflate\r\n" +
-         kAgent + "Host: " + host + "\r\nConnection: Keep-Alive\r\n\r\n";
-}
-std::string expected_query_get(const std::string& target, const std::string& query, const std::string& referer,
-                               const std::string& host) {
-  return "GET " + target + "?" + query + " HTTP/1.1\r\n" + kAccept +
-         "Accept-Language: es\r\nAccept-Encoding: gzip, deflate\r\n" + kAgent + "Referer: " + referer +
-         "\r\nHost: " + host + "\r\nConnection: Keep-Alive\r\n\r\n";
-}
-std::string expected_post(const std::string& target, const std::string& referer, const std::string& host,
-                          const std::string& cookie, const std::string& body) {
-  return "POST " + target + " HTTP/1.1\r\n" + kAccept + "Referer: " + referer +
-         "\r\nAccept-Language: es\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-         "Accept-Encoding: gzip, deflate\r\n" +
-         kAgent + "Host: " + host + "\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\nConnection: Keep-Alive\r\nCookie:" + cookie + "\r\n\r\n" + body + "\r\n\r\n";
-}
+using browser::expected_get;
+using browser::expected_post;
+using browser::expected_query_get;
 
 const char* const kDate = "fecha=%7Bts+%27DATE%27%7D";
 

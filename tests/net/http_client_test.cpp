@@ -8,6 +8,7 @@
 
 #include "core/status_line.h"
 #include "platform/socket.h"
+#include "support/browser_requests.h"
 #include "support/loopback_server.h"
 
 namespace {
@@ -25,16 +26,9 @@ Lines posted() {
   return lines;
 }
 
-// The browser headers every request carries, written out once here.
-const std::string kAccept =
-    "Accept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, application/vnd.ms-powerpoint, "
-    "application/vnd.ms-excel, application/msword, */*\r\n";
-const std::string kAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)\r\n";
-
-std::string expected_get(const std::string& target, const std::string& host) {
-  return "GET " + target + " HTTP/1.1\r\n" + kAccept + "Accept-Language: es\r\nAccept-Encoding: gzip, deflate\r\n" +
-         kAgent + "Host: " + host + "\r\nConnection: Keep-Alive\r\n\r\n";
-}
+using browser::expected_get;
+using browser::expected_post;
+using browser::expected_query_get;
 
 std::string filled(const char* format, auto... values) {
   char text[2048];
@@ -45,16 +39,9 @@ std::string filled(const char* format, auto... values) {
 TEST(RequestTemplateTest, QueryGetAndPostTemplatesAreTheBrowsersHeaders) {
   EXPECT_EQ(filled(kGetTemplate, "/p", "h.example"), expected_get("/p", "h.example"));
   EXPECT_EQ(filled(kQueryGetTemplate, "/cgi", "a=1&b=2", "http://h.example/form.html", "h.example"),
-            "GET /cgi?a=1&b=2 HTTP/1.1\r\n" + kAccept +
-                "Accept-Language: es\r\nAccept-Encoding: gzip, deflate\r\n" + kAgent +
-                "Referer: http://h.example/form.html\r\nHost: h.example\r\nConnection: Keep-Alive\r\n\r\n");
+            expected_query_get("/cgi", "a=1&b=2", "http://h.example/form.html", "h.example"));
   EXPECT_EQ(filled(kPostTemplate, "/enviar", "http://h.example/f", "h.example", 7, " a=1; b=2", "x=1&y=2"),
-            "POST /enviar HTTP/1.1\r\n" + kAccept +
-                "Referer: http://h.example/f\r\nAccept-Language: es\r\n"
-                "Content-Type: application/x-www-form-urlencoded\r\nAccept-Encoding: gzip, deflate\r\n" +
-                kAgent +
-                "Host: h.example\r\nContent-Length: 7\r\nConnection: Keep-Alive\r\nCookie: a=1; b=2\r\n\r\n"
-                "x=1&y=2\r\n\r\n");
+            expected_post("/enviar", "http://h.example/f", "h.example", " a=1; b=2", "x=1&y=2"));
   EXPECT_NE(filled(kPostTemplate, "/", "r", "h", 0, "", "").find("\r\nCookie:\r\n"), std::string::npos);
 }
 

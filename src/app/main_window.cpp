@@ -403,16 +403,16 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   g_main = &main;
   // 1. The panels are not created yet (sticky windows check this).
   // 2. The main window.
-  platform::WindowSpec spec;
-  spec.kind = platform::WindowKind::top_level;
-  spec.class_name = kVersionText;
-  spec.title = kVersionText;
-  spec.x = 0;
-  spec.y = 0;
-  spec.width = kMainWindowWidth;
-  spec.height = kMainWindowHeight;
-  spec.icon_resource = kMainIconResource;
-  if (host.create_window(spec, &main) == nullptr) {
+  platform::WindowSpec shape;
+  shape.kind = platform::WindowKind::top_level;
+  shape.class_name = kVersionText;
+  shape.title = kVersionText;
+  shape.x = 0;
+  shape.y = 0;
+  shape.width = kMainWindowWidth;
+  shape.height = kMainWindowHeight;
+  shape.icon_resource = kMainIconResource;
+  if (host.create_window(shape, &main) == nullptr) {
     g_main = nullptr;
     return -1;
   }

@@ -172,7 +172,7 @@ class WindowHost {
 
   // Creates a window for the handler, which must outlive it. nullptr on
   // failure.
-  virtual Window create_window(const WindowSpec& spec, WindowHandler* handler) = 0;
+  virtual Window create_window(const WindowSpec& shape, WindowHandler* handler) = 0;
   // Destroys the window, its children and the windows it owns.
   virtual void destroy_window(Window window) = 0;
   virtual bool is_window(Window window) const = 0;

@@ -39,16 +39,16 @@ int create_tooltip(Tooltip& tooltip, platform::WindowHost& host, platform::Windo
   std::strncpy(tooltip.text, help_text != nullptr ? help_text : "", kTooltipTextSize - 1);
   tooltip.text[kTooltipTextSize - 1] = '\0';
   measure_tooltip_text(tooltip.text, &tooltip.width, &tooltip.height);
-  platform::WindowSpec spec;
-  spec.kind = platform::WindowKind::popup;
-  spec.class_name = "TinyTooltip";
-  spec.title = "TinyTooltip";
-  spec.parent = owner;
-  spec.visible = true;
-  spec.double_clicks = true;
-  spec.thin_border = true;
+  platform::WindowSpec shape;
+  shape.kind = platform::WindowKind::popup;
+  shape.class_name = "TinyTooltip";
+  shape.title = "TinyTooltip";
+  shape.parent = owner;
+  shape.visible = true;
+  shape.double_clicks = true;
+  shape.thin_border = true;
   // Created visible at 0 x 0: hidden until shown at its full size.
-  if (host.create_window(spec, &tooltip) == nullptr) return -1;
+  if (host.create_window(shape, &tooltip) == nullptr) return -1;
   return 0;
 }
 

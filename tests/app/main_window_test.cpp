@@ -113,11 +113,11 @@ TEST(Credits, EitherNameComesFirst) {
 }
 
 TEST_F(MainWindowTest, IsTheVersionWindowAtTheOriginInFront) {
-  const platform::WindowSpec& spec = host.spec_of(main.window);
-  EXPECT_STREQ(spec.class_name, "Vorlix v2.0");
-  EXPECT_STREQ(spec.title, "Vorlix v2.0");
-  EXPECT_EQ(spec.kind, platform::WindowKind::top_level);
-  EXPECT_EQ(spec.icon_resource, 132);
+  const platform::WindowSpec& shape = host.spec_of(main.window);
+  EXPECT_STREQ(shape.class_name, "Vorlix v2.0");
+  EXPECT_STREQ(shape.title, "Vorlix v2.0");
+  EXPECT_EQ(shape.kind, platform::WindowKind::top_level);
+  EXPECT_EQ(shape.icon_resource, 132);
   const platform::Rect r = host.window_rect(main.window);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
@@ -203,11 +203,11 @@ TEST_F(MainWindowTest, FrameIsStyleZeroAndFollowsActivation) {
   // When the program becomes active through another of its windows, the
   // main window comes to the front.
   struct Panel final : platform::WindowHandler {} panel_record;
-  platform::WindowSpec spec;
-  spec.kind = platform::WindowKind::tool;
-  spec.class_name = "StickyWindow1";
-  spec.parent = main.window;
-  const platform::Window panel = host.create_window(spec, &panel_record);
+  platform::WindowSpec shape;
+  shape.kind = platform::WindowKind::tool;
+  shape.class_name = "StickyWindow1";
+  shape.parent = main.window;
+  const platform::Window panel = host.create_window(shape, &panel_record);
   host.set_foreground_window(panel);
   EXPECT_EQ(host.foreground_window(), main.window);
   host.destroy_window(panel);  // before its record goes
@@ -507,10 +507,10 @@ class FailingChildHost final : public platform::WindowHost {
  public:
   FailingChildHost(HeadlessHost& inner, int failing_child)
       : inner_(inner), failing_(failing_child) {}
-  platform::Window create_window(const platform::WindowSpec& spec,
+  platform::Window create_window(const platform::WindowSpec& shape,
                                  platform::WindowHandler* handler) override {
-    if (spec.kind == platform::WindowKind::child && ++children_ == failing_) return nullptr;
-    return inner_.create_window(spec, handler);
+    if (shape.kind == platform::WindowKind::child && ++children_ == failing_) return nullptr;
+    return inner_.create_window(shape, handler);
   }
   void destroy_window(platform::Window w) override { inner_.destroy_window(w); }
   bool is_window(platform::Window w) const override { return inner_.is_window(w); }

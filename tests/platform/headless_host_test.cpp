@@ -59,18 +59,18 @@ struct Recorder final : platform::WindowHandler {
 class HeadlessHostTest : public ::testing::Test {
  protected:
   Window make(Recorder& r, WindowKind kind, Window parent, int x, int y, int w, int h) {
-    WindowSpec spec;
-    spec.kind = kind;
-    spec.class_name = "Test";
-    spec.parent = parent;
-    spec.x = x;
-    spec.y = y;
-    spec.width = w;
-    spec.height = h;
-    spec.visible = true;
-    spec.double_clicks = true;
+    WindowSpec shape;
+    shape.kind = kind;
+    shape.class_name = "Test";
+    shape.parent = parent;
+    shape.x = x;
+    shape.y = y;
+    shape.width = w;
+    shape.height = h;
+    shape.visible = true;
+    shape.double_clicks = true;
     r.host = &host;
-    return host.create_window(spec, &r);
+    return host.create_window(shape, &r);
   }
   HeadlessHost host;
   std::vector<std::string> log;
@@ -227,11 +227,11 @@ TEST_F(HeadlessHostTest, ShowingHidingAndMinimisingTellTheWindowItMoved) {
     void on_moved() override { ++moves; }
     int moves = 0;
   } mover;
-  WindowSpec spec;
-  spec.class_name = "Test";
-  spec.width = 50;
-  spec.height = 40;
-  const Window w = host.create_window(spec, &mover);
+  WindowSpec shape;
+  shape.class_name = "Test";
+  shape.width = 50;
+  shape.height = 40;
+  const Window w = host.create_window(shape, &mover);
   const struct {
     int command;
     int moves;

@@ -118,7 +118,7 @@ void usage(std::FILE* out) {
                "  --summary FILE      append one line per form request:\n"
                "                      gateway<TAB>outcome<TAB>number<TAB>decoded message\n"
                "  --print             print every request on standard output\n"
-               "  --fail SPEC         make a gateway fail; SPEC is G[.page]:MODE[:ARG][@N[+]]\n"
+               "  --fail RULE         make a gateway fail; RULE is G[.page]:MODE[:ARG][@N[+]]\n"
                "                      G: index 0-9, a range such as 2-6, or 'all'; .page:\n"
                "                      its cookie/hidden-value page instead of its form;\n"
                "                      MODE: status:CODE, nophrase,\n"
@@ -142,8 +142,8 @@ bool parse_int(const char* text, int* value) {
   return true;
 }
 
-bool parse_failure(const std::string& spec) {
-  std::string rest = spec;
+bool parse_failure(const std::string& shape) {
+  std::string rest = shape;
   int times = -1;
   bool after = false;
   const std::size_t at = rest.find('@');
@@ -615,19 +615,19 @@ int main(int argc, char** argv) {
     } else if (a == "--fail" && has_value && parse_failure(argv[i + 1])) {
       ++i;
     } else if (a == "--redirect" && has_value) {
-      std::string spec = argv[++i];
+      std::string shape = argv[++i];
       int mode = 1;
-      const std::size_t colon = spec.find(':');
+      const std::size_t colon = shape.find(':');
       if (colon != std::string::npos) {
-        if (spec.substr(colon + 1) != "relative") {
+        if (shape.substr(colon + 1) != "relative") {
           std::fprintf(stderr, "gatewaysim: bad --redirect %s\n", argv[i]);
           return 2;
         }
         mode = 2;
-        spec = spec.substr(0, colon);
+        shape = shape.substr(0, colon);
       }
       int g = 0;
-      if (!parse_int(spec.c_str(), &g) || g > 9) {
+      if (!parse_int(shape.c_str(), &g) || g > 9) {
         std::fprintf(stderr, "gatewaysim: bad --redirect %s\n", argv[i]);
         return 2;
       }

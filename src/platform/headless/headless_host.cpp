@@ -6,7 +6,7 @@
 namespace platform {
 
 struct HeadlessHost::Node {
-  WindowSpec spec;
+  WindowSpec shape;
   std::string class_name;
   std::string title;
   Window parent = nullptr;  // parent of a child; owner (a top-level window) otherwise
@@ -94,13 +94,13 @@ Window HeadlessHost::handle(const Node* n) const {
 }
 
 Insets HeadlessHost::insets_of(const Node& n) const {
-  switch (n.spec.kind) {
+  switch (n.shape.kind) {
     case WindowKind::top_level:
       return metrics_.top_level;
     case WindowKind::tool:
       return metrics_.tool;
     case WindowKind::popup:
-      return n.spec.thin_border ? metrics_.thin_border : Insets{0, 0, 0, 0};
+      return n.shape.thin_border ? metrics_.thin_border : Insets{0, 0, 0, 0};
     case WindowKind::child:
       break;
   }
@@ -108,33 +108,33 @@ Insets HeadlessHost::insets_of(const Node& n) const {
 }
 
 Point HeadlessHost::screen_origin(const Node& n) const {
-  if (n.spec.kind != WindowKind::child) return {n.rect.left, n.rect.top};
+  if (n.shape.kind != WindowKind::child) return {n.rect.left, n.rect.top};
   const Point parent_client = client_to_screen(n.parent, {0, 0});
   return {parent_client.x + n.rect.left, parent_client.y + n.rect.top};
 }
 
-Window HeadlessHost::create_window(const WindowSpec& spec, WindowHandler* handler) {
+Window HeadlessHost::create_window(const WindowSpec& shape, WindowHandler* handler) {
   if (handler == nullptr) return nullptr;
-  Node* parent = node(spec.parent);
-  if (spec.kind == WindowKind::child && parent == nullptr) return nullptr;
+  Node* parent = node(shape.parent);
+  if (shape.kind == WindowKind::child && parent == nullptr) return nullptr;
   auto created = std::make_unique<Node>();
   Node& n = *created;
-  n.spec = spec;
-  n.class_name = spec.class_name != nullptr ? spec.class_name : "";
-  n.title = spec.title != nullptr ? spec.title : "";
-  n.spec.class_name = n.class_name.c_str();
-  n.spec.title = n.title.c_str();
+  n.shape = shape;
+  n.class_name = shape.class_name != nullptr ? shape.class_name : "";
+  n.title = shape.title != nullptr ? shape.title : "";
+  n.shape.class_name = n.class_name.c_str();
+  n.shape.title = n.title.c_str();
   // An owner is always a top-level window: the system takes the owner's
   // top-level ancestor when given a child.
-  while (spec.kind != WindowKind::child && parent != nullptr &&
-         parent->spec.kind == WindowKind::child) {
+  while (shape.kind != WindowKind::child && parent != nullptr &&
+         parent->shape.kind == WindowKind::child) {
     parent = node(parent->parent);
   }
   n.parent = parent != nullptr ? handle(parent) : nullptr;
-  n.spec.parent = n.parent;
+  n.shape.parent = n.parent;
   n.handler = handler;
-  n.rect = {spec.x, spec.y, spec.x + std::max(spec.width, 0), spec.y + std::max(spec.height, 0)};
-  n.visible = spec.visible;
+  n.rect = {shape.x, shape.y, shape.x + std::max(shape.width, 0), shape.y + std::max(shape.height, 0)};
+  n.visible = shape.visible;
   n.z = ++z_counter_;
   classes_.insert(n.class_name);
   nodes_.push_back(std::move(created));
@@ -149,13 +149,13 @@ void HeadlessHost::destroy_node(Node& n) {
   const Window window = handle(&n);
   // Owned windows go first, then the window itself, then its children.
   for (const auto& other : nodes_) {
-    if (other->alive && other->parent == window && other->spec.kind != WindowKind::child) {
+    if (other->alive && other->parent == window && other->shape.kind != WindowKind::child) {
       destroy_node(*other);
     }
   }
   n.handler->on_destroyed();
   for (const auto& other : nodes_) {
-    if (other->alive && other->parent == window && other->spec.kind == WindowKind::child) {
+    if (other->alive && other->parent == window && other->shape.kind == WindowKind::child) {
       destroy_node(*other);
     }
   }
@@ -204,7 +204,7 @@ void HeadlessHost::show_window(Window window, int command) {
     n->minimized = command == show::minimize;
     n->z = ++z_counter_;
     n->dirty = true;
-    if (n->spec.kind == WindowKind::top_level &&
+    if (n->shape.kind == WindowKind::top_level &&
         (command == show::normal || command == show::restore)) {
       set_foreground_window(window);
     }
@@ -216,7 +216,7 @@ void HeadlessHost::show_window(Window window, int command) {
 bool HeadlessHost::is_visible(Window window) const {
   const Node* n = node(window);
   if (n == nullptr || !n->visible) return false;
-  return n->spec.kind != WindowKind::child || is_visible(n->parent);
+  return n->shape.kind != WindowKind::child || is_visible(n->parent);
 }
 
 void HeadlessHost::invalidate(Window window) {
@@ -316,7 +316,7 @@ void HeadlessHost::set_foreground_window(Window window) {
     const bool app_active = window != nullptr;
     std::vector<Window> top;
     for (const auto& other : nodes_) {
-      if (other->alive && other->spec.kind != WindowKind::child) top.push_back(handle(other.get()));
+      if (other->alive && other->shape.kind != WindowKind::child) top.push_back(handle(other.get()));
     }
     for (Window w : top) {
       if (Node* n = node(w)) n->handler->on_app_activate(app_active);
@@ -370,7 +370,7 @@ void HeadlessHost::paint_client(Node& n, Canvas& target, int x, int y) {
   std::vector<Node*> children;
   for (const auto& other : nodes_) {
     if (other->alive && other->visible && other->parent == handle(&n) &&
-        other->spec.kind == WindowKind::child) {
+        other->shape.kind == WindowKind::child) {
       children.push_back(other.get());
     }
   }
@@ -391,7 +391,7 @@ void HeadlessHost::compose_into(Node& n, Canvas& target, int x, int y, bool whol
       n.handler->on_paint_frame(frame, width, height, n.active);
     } else if (in.left != 0 || in.top != 0 || in.right != 0 || in.bottom != 0) {
       // The system's own border and caption, as a plain face.
-      const Colour face = n.spec.kind == WindowKind::popup ? 0 : kSystemFaceGrey;
+      const Colour face = n.shape.kind == WindowKind::popup ? 0 : kSystemFaceGrey;
       frame.fill_rect(0, 0, width, height, face);
     }
     if (!n.alive) return;
@@ -454,7 +454,7 @@ void HeadlessHost::double_click(Window window, int x, int y, MouseButton button,
                                 KeyModifiers modifiers) {
   Node* n = node(window);
   if (n == nullptr) return;
-  if (!n->spec.double_clicks) {
+  if (!n->shape.double_clicks) {
     mouse_down(window, x, y, button, modifiers);
     return;
   }
@@ -472,7 +472,7 @@ Window HeadlessHost::deepest_child_at(Window window, int screen_x, int screen_y)
   const Node* best = nullptr;
   for (const auto& other : nodes_) {
     if (!other->alive || !other->visible || other->parent != window ||
-        other->spec.kind != WindowKind::child) {
+        other->shape.kind != WindowKind::child) {
       continue;
     }
     if (window_rect(handle(other.get())).contains(screen_x, screen_y) &&
@@ -487,7 +487,7 @@ Window HeadlessHost::deepest_child_at(Window window, int screen_x, int screen_y)
 Window HeadlessHost::window_at(int x, int y) const {
   const Node* best = nullptr;
   for (const auto& n : nodes_) {
-    if (!n->alive || !n->visible || n->minimized || n->spec.kind == WindowKind::child) continue;
+    if (!n->alive || !n->visible || n->minimized || n->shape.kind == WindowKind::child) continue;
     if (window_rect(handle(n.get())).contains(x, y) && (best == nullptr || n->z > best->z)) {
       best = n.get();
     }
@@ -507,7 +507,7 @@ void HeadlessHost::click_screen(int x, int y, MouseButton button) {
   if (n == nullptr) return;
   const Point client = client_to_screen(window, {0, 0});
   const Rect area = client_rect(window);
-  if (n->spec.kind != WindowKind::child && !area.contains(x - client.x, y - client.y)) {
+  if (n->shape.kind != WindowKind::child && !area.contains(x - client.x, y - client.y)) {
     // The frame: the window may take the press; the system's move loop
     // that would otherwise follow has nothing to do here.
     n->handler->on_frame_mouse_down(button, x, y);
@@ -574,7 +574,7 @@ Window HeadlessHost::find_window(const std::string& class_name) const {
 const WindowSpec& HeadlessHost::spec_of(Window window) const {
   static const WindowSpec none{};
   const Node* n = node(window);
-  return n != nullptr ? n->spec : none;
+  return n != nullptr ? n->shape : none;
 }
 
 bool HeadlessHost::is_active(Window window) const {

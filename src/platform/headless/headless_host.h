@@ -48,7 +48,7 @@ class HeadlessHost final : public WindowHost {
   HeadlessHost& operator=(const HeadlessHost&) = delete;
 
   // --- WindowHost
-  Window create_window(const WindowSpec& spec, WindowHandler* handler) override;
+  Window create_window(const WindowSpec& shape, WindowHandler* handler) override;
   void destroy_window(Window window) override;
   bool is_window(Window window) const override;
   WindowHandler* handler_of(Window window) const override;

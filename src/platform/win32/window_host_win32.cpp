@@ -187,11 +187,11 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 
 class Win32Host final : public WindowHost {
  public:
-  Window create_window(const WindowSpec& spec, WindowHandler* handler) override {
-    if (handler == nullptr || !register_class(spec)) return nullptr;
+  Window create_window(const WindowSpec& shape, WindowHandler* handler) override {
+    if (handler == nullptr || !register_class(shape)) return nullptr;
     DWORD style = 0;
     DWORD ex_style = 0;
-    switch (spec.kind) {
+    switch (shape.kind) {
       case WindowKind::top_level:
         style = WS_OVERLAPPED;
         break;
@@ -200,15 +200,15 @@ class Win32Host final : public WindowHost {
         ex_style = WS_EX_TOOLWINDOW;
         break;
       case WindowKind::popup:
-        style = WS_POPUP | (spec.thin_border ? WS_BORDER : 0);
+        style = WS_POPUP | (shape.thin_border ? WS_BORDER : 0);
         break;
       case WindowKind::child:
         style = WS_CHILD;
         break;
     }
-    if (spec.visible) style |= WS_VISIBLE;
-    HWND hwnd = CreateWindowExA(ex_style, spec.class_name, spec.title, style, spec.x, spec.y,
-                                spec.width, spec.height, hwnd_of(spec.parent), nullptr,
+    if (shape.visible) style |= WS_VISIBLE;
+    HWND hwnd = CreateWindowExA(ex_style, shape.class_name, shape.title, style, shape.x, shape.y,
+                                shape.width, shape.height, hwnd_of(shape.parent), nullptr,
                                 GetModuleHandleA(nullptr), handler);
     return window_of(hwnd);
   }
@@ -341,21 +341,21 @@ class Win32Host final : public WindowHost {
   void post_quit(int code) override { PostQuitMessage(code); }
 
  private:
-  bool register_class(const WindowSpec& spec) {
-    if (registered_.count(spec.class_name) != 0) return true;
+  bool register_class(const WindowSpec& shape) {
+    if (registered_.count(shape.class_name) != 0) return true;
     HINSTANCE instance = GetModuleHandleA(nullptr);
     WNDCLASSEXA wc{};
     wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW | (spec.double_clicks ? CS_DBLCLKS : 0);
+    wc.style = CS_HREDRAW | CS_VREDRAW | (shape.double_clicks ? CS_DBLCLKS : 0);
     wc.lpfnWndProc = window_procedure;
     wc.hInstance = instance;
-    wc.hIcon = spec.icon_resource != 0 ? LoadIconA(instance, MAKEINTRESOURCEA(spec.icon_resource))
+    wc.hIcon = shape.icon_resource != 0 ? LoadIconA(instance, MAKEINTRESOURCEA(shape.icon_resource))
                                        : nullptr;
     wc.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = spec.class_name;
+    wc.lpszClassName = shape.class_name;
     if (RegisterClassExA(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-    registered_.insert(spec.class_name);
+    registered_.insert(shape.class_name);
     return true;
   }
 

@@ -63,8 +63,9 @@ struct Walk {
   const char* name;
   ButtonKind kind;
   std::vector<Step> steps;
-  std::vector<int> states;  // state after each step
-  std::vector<int> clicks;  // on_click calls in order
+  std::vector<int> states;    // state after each step
+  std::vector<int> clicks;    // on_click calls in order
+  std::vector<int> repaints;  // 1: the step asked for a repaint
 };
 
 class ButtonWalk : public ButtonTest, public testing::WithParamInterface<Walk> {};
@@ -73,6 +74,7 @@ TEST_P(ButtonWalk, FollowsTheTable) {
   const Walk& walk = GetParam();
   make(walk.kind);
   for (std::size_t i = 0; i < walk.steps.size(); ++i) {
+    host.update_window(button.window);
     switch (walk.steps[i]) {
       case Step::press: host.mouse_down(button.window, 2, 2); break;
       case Step::release: host.mouse_up(button.window, 2, 2); break;
@@ -80,22 +82,25 @@ TEST_P(ButtonWalk, FollowsTheTable) {
       case Step::set1: set_button_state(button, 1); break;
     }
     EXPECT_EQ(button.state, walk.states[i]) << "after step " << i;
+    EXPECT_EQ(host.needs_paint(button.window), walk.repaints[i] != 0) << "after step " << i;
   }
   EXPECT_EQ(g_clicks, walk.clicks);
   EXPECT_EQ(host.capture(), nullptr);
 }
 
+// Press and release repaint; set_button_state leaves that to its caller.
 const Walk kWalks[] = {
-    {"PushReportsZero", ButtonKind::push, {Step::press, Step::release}, {1, 0}, {0}},
-    {"ToggleOn", ButtonKind::toggle, {Step::press, Step::release}, {1, 1}, {1}},
+    {"PushReportsZero", ButtonKind::push, {Step::press, Step::release}, {1, 0}, {0}, {1, 1}},
+    {"ToggleOn", ButtonKind::toggle, {Step::press, Step::release}, {1, 1}, {1}, {1, 1}},
     {"ToggleOnThenOff", ButtonKind::toggle,
-     {Step::press, Step::release, Step::press, Step::release}, {1, 1, 0, 0}, {1, 0}},
+     {Step::press, Step::release, Step::press, Step::release}, {1, 1, 0, 0}, {1, 0},
+     {1, 1, 1, 1}},
     {"SetStateCallsEvenWhenUnchanged", ButtonKind::toggle, {Step::set0, Step::set1, Step::set1},
-     {0, 1, 1}, {0, 1, 1}},
+     {0, 1, 1}, {0, 1, 1}, {0, 0, 0}},
     {"SetStateOnPush", ButtonKind::push, {Step::set1, Step::press, Step::release}, {1, 1, 0},
-     {1, 0}},
+     {1, 0}, {0, 1, 1}},
     // A press that went to another window is no click here.
-    {"ReleaseWithoutPress", ButtonKind::push, {Step::release}, {0}, {}},
+    {"ReleaseWithoutPress", ButtonKind::push, {Step::release}, {0}, {}, {0}},
 };
 INSTANTIATE_TEST_SUITE_P(Steps, ButtonWalk, testing::ValuesIn(kWalks),
                          [](const testing::TestParamInfo<Walk>& info) { return info.param.name; });
@@ -123,12 +128,25 @@ TEST_F(ButtonTest, DoubleClickSwitchesAToggleTwice) {
 
 TEST_F(ButtonTest, WindowIsOneRowTallerThanTheImageAlsoAfterAMove) {
   make(ButtonKind::push);
-  EXPECT_EQ(host.spec_of(button.window).class_name, std::string(kButtonClassName));
+  const platform::WindowSpec& spec = host.spec_of(button.window);
+  EXPECT_EQ(spec.class_name, std::string(kButtonClassName));
+  EXPECT_EQ(spec.title, std::string(kButtonClassName));
+  EXPECT_FALSE(spec.double_clicks);
+  EXPECT_TRUE(host.is_visible(button.window));
+  // Owned by the top-level window that holds the button, as the system does.
+  EXPECT_EQ(host.parent_of(button.tooltip.window), parent_window);
+  const platform::Point origin = host.client_to_screen(parent_window, {0, 0});
+  EXPECT_EQ(host.window_rect(button.window).left - origin.x, 20);
+  EXPECT_EQ(host.window_rect(button.window).top - origin.y, 10);
   EXPECT_EQ(host.client_rect(button.window).height(), 4);
   EXPECT_EQ(host.timers_of(button.window).at(kControlTimerId), kControlTimerPeriodMs);
+  host.update_window(button.window);
   move_button(button, 30, 40);
+  EXPECT_EQ(host.window_rect(button.window).left - origin.x, 30);
+  EXPECT_EQ(host.window_rect(button.window).top - origin.y, 40);
   EXPECT_EQ(host.client_rect(button.window).width(), 4);
   EXPECT_EQ(host.client_rect(button.window).height(), 4);
+  EXPECT_TRUE(host.needs_paint(button.window));
 }
 
 TEST(ButtonPaint, LeavesPixelsItDoesNotPaint) {
@@ -177,6 +195,12 @@ TEST_F(ButtonTest, TooltipShowsAfterTheRestAndHidesOnAnyMove) {
 
   // Resting outside the button shows nothing.
   host.set_pointer({inside.x + 100, inside.y});
+  host.advance_time(1000);
+  EXPECT_FALSE(tooltip_shown(button.tooltip));
+
+  // Nor does resting on a hidden button.
+  host.show_window(button.window, platform::show::hide);
+  host.set_pointer(inside);
   host.advance_time(1000);
   EXPECT_FALSE(tooltip_shown(button.tooltip));
 }

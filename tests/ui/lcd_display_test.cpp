@@ -101,6 +101,8 @@ const TypingCase kTyping[] = {
     {"NameScrollsAtTwenty", 1, 20, 1, 31, letters(20), letters(20), 20, 1},
     {"NameFullAtTwentyEight", 1, 20, 1, 31, letters(30), letters(28), 28, 9},
     {"ControlCodesAreNotTyped", 1, 20, 1, 31, "a\tb\rc", "abc", 3, 0},
+    // A capacity above 999 counts as 999: 996 characters.
+    {"CapacityAtMost999", 7, 57, 1, 5000, letters(1000), letters(996), 996, 598},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, LcdTyping, testing::ValuesIn(kTyping),
                          [](const testing::TestParamInfo<TypingCase>& info) {
@@ -158,6 +160,7 @@ struct KeyCase {
   int want_caret, want_first;
   int want_length;
   bool changed;
+  int want_mode = 1;  // insert_mode after the key; it starts at 1
 };
 
 class LcdKeys : public LcdTest, public testing::WithParamInterface<KeyCase> {};
@@ -173,6 +176,7 @@ TEST_P(LcdKeys, FollowTheKeyTable) {
   EXPECT_EQ(lcd.caret, c.want_caret);
   EXPECT_EQ(lcd.first_visible, c.want_first);
   EXPECT_EQ(static_cast<int>(lcd_text(lcd).size()), c.want_length);
+  EXPECT_EQ(lcd.insert_mode, c.want_mode);
 }
 
 const KeyCase kKeys[] = {
@@ -184,6 +188,8 @@ const KeyCase kKeys[] = {
     {"UpOneRow", 7, 57, 1, 200, 70, 0, key::up, {}, 13, 0, 200, true},
     {"UpFromFirstRow", 7, 57, 1, 200, 20, 0, key::up, {}, 0, 0, 200, true},
     {"UpScrollsByARow", 7, 57, 1, 500, 70, 60, key::up, {}, 13, 3, 500, true},
+    // The view would start before the text: caret and view go to the start.
+    {"UpPastTheStart", 7, 57, 1, 500, 60, 30, key::up, {}, 0, 0, 500, true},
     {"DownOneRow", 7, 57, 1, 200, 10, 0, key::down, {}, 67, 0, 200, true},
     {"DownStopsAtTheEnd", 7, 57, 1, 100, 60, 0, key::down, {}, 100, 0, 100, true},
     // Past the last visible row: scroll a row, then no further than the end.
@@ -200,6 +206,11 @@ const KeyCase kKeys[] = {
     {"DeleteReadOnly", 1, 3, 0, 3, 0, 0, key::del, {}, 0, 0, 3, false},
     {"OtherKey", 1, 20, 1, 5, 2, 0, key::page_up, {}, 2, 0, 5, false},
     {"VWithoutCtrl", 1, 20, 1, 5, 2, 0, 'V', {}, 2, 0, 5, false},
+    {"InsertSwitchesMode", 1, 20, 1, 5, 2, 0, key::insert, {}, 2, 0, 5, true, 0},
+    {"CtrlInsertSwitchesMode", 1, 20, 1, 5, 2, 0, key::insert, {false, true}, 2, 0, 5, true, 0},
+    {"InsertOnReadOnly", 1, 3, 0, 3, 0, 0, key::insert, {}, 0, 0, 3, true, 0},
+    // Shift+Insert pastes, and only into an editable display.
+    {"ShiftInsertOnReadOnly", 1, 3, 0, 3, 0, 0, key::insert, {true, false}, 0, 0, 3, false, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Table, LcdKeys, testing::ValuesIn(kKeys),
                          [](const testing::TestParamInfo<KeyCase>& info) {
@@ -213,6 +224,7 @@ struct ClickCase {
   int length;
   int x, y;
   int caret;
+  int first_visible = 0;
 };
 
 class LcdClicks : public LcdTest, public testing::WithParamInterface<ClickCase> {};
@@ -222,7 +234,7 @@ TEST_P(LcdClicks, PlaceTheCaretOnTheCell) {
   LcdDisplay lcd;
   init_lcd(lcd, 7, 57, 1, 1, 999);
   set_lcd_text(lcd, letters(c.length).c_str());
-  lcd.first_visible = 0;
+  lcd.first_visible = c.first_visible;
   lcd_click(lcd, c.x, c.y);
   EXPECT_EQ(lcd.caret, c.caret);
 }
@@ -234,6 +246,9 @@ const ClickCase kClicks[] = {
     {"RightEndPastTheText", 80, 345, 12, 80},
     {"LeftOfTheFirstCell", 200, -5, -5, 0},
     {"BelowTheLastRow", 500, 10, 90, 6 * 57 + 1},
+    // A scrolled view counts from first_visible.
+    {"ScrolledView", 500, 10, 4, 115, 114},
+    {"ScrolledPastTheEnd", 500, 345, 60, 500, 114},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, LcdClicks, testing::ValuesIn(kClicks),
                          [](const testing::TestParamInfo<ClickCase>& info) {
@@ -300,16 +315,33 @@ TEST_F(LcdTest, GlassCellsAndBevelInBothLooks) {
       {2, 2, rgb(208, 208, 0), rgb(138, 138, 0)},          // glass
       {346, 60, rgb(208, 208, 0), rgb(138, 138, 0)},       // glass, far corner
       {9, 4, rgb(208, 208, 0), rgb(138, 138, 0)},          // glass between two cells
+      {4, 11, rgb(208, 208, 0), rgb(138, 138, 0)},         // glass between two rows
       {4, 4, rgb(167, 167, 0), rgb(111, 111, 0)},          // cell (0, 0)
       {172 + 4, 28 + 6, rgb(201, 201, 0), rgb(134, 134, 0)},  // cell (28, 3), its far corner
       {340, 52, rgb(171, 171, 0), rgb(114, 114, 0)},       // cell (56, 6)
-      {0, 0, rgb(0, 0, 16), rgb(0, 0, 16)},                // bevel
+      // The bevel's lines, each without its end point; the end points
+      // that no other line covers keep the bitmap's black.
+      {0, 0, rgb(0, 0, 16), rgb(0, 0, 16)},
+      {347, 0, rgb(0, 0, 16), rgb(0, 0, 16)},
+      {348, 0, kInk, kInk},
       {0, 61, rgb(0, 0, 16), rgb(0, 0, 16)},
+      {0, 62, kInk, kInk},
       {1, 1, rgb(0, 0, 5), rgb(0, 0, 5)},
-      {5, 62, rgb(32, 32, 64), rgb(32, 32, 64)},
+      {346, 1, rgb(0, 0, 5), rgb(0, 0, 5)},
+      {347, 1, kInk, kInk},
+      {1, 60, rgb(0, 0, 5), rgb(0, 0, 5)},
+      {1, 61, kInk, kInk},
+      {1, 62, rgb(32, 32, 64), rgb(32, 32, 64)},
+      {347, 62, rgb(32, 32, 64), rgb(32, 32, 64)},
+      {348, 62, rgb(32, 32, 64), rgb(32, 32, 64)},
       {348, 2, rgb(32, 32, 64), rgb(32, 32, 64)},
-      {5, 61, rgb(64, 64, 96), rgb(64, 64, 96)},
+      {348, 1, kInk, kInk},
+      {2, 61, rgb(64, 64, 96), rgb(64, 64, 96)},
+      {345, 61, rgb(64, 64, 96), rgb(64, 64, 96)},
+      {346, 61, kInk, kInk},
+      {347, 61, rgb(64, 64, 96), rgb(64, 64, 96)},
       {347, 3, rgb(64, 64, 96), rgb(64, 64, 96)},
+      {347, 2, kInk, kInk},
   };
   const MemoryCanvas dimmed = painted(lcd);
   lcd_focus(lcd, true);
@@ -347,6 +379,9 @@ TEST_F(LcdCounters, FollowEveryChangeAndADoubleClickResetsThem) {
   lcd_key_down(message, key::back, {});
   EXPECT_EQ(lcd_text(chars), "140");
   EXPECT_EQ(lcd_text(parts), "01");
+  lcd_key_down(message, key::home, {});
+  lcd_key_down(message, key::del, {});
+  EXPECT_EQ(lcd_text(chars), "139");
   lcd_double_click(message);
   EXPECT_EQ(lcd_text(message), "");
   EXPECT_EQ(message.caret, 0);
@@ -385,16 +420,6 @@ TEST_F(LcdCounters, UseTheGatewayTheServersPanelPutsFirst) {
   EXPECT_EQ(lcd_text(parts), "01");
 }
 
-TEST_F(LcdTest, ReadOnlyDisplayIgnoresDoubleClickAndPaste) {
-  LcdDisplay lcd;
-  init_lcd(lcd, 1, 3, 1, 0, 999);
-  set_lcd_text(lcd, "042");
-  lcd_double_click(lcd);
-  paste_lcd_text(lcd, "9", 1);
-  type(lcd, "7");
-  EXPECT_EQ(lcd_text(lcd), "042");
-}
-
 // ----------------------------------------------------------------- through the host
 
 struct Parent final : platform::WindowHandler {};
@@ -428,7 +453,12 @@ TEST_F(LcdWindowTest, WindowSizeClassTimerAndMutexName) {
   int a = -1, b = -1;
   ASSERT_EQ(std::sscanf(first.mutex_name, "lcdmutex%d", &a), 1);
   ASSERT_EQ(std::sscanf(second.mutex_name, "lcdmutex%d", &b), 1);
+  EXPECT_EQ(std::string(first.mutex_name), "lcdmutex" + std::to_string(a));
   EXPECT_EQ(b, a + 1);
+  const platform::Point origin = host.client_to_screen(parent_window, {0, 0});
+  EXPECT_EQ(host.window_rect(first.window).left - origin.x, 10);
+  EXPECT_EQ(host.window_rect(first.window).top - origin.y, 32);
+  EXPECT_TRUE(host.is_visible(first.window));
   EXPECT_EQ(second.look, kLcdDimmed);
   move_lcd(second, 370, 82);
   EXPECT_EQ(host.client_rect(second.window).width(), lcd_window_width(12));
@@ -453,6 +483,11 @@ TEST_F(LcdWindowTest, PasteWithShiftInsertOrCtrlVKeepsLineBreaks) {
   EXPECT_EQ(message.insert_mode, 1);  // Shift+Insert pastes, it does not switch modes
   // The line break bytes show as empty cells.
   EXPECT_TRUE(cell_shows(painted(message), message, 2, {}));
+  // A zero byte would end the text: it is left out.
+  host.set_clipboard_text(std::string("x\0y\0", 4));
+  host.key_down('V', {false, true});
+  EXPECT_EQ(lcd_text(message), "ab\r\ncdab\r\ncdxy");
+  EXPECT_EQ(message.caret, 14);
 
   host.set_clipboard_text("6 00-11x2233445566778899");
   host.click(phone.window, 5, 5);
@@ -465,18 +500,129 @@ TEST_F(LcdWindowTest, TypingDoubleClickAndBlinkThroughTheWindow) {
   LcdDisplay name;
   ASSERT_EQ(create_lcd(name, host, parent_window, 160, 104, 1, 20, 1, 1, 31, ""), 0);
   host.click(name.window, 1, 1);
-  host.type_text("Ana");
-  EXPECT_EQ(lcd_text(name), "Ana");
-  EXPECT_TRUE(host.needs_paint(name.window));
+  host.type_text("Ana Maria de los Angeles");
+  EXPECT_EQ(lcd_text(name), "Ana Maria de los Angeles");
+  EXPECT_EQ(name.first_visible, 5);
   const int blink = name.blink;
   host.advance_time(250);
   EXPECT_EQ(name.blink, 1 - blink);
   host.double_click(name.window, 1, 1);
   EXPECT_EQ(lcd_text(name), "");
+  EXPECT_EQ(name.caret, 0);
+  EXPECT_EQ(name.first_visible, 0);
   // The composed window shows the lit glass.
   const MemoryCanvas shown = host.compose_client(parent_window);
   EXPECT_EQ(shown.pixel(160 + 2, 104 + 2), rgb(208, 208, 0));
 }
+
+TEST_F(LcdWindowTest, ReadOnlyDisplayTakesTheFocusButIgnoresEdits) {
+  LcdDisplay name, counter;
+  ASSERT_EQ(create_lcd(name, host, parent_window, 160, 104, 1, 20, 1, 1, 31, ""), 0);
+  ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, 1, 3, 1, 0, 999, ""), 0);
+  EXPECT_EQ(counter.look, kLcdLit);
+  set_lcd_text(counter, "042");
+  host.set_clipboard_text("9");
+  host.click(name.window, 1, 1);
+  host.click(counter.window, 1, 1);
+  EXPECT_EQ(host.focus(), counter.window);
+  EXPECT_EQ(name.look, kLcdDimmed);
+  EXPECT_EQ(counter.look, kLcdLit);
+  host.key_down(key::insert, {true, false});
+  host.key_down('V', {false, true});
+  host.key_down(key::back);
+  host.key_down(key::del);
+  host.type_text("7");
+  host.double_click(counter.window, 1, 1);
+  EXPECT_EQ(lcd_text(counter), "042");
+  EXPECT_EQ(counter.insert_mode, 1);
+  // Losing the focus leaves a read-only display lit.
+  host.click(name.window, 1, 1);
+  EXPECT_EQ(counter.look, kLcdLit);
+  EXPECT_EQ(name.look, kLcdLit);
+}
+
+TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
+  settings().help_shown = 1;
+  add_front_window(parent_window);
+  host.set_foreground_window(parent_window);
+  LcdDisplay status;
+  ASSERT_EQ(create_lcd(status, host, parent_window, 10, 10, 10, 80, 1, 0, 20, ""), 0);
+  EXPECT_EQ(host.parent_of(status.tooltip.window), parent_window);
+  host.set_pointer(host.client_to_screen(status.window, {400, 40}));
+  host.advance_time(500);
+  EXPECT_TRUE(tooltip_shown(status.tooltip));
+  // An empty help text gives an empty popup.
+  EXPECT_EQ(host.window_rect(status.tooltip.window).width(), 5);
+  EXPECT_EQ(host.window_rect(status.tooltip.window).height(), 13);
+  host.set_pointer(host.client_to_screen(status.window, {401, 40}));
+  host.advance_time(250);
+  EXPECT_FALSE(tooltip_shown(status.tooltip));
+  remove_front_window(parent_window);
+}
+
+// Which events ask for a repaint at once rather than at the next tick.
+struct RepaintCase {
+  const char* name;
+  int editable;  // 2: editable with the two counters linked
+  void (*act)(platform::HeadlessHost& host, LcdDisplay& lcd);
+  bool repaints;
+};
+
+class LcdRepaints : public LcdWindowTest, public testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(LcdRepaints, OnlyWhatChangesSomething) {
+  const RepaintCase& c = GetParam();
+  LcdDisplay lcd, chars, parts;
+  ASSERT_EQ(create_lcd(lcd, host, parent_window, 10, 10, 1, 20, 1, c.editable, 31, ""), 0);
+  init_lcd(chars, 1, 3, 1, 0, 999);
+  init_lcd(parts, 1, 2, 1, 0, 999);
+  if (c.editable == 2) link_lcd_counters(lcd, &chars, &parts);
+  set_lcd_text(lcd, "abc");  // an editable display's caret goes to the end
+  host.set_focus(lcd.window);
+  host.update_window(lcd.window);
+  c.act(host, lcd);
+  EXPECT_EQ(host.needs_paint(lcd.window), c.repaints);
+}
+
+const RepaintCase kRepaints[] = {
+    {"TypedCharacter", 1, [](platform::HeadlessHost& h, LcdDisplay&) { h.type_char('x'); }, true},
+    {"ControlCharacter", 1, [](platform::HeadlessHost& h, LcdDisplay&) { h.type_char('\t'); },
+     false},
+    {"KeyThatMovesTheCaret", 1,
+     [](platform::HeadlessHost& h, LcdDisplay&) { h.key_down(key::left); }, true},
+    {"KeyWithNothingToDo", 1,
+     [](platform::HeadlessHost& h, LcdDisplay&) { h.key_down(key::right); }, false},
+    {"Paste", 1,
+     [](platform::HeadlessHost& h, LcdDisplay&) {
+       h.set_clipboard_text("z");
+       h.key_down('V', {false, true});
+     },
+     true},
+    {"Click", 1, [](platform::HeadlessHost& h, LcdDisplay& l) { h.mouse_down(l.window, 1, 1); },
+     true},
+    {"DoubleClick", 1,
+     [](platform::HeadlessHost& h, LcdDisplay& l) { h.double_click(l.window, 1, 1); }, true},
+    {"FocusLost", 1, [](platform::HeadlessHost& h, LcdDisplay&) { h.set_focus(nullptr); }, true},
+    {"CountersRefreshed", 2, [](platform::HeadlessHost&, LcdDisplay& l) { refresh_lcd_counters(l); },
+     true},
+    {"ReadOnlyFocusLost", 0, [](platform::HeadlessHost& h, LcdDisplay&) { h.set_focus(nullptr); },
+     true},
+    {"ReadOnlyFocusGained", 0,
+     [](platform::HeadlessHost& h, LcdDisplay& l) {
+       h.set_focus(nullptr);
+       h.update_window(l.window);
+       h.set_focus(l.window);
+     },
+     false},
+    {"ReadOnlyDoubleClick", 0,
+     [](platform::HeadlessHost& h, LcdDisplay& l) { h.double_click(l.window, 1, 1); }, false},
+    {"ReadOnlyBackspace", 0, [](platform::HeadlessHost& h, LcdDisplay&) { h.key_down(key::back); },
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Events, LcdRepaints, testing::ValuesIn(kRepaints),
+                         [](const testing::TestParamInfo<RepaintCase>& info) {
+                           return info.param.name;
+                         });
 
 // ----------------------------------------------------------------- status line
 

@@ -1,5 +1,6 @@
 #include "core/status_line.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
@@ -7,17 +8,41 @@
 
 namespace {
 
+// The text and the count are guarded by own_lock. With a display attached,
+// its lock is taken first and held across the whole append, so that the
+// display's text and the status line change together; the order (display,
+// then own) is the only one in which the two are ever held.
 struct StatusLine {
   char text[kStatusSize + 1];
   int count = 0;
-  const StatusDisplay* display = nullptr;
+  std::atomic<const StatusDisplay*> display{nullptr};
   platform::SystemMutex own_lock;
 
   StatusLine() {
     std::memset(text, ' ', kStatusSize);
     text[kStatusSize] = '\0';
   }
-  platform::SystemMutex& lock() { return display != nullptr ? *display->lock : own_lock; }
+};
+
+// Holds the attached display's lock (if any) and then the status line's own.
+class StatusGuard {
+ public:
+  explicit StatusGuard(StatusLine& line) : line_(line), display_(line.display.load()) {
+    if (display_ != nullptr) display_->lock->lock();
+    line_.own_lock.lock();
+  }
+  ~StatusGuard() {
+    line_.own_lock.unlock();
+    if (display_ != nullptr) display_->lock->unlock();
+  }
+  StatusGuard(const StatusGuard&) = delete;
+  StatusGuard& operator=(const StatusGuard&) = delete;
+  // The display to show the text on: none when it was detached meanwhile.
+  const StatusDisplay* display() const { return line_.display.load() == display_ ? display_ : nullptr; }
+
+ private:
+  StatusLine& line_;
+  const StatusDisplay* display_;
 };
 
 StatusLine& status_line() {
@@ -29,7 +54,7 @@ StatusLine& status_line() {
 
 void post_status(const char* text) {
   StatusLine& s = status_line();
-  std::lock_guard<platform::SystemMutex> guard(s.lock());
+  StatusGuard guard(s);
   std::size_t length = 0;
   while (length < static_cast<std::size_t>(kStatusColumns) && text[length] != '\0') ++length;
   int line;
@@ -43,18 +68,18 @@ void post_status(const char* text) {
   std::memcpy(start, text, length);
   std::memset(start + length, ' ', static_cast<std::size_t>(s.text + kStatusSize - (start + length)));
   ++s.count;
-  if (s.display != nullptr) s.display->set_text(s.display->context, s.text);
+  if (const StatusDisplay* display = guard.display()) display->set_text(display->context, s.text);
 }
 
 void attach_status_display(const StatusDisplay* display) {
-  StatusLine& s = status_line();
-  // Attached at start-up on the GUI thread, before any sender runs.
-  s.display = display;
+  // A display's lock outlives its attachment: a sender that took it just
+  // before a detach still finds it, and then leaves the display alone.
+  status_line().display.store(display);
 }
 
 StatusSnapshot status_snapshot() {
   StatusLine& s = status_line();
-  std::lock_guard<platform::SystemMutex> guard(s.lock());
+  StatusGuard guard(s);
   StatusSnapshot snapshot;
   std::memcpy(snapshot.text, s.text, sizeof snapshot.text);
   snapshot.count = s.count;
@@ -63,10 +88,8 @@ StatusSnapshot status_snapshot() {
 
 void reset_status_line() {
   StatusLine& s = status_line();
-  {
-    std::lock_guard<platform::SystemMutex> guard(s.lock());
-    std::memset(s.text, ' ', kStatusSize);
-    s.count = 0;
-  }
-  s.display = nullptr;
+  s.display.store(nullptr);
+  std::lock_guard<platform::SystemMutex> guard(s.own_lock);
+  std::memset(s.text, ' ', kStatusSize);
+  s.count = 0;
 }

@@ -57,8 +57,11 @@ TEST_F(StatusLineTest, HandsTheWholeTextToAnAttachedDisplay) {
   const StatusDisplay display{&lock, show, &shown};
   attach_status_display(&display);
   post_status("Listo.");
+  attach_status_display(nullptr);  // before the lock goes
+  post_status("otra");
   EXPECT_EQ(shown.calls, 1);
   EXPECT_EQ(shown.text, padded("Listo.") + std::string(kStatusSize - kStatusColumns, ' '));
+  EXPECT_EQ(status_snapshot().count, 2);
 }
 
 TEST_F(StatusLineTest, LinesFromManyThreadsStayWhole) {

@@ -22,18 +22,18 @@ int create_button(Button& button, platform::WindowHost& host, platform::Window p
                   const char* help_text) {
   init_button(button, image, kind, on_click);
   button.host = &host;
-  platform::WindowSpec spec;
-  spec.kind = platform::WindowKind::child;
-  spec.class_name = kButtonClassName;
-  spec.title = kButtonClassName;
-  spec.parent = parent;
-  spec.x = x;
-  spec.y = y;
-  spec.width = image.width;
+  platform::WindowSpec shape;
+  shape.kind = platform::WindowKind::child;
+  shape.class_name = kButtonClassName;
+  shape.title = kButtonClassName;
+  shape.parent = parent;
+  shape.x = x;
+  shape.y = y;
+  shape.width = image.width;
   // One extra row: the pressed look is drawn one pixel lower.
-  spec.height = image.height + 1;
-  spec.visible = true;
-  if (host.create_window(spec, &button) == nullptr) return -1;
+  shape.height = image.height + 1;
+  shape.visible = true;
+  if (host.create_window(shape, &button) == nullptr) return -1;
   create_tooltip(button.tooltip, host, button.window, help_text);
   host.set_timer(button.window, kControlTimerId, kControlTimerPeriodMs);
   return 0;

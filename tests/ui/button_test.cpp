@@ -32,12 +32,12 @@ class ButtonTest : public testing::Test {
   void SetUp() override {
     g_clicks.clear();
     reset_settings();
-    platform::WindowSpec spec;
-    spec.class_name = "ButtonTestParent";
-    spec.width = 200;
-    spec.height = 100;
-    spec.visible = true;
-    parent_window = host.create_window(spec, &parent);
+    platform::WindowSpec shape;
+    shape.class_name = "ButtonTestParent";
+    shape.width = 200;
+    shape.height = 100;
+    shape.visible = true;
+    parent_window = host.create_window(shape, &parent);
     ASSERT_NE(parent_window, nullptr);
   }
   void TearDown() override {
@@ -128,10 +128,10 @@ TEST_F(ButtonTest, DoubleClickSwitchesAToggleTwice) {
 
 TEST_F(ButtonTest, WindowIsOneRowTallerThanTheImageAlsoAfterAMove) {
   make(ButtonKind::push);
-  const platform::WindowSpec& spec = host.spec_of(button.window);
-  EXPECT_EQ(spec.class_name, std::string(kButtonClassName));
-  EXPECT_EQ(spec.title, std::string(kButtonClassName));
-  EXPECT_FALSE(spec.double_clicks);
+  const platform::WindowSpec& shape = host.spec_of(button.window);
+  EXPECT_EQ(shape.class_name, std::string(kButtonClassName));
+  EXPECT_EQ(shape.title, std::string(kButtonClassName));
+  EXPECT_FALSE(shape.double_clicks);
   EXPECT_TRUE(host.is_visible(button.window));
   // Owned by the top-level window that holds the button, as the system does.
   EXPECT_EQ(host.parent_of(button.tooltip.window), parent_window);

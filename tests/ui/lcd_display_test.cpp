@@ -428,12 +428,12 @@ class LcdWindowTest : public LcdTest {
  protected:
   void SetUp() override {
     LcdTest::SetUp();
-    platform::WindowSpec spec;
-    spec.class_name = "LcdTestParent";
-    spec.width = 512;
-    spec.height = 200;
-    spec.visible = true;
-    parent_window = host.create_window(spec, &parent);
+    platform::WindowSpec shape;
+    shape.class_name = "LcdTestParent";
+    shape.width = 512;
+    shape.height = 200;
+    shape.visible = true;
+    parent_window = host.create_window(shape, &parent);
     ASSERT_NE(parent_window, nullptr);
   }
   platform::HeadlessHost host;

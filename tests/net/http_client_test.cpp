@@ -10,21 +10,9 @@
 #include "platform/socket.h"
 #include "support/browser_requests.h"
 #include "support/loopback_server.h"
+#include "support/posted_lines.h"
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-Lines posted() {
-  const StatusSnapshot s = status_snapshot();
-  Lines lines;
-  for (int i = 0; i < s.count && i < kStatusLines; ++i) {
-    std::string line(s.text + i * kStatusColumns, kStatusColumns);
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 using browser::expected_get;
 using browser::expected_post;

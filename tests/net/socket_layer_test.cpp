@@ -10,22 +10,9 @@
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "support/loopback_server.h"
+#include "support/posted_lines.h"
 
 namespace {
-
-// Lines posted since the last reset, without their padding.
-std::vector<std::string> posted() {
-  const StatusSnapshot s = status_snapshot();
-  std::vector<std::string> lines;
-  for (int i = 0; i < s.count && i < kStatusLines; ++i) {
-    std::string line(s.text + i * kStatusColumns, kStatusColumns);
-    line.erase(line.find_last_not_of(' ') + 1);
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-using Lines = std::vector<std::string>;
 
 // A label longer than 63 characters: no resolver sends a query for it and it
 // is no dotted address either.

@@ -210,7 +210,7 @@ void insert_lcd_char(LcdDisplay& lcd, unsigned char c) {
   // The terminator is no character of a zero-terminated text.
   if (c == '\0') return;
   const int length = length_of(lcd);
-  if (length + 3 >= lcd.capacity) return;
+  if (length >= lcd_accepted_chars(lcd.capacity)) return;
   keep_caret_in_text(lcd, length);
   if (lcd.caret == length) {
     lcd.text[length] = static_cast<char>(c);

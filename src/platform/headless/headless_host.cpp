@@ -136,7 +136,6 @@ Window HeadlessHost::create_window(const WindowSpec& shape, WindowHandler* handl
   n.rect = {shape.x, shape.y, shape.x + std::max(shape.width, 0), shape.y + std::max(shape.height, 0)};
   n.visible = shape.visible;
   n.z = ++z_counter_;
-  classes_.insert(n.class_name);
   nodes_.push_back(std::move(created));
   Window window = handle(&n);
   handler->on_created(window);
@@ -443,13 +442,6 @@ void HeadlessHost::mouse_up(Window window, int x, int y, MouseButton button,
   if (Node* n = node(target)) n->handler->on_mouse_up(button, x, y, modifiers);
 }
 
-void HeadlessHost::mouse_move(Window window, int x, int y, KeyModifiers modifiers) {
-  if (!is_window(window)) return;
-  pointer_ = client_to_screen(window, {x, y});
-  const Window target = route_mouse(window, &x, &y);
-  if (Node* n = node(target)) n->handler->on_mouse_move(x, y, modifiers);
-}
-
 void HeadlessHost::double_click(Window window, int x, int y, MouseButton button,
                                 KeyModifiers modifiers) {
   Node* n = node(window);
@@ -562,13 +554,6 @@ std::vector<Window> HeadlessHost::windows() const {
     if (n->alive) out.push_back(handle(n.get()));
   }
   return out;
-}
-
-Window HeadlessHost::find_window(const std::string& class_name) const {
-  for (const auto& n : nodes_) {
-    if (n->alive && n->class_name == class_name) return handle(n.get());
-  }
-  return nullptr;
 }
 
 const WindowSpec& HeadlessHost::spec_of(Window window) const {

@@ -92,7 +92,6 @@ class HeadlessHost final : public WindowHost {
                   KeyModifiers modifiers = {});
   void mouse_up(Window window, int x, int y, MouseButton button = MouseButton::left,
                 KeyModifiers modifiers = {});
-  void mouse_move(Window window, int x, int y, KeyModifiers modifiers = {});
   void double_click(Window window, int x, int y, MouseButton button = MouseButton::left,
                     KeyModifiers modifiers = {});
   void click(Window window, int x, int y, MouseButton button = MouseButton::left,
@@ -114,7 +113,6 @@ class HeadlessHost final : public WindowHost {
 
   // Lets time pass: every timer due fires, in time order.
   void advance_time(int milliseconds);
-  long long now_ms() const { return now_ms_; }
 
   void set_pointer(Point point) { pointer_ = point; }
   void set_clipboard_text(std::string text) { clipboard_ = std::move(text); }
@@ -125,8 +123,7 @@ class HeadlessHost final : public WindowHost {
   std::optional<int> quit_code() const { return quit_code_; }
   // Windows in creation order, destroyed ones left out.
   std::vector<Window> windows() const;
-  // The first live window of a class, nullptr if none.
-  Window find_window(const std::string& class_name) const;
+  // The shape a window was created with.
   const WindowSpec& spec_of(Window window) const;
   bool is_active(Window window) const;
   bool is_minimized(Window window) const;
@@ -134,8 +131,6 @@ class HeadlessHost final : public WindowHost {
   std::map<int, int> timers_of(Window window) const;
   // Whether the window's client area waits for a repaint.
   bool needs_paint(Window window) const;
-  // Classes created so far, as a window system would register them.
-  const std::set<std::string>& registered_classes() const { return classes_; }
 
  private:
   struct Node;
@@ -151,7 +146,6 @@ class HeadlessHost final : public WindowHost {
 
   HeadlessMetrics metrics_;
   std::vector<std::unique_ptr<Node>> nodes_;  // never shrinks: handles stay unique
-  std::set<std::string> classes_;
   Window capture_ = nullptr;
   Window focus_ = nullptr;
   Window foreground_ = nullptr;

@@ -71,6 +71,11 @@ void post_status(const char* text) {
   if (const StatusDisplay* display = guard.display()) display->set_text(display->context, s.text);
 }
 
+int post_out_of_memory() {
+  post_status("Memoria insuficiente...");
+  return -1;
+}
+
 void attach_status_display(const StatusDisplay* display) {
   // A display's lock outlives its attachment: a sender that took it just
   // before a detach still finds it, and then leaves the display alone.

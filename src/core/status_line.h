@@ -13,6 +13,8 @@ constexpr int kStatusSize = kStatusLines * kStatusColumns;
 // Appends one line (its first 80 characters; a line break is an ordinary
 // character). The oldest of ten lines is pushed out.
 void post_status(const char* text);
+// Posts "Memoria insuficiente..." and returns -1, for the callers that give up.
+int post_out_of_memory();
 
 // The display that shows the status line. post_status holds its lock for
 // the whole append and hands it the 800 characters; without a display the

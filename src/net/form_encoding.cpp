@@ -32,11 +32,6 @@ void breaks_to_spaces(std::string& part) {
   }
 }
 
-int out_of_memory() {
-  post_status("Memoria insuficiente...");
-  return -1;
-}
-
 // The first three characters of the number, and the rest.
 std::string prefix_of(const char* phone) { return std::string(phone, length_upto(phone, 3)); }
 const char* subscriber_of(const char* phone) { return phone + length_upto(phone, 3); }
@@ -101,7 +96,7 @@ int build_fields(const GatewayDescriptor& gateway, const Inputs& in,
     *fields = std::move(result);
     return 0;
   } catch (const std::bad_alloc&) {
-    return out_of_memory();
+    return post_out_of_memory();
   }
 }
 
@@ -130,7 +125,7 @@ int url_encode(std::string& part, std::string* encoded) {
     *encoded = std::move(out);
     return 0;
   } catch (const std::bad_alloc&) {
-    return out_of_memory();
+    return post_out_of_memory();
   }
 }
 
@@ -151,7 +146,7 @@ int url_encode_twice(std::string& part, std::string* encoded) {
     *encoded = std::move(out);
     return 0;
   } catch (const std::bad_alloc&) {
-    return out_of_memory();
+    return post_out_of_memory();
   }
 }
 

@@ -14,42 +14,13 @@
 
 namespace {
 
-int out_of_memory() {
-  post_status("Memoria insuficiente...");
-  return -1;
-}
-
 const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }
-
-bool through_proxy(const char* proxy_host) { return proxy_host != nullptr && *proxy_host != '\0'; }
-
-// The form path, or its absolute form when a proxy carries the request.
-std::string request_target(const GatewayDescriptor& gateway, const char* proxy_host) {
-  if (!through_proxy(proxy_host)) return gateway.form_path;
-  return std::string("http://") + gateway.host + gateway.form_path;
-}
-
-// snprintf into a text sized from its pieces.
-template <typename... Args>
-std::string fill(const char* format, std::size_t text_lengths, Args... args) {
-  std::string text(std::strlen(format) + text_lengths + 32, '\0');
-  const int size = std::snprintf(text.data(), text.size(), format, args...);
-  if (size < 0 || static_cast<std::size_t>(size) >= text.size()) throw std::bad_alloc();
-  text.resize(static_cast<std::size_t>(size));
-  return text;
-}
-
-Connection open_to_gateway(const GatewayDescriptor& gateway, const char* proxy_host, int proxy_port,
-                           const HttpWaits& waits) {
-  return through_proxy(proxy_host) ? connect_to(proxy_host, proxy_port)
-                                   : connect_to(gateway.server_address, waits.web_port);
-}
 
 // The body of the hidden-value page into *page (held in *buffer, which the
 // caller releases). 0, or -1.
 int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host, int proxy_port,
                         const HttpWaits& waits, char** buffer, const char** page) {
-  const Connection connection = open_to_gateway(gateway, proxy_host, proxy_port, waits);
+  const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return -1;
   if (send_get(connection, gateway.host, gateway.prefetch_page, text_or_empty(proxy_host),
                waits.send_seconds) != 0) {
@@ -59,7 +30,7 @@ int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host
   *buffer = make_reply_buffer();
   if (*buffer == nullptr) {
     close_connection(connection);
-    return out_of_memory();
+    return post_out_of_memory();
   }
   return fetch_reply(connection, gateway.host, *buffer, text_or_empty(proxy_host), proxy_port, page, waits);
 }
@@ -81,7 +52,7 @@ void save_reply_page(const char* path, const char* body) {
 int send_and_judge(const GatewayDescriptor& gateway, const std::string& request, const char* proxy_host,
                    int proxy_port, const ProcedureSettings& settings) {
   const HttpWaits& waits = settings.waits;
-  const Connection connection = open_to_gateway(gateway, proxy_host, proxy_port, waits);
+  const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return kPartFailed;
   if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()), waits.send_seconds) < 0) {
     close_connection(connection);
@@ -90,7 +61,7 @@ int send_and_judge(const GatewayDescriptor& gateway, const std::string& request,
   char* buffer = make_reply_buffer();
   if (buffer == nullptr) {
     close_connection(connection);
-    out_of_memory();
+    post_out_of_memory();
     return kPartFailed;
   }
   const char* body = nullptr;
@@ -112,13 +83,12 @@ int build_query_request(const GatewayDescriptor& gateway, const char* encoded_pa
   std::string query;
   if (build_query_fields(gateway, encoded_part, phone, sender_address, &query) != 0) return -1;
   try {
-    const std::string target = request_target(gateway, proxy_host);
-    *request = fill(kQueryGetTemplate, target.size() + query.size() + std::strlen(gateway.referer) +
-                                           std::strlen(gateway.host),
-                    target.c_str(), query.c_str(), gateway.referer, gateway.host);
+    const std::string target = request_target(gateway.host, gateway.form_path, proxy_host);
+    *request =
+        fill_template(kQueryGetTemplate, target.c_str(), query.c_str(), gateway.referer, gateway.host);
     return 0;
   } catch (const std::bad_alloc&) {
-    return out_of_memory();
+    return post_out_of_memory();
   }
 }
 
@@ -143,15 +113,12 @@ int build_form_request(const GatewayDescriptor& gateway, const char* encoded_par
   if (prefetch_buffer != nullptr) release_reply_buffer(prefetch_buffer);
   if (built != 0) return -1;
   try {
-    const std::string target = request_target(gateway, proxy_host);
-    *request = fill(kPostTemplate,
-                    target.size() + std::strlen(gateway.referer) + std::strlen(gateway.host) + 12 +
-                        cookies.size() + body.size(),
-                    target.c_str(), gateway.referer, gateway.host, static_cast<int>(body.size()),
-                    cookies.c_str(), body.c_str());
+    const std::string target = request_target(gateway.host, gateway.form_path, proxy_host);
+    *request = fill_template(kPostTemplate, target.c_str(), gateway.referer, gateway.host,
+                             static_cast<int>(body.size()), cookies.c_str(), body.c_str());
     return 0;
   } catch (const std::bad_alloc&) {
-    return out_of_memory();
+    return post_out_of_memory();
   }
 }
 

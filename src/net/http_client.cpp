@@ -6,17 +6,15 @@
 
 #include "core/status_line.h"
 
-namespace {
+bool uses_proxy(const char* proxy_host) { return proxy_host != nullptr && proxy_host[0] != '\0'; }
 
-constexpr const char* kOutOfMemory = "Memoria insuficiente...";
-
-bool has_proxy(const char* proxy_host) { return proxy_host != nullptr && proxy_host[0] != '\0'; }
-
-Connection open_to_web(const char* host, const char* proxy_host, int proxy_port, const HttpWaits& waits) {
-  return has_proxy(proxy_host) ? connect_to(proxy_host, proxy_port) : connect_to(host, waits.web_port);
+std::string request_target(const char* host, const char* path, const char* proxy_host) {
+  return uses_proxy(proxy_host) ? std::string("http://") + host + path : std::string(path);
 }
 
-}  // namespace
+Connection connect_for_web(const char* address, const char* proxy_host, int proxy_port, const HttpWaits& waits) {
+  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port) : connect_to(address, waits.web_port);
+}
 
 char* make_reply_buffer() { return new (std::nothrow) char[kReplyBufferSize](); }
 
@@ -27,16 +25,10 @@ int send_get(Connection connection, const char* host, const char* path, const ch
   std::string target;
   std::string request;
   try {
-    if (has_proxy(proxy_host)) target.append("http://").append(host);
-    target.append(path);
-    const int size = std::snprintf(nullptr, 0, kGetTemplate, target.c_str(), host);
-    if (size < 0) return -1;
-    request.resize(static_cast<std::size_t>(size) + 1);
-    std::snprintf(request.data(), request.size(), kGetTemplate, target.c_str(), host);
-    request.resize(static_cast<std::size_t>(size));
+    target = request_target(host, path, proxy_host);
+    request = fill_template(kGetTemplate, target.c_str(), host);
   } catch (const std::bad_alloc&) {
-    post_status(kOutOfMemory);
-    return -1;
+    return post_out_of_memory();
   }
   const int length = static_cast<int>(request.size());
   return send_with_timeout(connection, request.data(), length, send_seconds) == length ? 0 : -1;
@@ -91,7 +83,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   close_connection(connection);
 
   const char* next_host = target.same_host ? host : target.host;
-  const Connection next = open_to_web(next_host, proxy_host, proxy_port, waits);
+  const Connection next = connect_for_web(next_host, proxy_host, proxy_port, waits);
   if (next == kNoConnection) return -1;
   if (send_get(next, next_host, target.path, proxy_host, waits.send_seconds) != 0) {
     close_connection(next);
@@ -110,7 +102,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
                     const char* fixed_cookie, const char* proxy_host, int proxy_port,
                     std::string* cookie_text, const HttpWaits& waits) {
   cookie_text->clear();
-  const Connection connection = open_to_web(server_address, proxy_host, proxy_port, waits);
+  const Connection connection = connect_for_web(server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return -1;
   if (send_get(connection, host, cookie_page, proxy_host, waits.send_seconds) != 0) {
     close_connection(connection);
@@ -118,7 +110,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
   }
   char* buffer = make_reply_buffer();
   if (buffer == nullptr) {
-    post_status(kOutOfMemory);
+    post_out_of_memory();
     close_connection(connection);
     return -1;
   }
@@ -128,7 +120,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
   try {
     extract_cookies(reply.header, reply.header_length, fixed_cookie, cookie_text);
   } catch (const std::bad_alloc&) {
-    post_status(kOutOfMemory);
+    post_out_of_memory();
     cookie_text->clear();
     result = -1;
   }

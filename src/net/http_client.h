@@ -3,6 +3,7 @@
 // buffer, classing by status prefix, one redirect, and the cookies a page
 // sets. Replies are used as they arrive (no content coding is undone).
 #pragma once
+#include <cstdio>
 #include <string>
 
 #include "net/reply_parse.h"
@@ -77,6 +78,29 @@ void release_reply_buffer(char* buffer);
 // (proxy_host not empty) the target is "http://" host path. 0, or -1.
 int send_get(Connection connection, const char* host, const char* path, const char* proxy_host,
              int send_seconds = kSendTimeout);
+
+// A request template filled with snprintf, measured first. Throws
+// std::bad_alloc when memory runs out.
+template <typename... Values>
+std::string fill_template(const char* format, Values... values) {
+  const int size = std::snprintf(nullptr, 0, format, values...);
+  if (size < 0) return std::string();
+  std::string text;
+  text.resize(static_cast<std::size_t>(size) + 1);
+  std::snprintf(text.data(), text.size(), format, values...);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+// True when a proxy carries the requests (proxy_host given and not empty).
+bool uses_proxy(const char* proxy_host);
+// The request target for path on host: the path itself, or through a proxy
+// the absolute "http://" host path.
+std::string request_target(const char* host, const char* path, const char* proxy_host);
+// A connection to the proxy when one is set, otherwise to address on the
+// web port. kNoConnection on failure (the socket layer posted why).
+Connection connect_for_web(const char* address, const char* proxy_host, int proxy_port,
+                           const HttpWaits& waits = kProductWaits);
 
 // Reads one reply into buffer (kReplyBufferSize bytes, zero-filled) until its
 // length header is satisfied, a closing html tag arrived, the peer closed or

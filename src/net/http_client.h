@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "net/reply_parse.h"
 #include "net/socket_layer.h"
@@ -84,12 +85,10 @@ int send_get(Connection connection, const char* host, const char* path, const ch
 template <typename... Values>
 std::string fill_template(const char* format, Values... values) {
   const int size = std::snprintf(nullptr, 0, format, values...);
-  if (size < 0) return std::string();
-  std::string text;
-  text.resize(static_cast<std::size_t>(size) + 1);
+  if (size <= 0) return std::string();  // templates are never empty
+  std::vector<char> text(static_cast<std::size_t>(size) + 1);
   std::snprintf(text.data(), text.size(), format, values...);
-  text.resize(static_cast<std::size_t>(size));
-  return text;
+  return std::string(text.data(), static_cast<std::size_t>(size));
 }
 
 // True when a proxy carries the requests (proxy_host given and not empty).

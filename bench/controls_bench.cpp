@@ -6,9 +6,10 @@
 
 #include <string>
 
-#include "app/settings.h"
-#include "core/status_line.h"
-#include "ui/canvas.h"
+#include "base/settings.h"
+#include "base/status_line.h"
+#include "base/canvas.h"
+#include "app/status_display.h"
 #include "ui/lcd_display.h"
 
 namespace {
@@ -56,6 +57,7 @@ void BM_PostStatus(benchmark::State& state) {
   }
   const char* line = "Mensaje (1/1) \"Hola, llego a las nue......\" enviado correctamente\n";
   for (auto _ : state) post_status(line);
+  detach_lcd_status_display(status);
   destroy_lcd(status);
   reset_status_line();
   state.SetLabel(attached ? "with the status display" : "without a display");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ui/artwork.h"
-#include "ui/canvas.h"
+#include "base/canvas.h"
 #include "ui/font.h"
 
 namespace {

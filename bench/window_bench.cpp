@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/main_window.h"
-#include "app/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless_host.h"
 #include "ui/texture.h"
 

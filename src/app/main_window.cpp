@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "ui/artwork.h"
 #include "ui/font.h"
 #include "ui/frame.h"
@@ -21,32 +21,7 @@ const char* const kMainHelpText =
     "  una breve descripción del manejo de todos los elementos.";
 const char kCreditNames[2][kCreditNameSize] = {"Lurdes Ibarzola", "Tomás Errandi"};
 
-// LCD fields are 6 pixels per column + 7 wide and 8 per row + 7 high.
-constexpr int lcd_width(int columns) { return 6 * columns + 7; }
-constexpr int lcd_height(int rows) { return 8 * rows + 7; }
-
-const ChildPlace kMainChildPlaces[kMainChildCount] = {
-    {10, 32, lcd_width(57), lcd_height(7)},   // message text
-    {160, 104, lcd_width(20), lcd_height(1)}, // recipient name
-    {370, 104, lcd_width(12), lcd_height(1)}, // phone number
-    {468, 32, lcd_width(3), lcd_height(1)},   // character count
-    {474, 54, lcd_width(2), lcd_height(1)},   // part count
-    {452, 75, 42, 22},                        // send
-    {462, 103, 32, 17},                       // add contact
-    {10, 128, 32, 17},                        // servers
-    {10, 149, 32, 17},                        // agenda
-    {47, 128, 32, 17},                        // tray
-    {47, 149, 32, 17},                        // help
-    {453, 145, 42, 22},                       // configure
-    {84, 128, 32, 18},                        // compact
-    {84, 149, 32, 18},                        // confirmation
-    {121, 128, 32, 18},                       // log
-    {121, 149, 32, 18},                       // status bar
-};
-
 namespace {
-
-MainWindow* g_main = nullptr;
 
 struct LabelPlace {
   const Image* image;
@@ -61,7 +36,7 @@ const LabelPlace kLabels[] = {
 };
 
 // Help texts of the children (tooltips).
-const char* const kHelpMessage =
+constexpr const char* kHelpMessage =
     "TEXTO DEL MENSAJE\n"
     "-----------------\n"
     "- Se pueden escribir tantos caracteres como se desee.\n"
@@ -70,33 +45,33 @@ const char* const kHelpMessage =
     "- Haciendo doble click se inicia un mensaje nuevo.\n"
     "- Con SHIFT+INS o CTRL+V podrá pegar el contenido\n"
     "  del portapapeles.";
-const char* const kHelpName =
+constexpr const char* kHelpName =
     "NOMBRE DEL DESTINATARIO\n"
     "-----------------------\n"
     "- Pulse el botón (+) para añadir este contacto a la AGENDA.";
-const char* const kHelpNumber =
+constexpr const char* kHelpNumber =
     "NÚMERO DE TELÉFONO\n"
     "------------------\n"
     "- El mensaje se enviará a este número de teléfono.\n"
     "- Pulse el botón (+) para añadir este contacto a la AGENDA.";
-const char* const kHelpCharCount =
+constexpr const char* kHelpCharCount =
     "NÚMERO DE CARACTERES DEL MENSAJE\n"
     "--------------------------------\n"
     "- Longitud del texto del mensaje más\n"
     "  la longitud de la firma de texto\n"
     "  en caso de que ésta esté activada.";
-const char* const kHelpPartCount =
+constexpr const char* kHelpPartCount =
     "NÚMERO DE SUBMENSAJES\n"
     "--------------------------------\n"
     "- Número aproximado de mensajes SMS\n"
     "  que serán necesarios para enviar\n"
     "  todos los caracteres del mensaje.";
-const char* const kHelpSend =
+constexpr const char* kHelpSend =
     "ENVIAR EL MENSAJE\n"
     "-----------------\n"
     "- Una vez pulsado este botón el histórico HTML\n"
     "  le informará del éxito en el envio del mensaje.";
-const char* const kHelpAddContact =
+constexpr const char* kHelpAddContact =
     "AÑADIR CONTACTO A LA AGENDA\n"
     "---------------------------\n"
     "- Pulsando aquí se añadirá a la agenda un nuevo contacto\n"
@@ -106,103 +81,113 @@ const char* const kHelpAddContact =
     "- Si ya existe un contacto con el mismo nombre\n"
     "  se actualizará el número de teléfono.\n"
     "- No es necesario especificar un nombre para añadir un contacto.";
-const char* const kHelpServers =
+constexpr const char* kHelpServers =
     "MOSTRAR/OCULTAR LA LISTA DE SERVIDORES\n"
     "--------------------------------------\n"
     "- Permite ahorrar espacio de pantalla\n"
     "  ocultando la lista de servidores SMS.";
-const char* const kHelpAgenda =
+constexpr const char* kHelpAgenda =
     "MOSTRAR/OCULTAR LA AGENDA DE CONTACTOS\n"
     "--------------------------------------\n"
     "- Permite ahorrar espacio de pantalla\n"
     "  ocultando la agenda de contactos.";
-const char* const kHelpTray =
+constexpr const char* kHelpTray =
     "MOSTRAR/OCULTAR LA BANDEJA DE MENSAJES\n"
     "--------------------------------------\n"
     "- Permite ahorrar espacio de pantalla\n"
     "  ocultando la bandeja de mensajes.";
-const char* const kHelpHelp =
+constexpr const char* kHelpHelp =
     "MOSTRAR/OCULTAR AYUDAS EN LÍNEA\n"
     "-------------------------------\n"
     "- Desactiva las ayudas\n"
     "  una vez el usuario se ha\n"
     "  familiarizado con Vorlix.";
-const char* const kHelpCompact =
+constexpr const char* kHelpCompact =
     "COMPACTAR MENSAJE\n"
     "-----------------\n"
     "- Reduce el número de caracteres del mensaje\n"
     "  aplicando ciertas contracciones en palabras como\n"
     "  'te', 'que', 'porque', etc...";
-const char* const kHelpConfirmation =
+constexpr const char* kHelpConfirmation =
     "MOSTRAR MENSAJE DE CONFIRMACIÓN\n"
     "-------------------------------\n"
     "- Muestra en el navegador de Internet\n"
     "  la página de respuesta emitida por el\n"
     "  servidor de SMS tal y como aparecería\n"
     "  si el mensaje se hubiera enviado a mano.";
-const char* const kHelpLog =
+constexpr const char* kHelpLog =
     "MOSTRAR LOG DE EVENTOS\n"
     "----------------------\n"
     "- Visualiza un histórico\n"
     "  de todos los envíos efectuados.";
-const char* const kHelpStatusBar =
+constexpr const char* kHelpStatusBar =
     "MOSTRAR BARRA DE ESTADO\n"
     "-----------------------\n"
     "- Visualiza los eventos ocurridos\n"
     "  en la ejecución de esta sesión de envío.";
-const char* const kHelpConfigure =
+constexpr const char* kHelpConfigure =
     "CONFIGURAR VORLIX\n"
     "-------------------\n"
     "- Permite establecer ciertos parámetros\n"
     "  de configuración como son la salida por proxy, etc...";
 
 // The log and the last reply page, opened in the browser.
-void open_log(int) {
-  if (g_main != nullptr && g_main->host != nullptr) g_main->host->shell_open("log.html");
-}
-void open_reply_page(int) {
-  if (g_main != nullptr && g_main->host != nullptr) g_main->host->shell_open("respuesta.html");
-}
+void open_log(MainWindow& main, int) { main.host->shell_open("log.html"); }
+void open_reply_page(MainWindow& main, int) { main.host->shell_open("respuesta.html"); }
 
-struct LcdDef {
+enum class ChildKind { lcd, push, toggle };
+
+struct LcdShape {
   int rows;
   int columns;
   int any_chars;  // 0: digits only
   int editable;
   int capacity;
+};
+
+using ChildAction = void (*)(void* main, int state);
+
+// One row per child, in the order of MainChild (the order they are made):
+// the place with the help band shown, what it is, its help text and, for a
+// button, its action. The send action, the agenda, the panels, compaction
+// and the configuration dialog give their buttons an action as they are
+// built; until then those buttons only press and release.
+struct ChildRow {
+  int x;
+  int y;
+  ChildKind kind;
+  LcdShape lcd;        // LCD fields
+  const Image* image;  // buttons
   const char* help;
+  ChildAction action;  // buttons; nullptr: none
 };
 
-// By MainChild, kChildMessage to kChildPartCount.
-const LcdDef kLcdDefs[kMainLcdCount] = {
-    {7, 57, 1, 1, 999, kHelpMessage},   {1, 20, 1, 1, 31, kHelpName},
-    {1, 12, 0, 1, 18, kHelpNumber},     {1, 3, 1, 0, 999, kHelpCharCount},
-    {1, 2, 1, 0, 999, kHelpPartCount},
+constexpr ChildRow kChildren[kMainChildCount] = {
+    {10, 32, ChildKind::lcd, {7, 57, 1, 1, 999}, nullptr, kHelpMessage, nullptr},
+    {160, 104, ChildKind::lcd, {1, 20, 1, 1, 31}, nullptr, kHelpName, nullptr},
+    {370, 104, ChildKind::lcd, {1, 12, 0, 1, 18}, nullptr, kHelpNumber, nullptr},
+    {468, 32, ChildKind::lcd, {1, 3, 1, 0, 999}, nullptr, kHelpCharCount, nullptr},
+    {474, 54, ChildKind::lcd, {1, 2, 1, 0, 999}, nullptr, kHelpPartCount, nullptr},
+    {452, 75, ChildKind::push, {}, &kButtonSend, kHelpSend, nullptr},
+    {462, 103, ChildKind::push, {}, &kButtonAddContact, kHelpAddContact, nullptr},
+    {10, 128, ChildKind::toggle, {}, &kButtonServers, kHelpServers, nullptr},
+    {10, 149, ChildKind::toggle, {}, &kButtonAgenda, kHelpAgenda, nullptr},
+    {47, 128, ChildKind::toggle, {}, &kButtonTray, kHelpTray, nullptr},
+    {47, 149, ChildKind::toggle, {}, &kButtonHelp, kHelpHelp, callback_fn<set_help_shown>},
+    {453, 145, ChildKind::toggle, {}, &kButtonConfigure, kHelpConfigure, nullptr},
+    {84, 128, ChildKind::push, {}, &kButtonCompact, kHelpCompact, nullptr},
+    {84, 149, ChildKind::push, {}, &kButtonConfirmation, kHelpConfirmation,
+     callback_fn<open_reply_page>},
+    {121, 128, ChildKind::push, {}, &kButtonLog, kHelpLog, callback_fn<open_log>},
+    {121, 149, ChildKind::toggle, {}, &kButtonStatusBar, kHelpStatusBar, nullptr},
 };
-
-struct ButtonDef {
-  const Image* image;
-  ButtonKind kind;
-  ButtonClick on_click;
-  const char* help;
-};
-
-// By MainChild from kChildSend. The send action, the agenda, the panels,
-// compaction and the configuration dialog give their buttons an action as
-// they are built; until then those buttons only press and release.
-const ButtonDef kButtonDefs[kMainButtonCount] = {
-    {&kButtonSend, ButtonKind::push, button_does_nothing, kHelpSend},
-    {&kButtonAddContact, ButtonKind::push, button_does_nothing, kHelpAddContact},
-    {&kButtonServers, ButtonKind::toggle, button_does_nothing, kHelpServers},
-    {&kButtonAgenda, ButtonKind::toggle, button_does_nothing, kHelpAgenda},
-    {&kButtonTray, ButtonKind::toggle, button_does_nothing, kHelpTray},
-    {&kButtonHelp, ButtonKind::toggle, set_help_shown, kHelpHelp},
-    {&kButtonConfigure, ButtonKind::toggle, button_does_nothing, kHelpConfigure},
-    {&kButtonCompact, ButtonKind::push, button_does_nothing, kHelpCompact},
-    {&kButtonConfirmation, ButtonKind::push, open_reply_page, kHelpConfirmation},
-    {&kButtonLog, ButtonKind::push, open_log, kHelpLog},
-    {&kButtonStatusBar, ButtonKind::toggle, button_does_nothing, kHelpStatusBar},
-};
+constexpr bool children_in_order() {
+  for (int i = 0; i < kMainChildCount; ++i) {
+    if ((i < kMainLcdCount) != (kChildren[i].kind == ChildKind::lcd)) return false;
+  }
+  return true;
+}
+static_assert(children_in_order(), "the LCD fields come first, then the buttons");
 
 // The toggles a first start (no settings file) switches on, in this order;
 // the configuration dialog thus opens at the first start.
@@ -236,21 +221,14 @@ void draw_centred_line(Canvas& canvas, int client_width, int y, const char* text
 
 int main_help_offset() { return settings().help_shown != 0 ? 0 : kHelpBandHeight; }
 
-MainWindow* main_window() { return g_main; }
-
 void make_credits(int first, char* out, std::size_t size) {
   const int a = first != 0 ? 1 : 0;
   std::snprintf(out, size, "%s  y  %s", kCreditNames[a], kCreditNames[1 - a]);
 }
 
-MainWindow::~MainWindow() {
-  if (g_main == this) g_main = nullptr;
-}
-
 void MainWindow::on_destroyed() {
   remove_front_window(window);
   window = nullptr;
-  if (g_main == this) g_main = nullptr;
   // Only a window built to its end saves and quits: a half-built one would
   // write empty lists over the data files, and no message loop runs yet.
   if (built) {
@@ -338,13 +316,13 @@ void layout_main_window(MainWindow& main) {
   host.invalidate(main.window);
   const int h = main_help_offset();
   for (int i = 0; i < kMainChildCount; ++i) {
-    const ChildPlace& place = kMainChildPlaces[i];
+    const ChildRow& row = kChildren[i];
     // The controls keep their own sizes (a button stays one row taller
     // than its image); a control never created has no host and stays put.
-    if (i < kChildSend) {
-      move_lcd(main.lcds[i], place.x, place.y - h);
+    if (row.kind == ChildKind::lcd) {
+      move_lcd(main.lcds[i], row.x, row.y - h);
     } else {
-      move_button(main.buttons[i - kChildSend], place.x, place.y - h);
+      move_button(main.buttons[i - kChildSend], row.x, row.y - h);
     }
   }
   const platform::Rect r = host.window_rect(main.window);
@@ -353,9 +331,9 @@ void layout_main_window(MainWindow& main) {
   // Then the stuck panels follow (sticky windows), once they exist.
 }
 
-void set_help_shown(int state) {
+void set_help_shown(MainWindow& main, int state) {
   settings().help_shown = state != 0 ? 1 : 0;
-  if (g_main != nullptr) layout_main_window(*g_main);
+  layout_main_window(main);
   // The agenda, the servers panel and the tray lay themselves out here,
   // in that order, once they exist; the status bar has no help band.
 }
@@ -372,26 +350,27 @@ namespace {
 int create_main_controls(MainWindow& main) {
   platform::WindowHost& host = *main.host;
   const int h = main_help_offset();
-  // 4. The LCD fields; the message field drives the two counters.
-  for (int i = 0; i < kMainLcdCount; ++i) {
-    const LcdDef& d = kLcdDefs[i];
-    const ChildPlace& place = kMainChildPlaces[i];
-    if (create_lcd(main.lcds[i], host, main.window, place.x, place.y - h, d.rows, d.columns,
-                   d.any_chars, d.editable, d.capacity, d.help) != 0) {
-      return -1;
+  // 4. The LCD fields, then 5. the buttons, in the order of MainChild.
+  for (int i = 0; i < kMainChildCount; ++i) {
+    const ChildRow& row = kChildren[i];
+    int made;
+    if (row.kind == ChildKind::lcd) {
+      made = create_lcd(main.lcds[i], host, main.window, row.x, row.y - h, row.lcd.rows,
+                        row.lcd.columns, row.lcd.any_chars, row.lcd.editable, row.lcd.capacity,
+                        row.help);
+    } else {
+      const ButtonClick on_click =
+          row.action != nullptr ? ButtonClick{row.action, &main} : ButtonClick{};
+      made = create_button(main.buttons[i - kChildSend], host, main.window, row.x, row.y - h,
+                           *row.image,
+                           row.kind == ChildKind::toggle ? ButtonKind::toggle : ButtonKind::push,
+                           on_click, row.help);
     }
+    if (made != 0) return -1;
   }
-  link_lcd_counters(main.lcds[kChildMessage], &main.lcds[kChildCharCount],
-                    &main.lcds[kChildPartCount]);
-  // 5. The buttons, in the order of MainChild.
-  for (int i = 0; i < kMainButtonCount; ++i) {
-    const ButtonDef& d = kButtonDefs[i];
-    const ChildPlace& place = kMainChildPlaces[kChildSend + i];
-    if (create_button(main.buttons[i], host, main.window, place.x, place.y - h, *d.image,
-                      d.kind, d.on_click, d.help) != 0) {
-      return -1;
-    }
-  }
+  // The message field drives the two counters.
+  link_message_counters(main.counters, main.lcds[kChildMessage], main.lcds[kChildCharCount],
+                        main.lcds[kChildPartCount]);
   return 0;
 }
 
@@ -400,7 +379,6 @@ int create_main_controls(MainWindow& main) {
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command) {
   main.host = &host;
   main.built = false;
-  g_main = &main;
   // 1. The panels are not created yet (sticky windows check this).
   // 2. The main window.
   platform::WindowSpec shape;
@@ -412,10 +390,7 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   shape.width = kMainWindowWidth;
   shape.height = kMainWindowHeight;
   shape.icon_resource = kMainIconResource;
-  if (host.create_window(shape, &main) == nullptr) {
-    g_main = nullptr;
-    return -1;
-  }
+  if (host.create_window(shape, &main) == nullptr) return -1;
   add_front_window(main.window);
   // 3. The panels: servers, contacts agenda, messages tray, status bar, and
   //    the hidden configuration dialog, once they exist.
@@ -424,7 +399,6 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
     destroy_main_controls(main);
     host.destroy_window(main.window);
     main.window = nullptr;
-    g_main = nullptr;
     return -1;
   }
   // 6. The contacts, the outbox and the sent items are loaded here, and
@@ -437,7 +411,7 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
     host.invalidate(button.window);
   }
   // 8. The counters.
-  refresh_lcd_counters(main.lcds[kChildMessage]);
+  refresh_message_counters(main.counters);
   // 9. The update check starts here once it exists.
   // 10. Shown.
   main.built = true;
@@ -458,6 +432,5 @@ int run_windowed_mode(int show_command, int credits_first) {
   // The panels, the configuration and groups dialogs and the groups go
   // here once they exist.
   free_background_texture();
-  g_main = nullptr;
   return code;
 }

@@ -9,9 +9,10 @@
 #pragma once
 #include <cstddef>
 
+#include "app/message_counters.h"
+#include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
-#include "ui/canvas.h"
 #include "ui/lcd_display.h"
 
 // Class name and title of the main window; the update check compares the
@@ -59,16 +60,6 @@ enum MainChild {
 constexpr int kMainLcdCount = kChildSend;  // the LCD fields come first
 constexpr int kMainButtonCount = kMainChildCount - kChildSend;
 
-// A child's place with the help band shown (client coordinates) and its
-// size: an LCD field's window, a button's image (its window is one taller).
-struct ChildPlace {
-  int x;
-  int y;
-  int width;
-  int height;
-};
-extern const ChildPlace kMainChildPlaces[kMainChildCount];
-
 struct MainWindow final : platform::WindowHandler {
   platform::WindowHost* host = nullptr;  // not owned
   platform::Window window = nullptr;     // nullptr before the build and after destruction
@@ -79,8 +70,8 @@ struct MainWindow final : platform::WindowHandler {
   // control was never created has no host.
   LcdDisplay lcds[kMainLcdCount];
   Button buttons[kMainButtonCount];
+  MessageCounters counters;  // the message field's counters
 
-  ~MainWindow() override;
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override;
@@ -114,9 +105,7 @@ void destroy_main_controls(MainWindow& main);
 void layout_main_window(MainWindow& main);
 // The help toggle: stores the help flag and lays out the main window (the
 // panels join the layout once they exist).
-void set_help_shown(int state);
-// The main window being built or shown, nullptr when there is none.
-MainWindow* main_window();
+void set_help_shown(MainWindow& main, int state);
 
 // The windowed mode: builds the main window with the credits beginning with
 // name credits_first (0 or 1), runs the message loop, tears everything down.

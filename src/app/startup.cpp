@@ -1,5 +1,3 @@
-#include "app/startup.h"
-
 #include <ctime>
 
 #include "app/main_window.h"
@@ -7,8 +5,10 @@
 #include "app/startup_steps.h"
 #include "core/command_line.h"
 #include "platform/console.h"
+#include "platform/entry.h"
 
-int vorlix_main(const char* command_line, int show_command) {
+// The program starts here (the system's entry point calls it).
+int program_main(const char* command_line, int show_command) {
   const int credits_first = draw_credits_order(std::time(nullptr));
   const char* line = skip_command_line_blanks(command_line);
   set_sender_services(real_sender_services());

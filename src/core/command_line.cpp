@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/parse_int.h"
+#include "base/parse_int.h"
 #include "platform/console.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "net/gateway_table.h"
 
 namespace {

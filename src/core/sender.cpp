@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/parts.h"
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
 #include "platform/thread.h"

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
 #include "platform/files.h"

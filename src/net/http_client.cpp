@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 
 bool uses_proxy(const char* proxy_host) { return proxy_host != nullptr && proxy_host[0] != '\0'; }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "net/direct_check.h"
 #include "platform/socket.h"
 

@@ -38,28 +38,4 @@ int send_all(SocketHandle socket, const char* data, int length);
 int receive_some(SocketHandle socket, char* buffer, int room);
 void close_socket(SocketHandle socket);
 
-// Start-ups without their clean-up and sockets from open_stream_socket not
-// yet closed, process-wide. Tests check that failures leave nothing open.
-struct SocketCounts {
-  int startups;
-  int sockets;
-};
-SocketCounts socket_counts();
-// Test hooks: the next start-up, or the next socket creation, fails.
-void fail_next_startup();
-void fail_next_socket();
-
-// Listening on 127.0.0.1 for loopback test servers; not counted above.
-// open_listener picks a free port (*port) and makes its own start-up.
-SocketHandle open_listener(int* port);
-void close_listener(SocketHandle listener);
-// The next pending connection (wait_readable on the listener first), with
-// Nagle's delay off so that small writes leave at once.
-SocketHandle accept_peer(SocketHandle listener);
-// Ends the sending side (the peer reads end of stream) and keeps receiving.
-void shutdown_send(SocketHandle peer);
-void close_peer(SocketHandle peer);
-// Closes with a reset: the peer's next send or receive fails.
-void reset_peer(SocketHandle peer);
-
 }  // namespace platform

@@ -2,14 +2,12 @@
 
 #include <climits>
 
-void button_does_nothing(int) {}
-
 void init_button(Button& button, const Image& image, ButtonKind kind, ButtonClick on_click) {
   button.width = image.width;
   button.height = image.height;
   button.image = image.pixels;
   button.toggle = kind == ButtonKind::toggle ? 1 : 0;
-  button.on_click = on_click != nullptr ? on_click : button_does_nothing;
+  button.on_click = on_click;
   button.state = 0;
   button.held = 0;
   button.last_cursor_x = -1;

@@ -17,8 +17,9 @@
 // The class takes no double clicks: a double click arrives as two presses and
 // two releases, so a toggle switches twice and ends where it started.
 #pragma once
+#include "base/callback.h"
+#include "base/canvas.h"
 #include "platform/window_host.h"
-#include "ui/canvas.h"
 #include "ui/font.h"
 #include "ui/tooltip.h"
 
@@ -27,9 +28,8 @@ constexpr int kControlTimerId = 1;
 constexpr int kControlTimerPeriodMs = 250;
 
 // Called after every release with the button's state then (always 0 for a
-// push button). Owners that need no action pass button_does_nothing.
-using ButtonClick = void (*)(int state);
-void button_does_nothing(int state);
+// push button). Owners that need no action pass the default callback.
+using ButtonClick = Callback<void(int state)>;
 
 enum class ButtonKind { push, toggle };
 
@@ -41,7 +41,7 @@ struct Button final : platform::WindowHandler {
   int state = 0;                         // 0 up / off, 1 down / on
   int toggle = 0;                        // non-zero: toggle button; 0: push button
   const Colour* image = nullptr;         // the face, width x height, constant artwork
-  ButtonClick on_click = button_does_nothing;  // never nullptr
+  ButtonClick on_click;                  // does nothing by default
   Tooltip tooltip;                       // the help text and its popup
   int last_cursor_x = -1;                // pointer's screen position at the previous tick
   int last_cursor_y = -1;

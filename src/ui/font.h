@@ -2,7 +2,7 @@
 // pixel onto a Canvas. Nothing erases a background: pixels without ink and
 // key-coloured image pixels are left as they were.
 #pragma once
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 constexpr int kGlyphWidth = 6;
 constexpr int kGlyphHeight = 8;

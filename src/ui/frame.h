@@ -5,7 +5,7 @@
 #pragma once
 #include "platform/window_host.h"
 #include "ui/artwork.h"
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 // The system sizes the frame takes its band thickness from.
 struct FrameMetrics {

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "core/parts.h"
-#include "core/status_line.h"
 #include "ui/button.h"
 #include "ui/font.h"
 
@@ -23,14 +21,8 @@ constexpr Colour kBevelInnerDark = rgb(0, 0, 5);
 constexpr Colour kBevelOuterLight = rgb(32, 32, 64);
 constexpr Colour kBevelInnerLight = rgb(64, 64, 96);
 
+// Serial numbers of the "lcdmutex%d" names, program-wide.
 std::atomic<int> g_lcd_serial{0};
-std::atomic<GatewayAt> g_gateway_at{nullptr};
-
-StatusDisplay g_status_hook{};
-LcdDisplay* g_status_lcd = nullptr;
-// The mutex of the last status display destroyed, kept for a sender that
-// was already waiting for it in post_status.
-std::unique_ptr<platform::SystemMutex> g_retired_status_mutex;
 
 // Holds the display's mutex; a record without one (never set up, or
 // destroyed) is left unguarded rather than dereferenced.
@@ -56,11 +48,6 @@ void repaint(LcdDisplay& lcd) {
   if (lcd.host != nullptr) lcd.host->invalidate(lcd.window);
 }
 
-int counter_gateway() {
-  const GatewayAt source = g_gateway_at.load();
-  return source != nullptr ? source(0) : 0;
-}
-
 // The caret may lie beyond a text that set_lcd_text shortened on a
 // read-only display; edits start from a caret inside the text.
 void keep_caret_in_text(LcdDisplay& lcd, int length) {
@@ -83,10 +70,6 @@ void draw_cell(Canvas& canvas, const LcdDisplay& lcd, int cell, unsigned char co
   draw_glyph(canvas, 3, 3, cell % lcd.columns, cell / lcd.columns, code, kInk);
 }
 
-void show_status_text(void* context, const char* text) {
-  set_lcd_text(*static_cast<LcdDisplay*>(context), text);
-}
-
 }  // namespace
 
 void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editable, int capacity) {
@@ -101,8 +84,7 @@ void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editabl
   lcd.insert_mode = 1;
   lcd.blink = 0;
   lcd.text[0] = '\0';
-  lcd.chars_counter = nullptr;
-  lcd.parts_counter = nullptr;
+  lcd.on_change = {};
   lcd.last_cursor_x = -1;
   lcd.last_cursor_y = -1;
   lcd.rest_ticks = 0;
@@ -139,50 +121,21 @@ void move_lcd(LcdDisplay& lcd, int x, int y) {
 }
 
 void destroy_lcd(LcdDisplay& lcd) {
-  bool keep_mutex = false;
-  if (g_status_lcd == &lcd) {
-    // A sender may be waiting for this mutex inside post_status: detach
-    // while holding it, and keep the mutex alive for that late sender.
-    LcdLock guard(lcd);
-    attach_status_display(nullptr);
-    g_status_lcd = nullptr;
-    keep_mutex = true;
-  }
   if (lcd.host != nullptr) {
     // The popup would otherwise outlive the record it paints from.
     lcd.host->destroy_window(lcd.tooltip.window);
     lcd.host->destroy_window(lcd.window);
   }
-  lcd.chars_counter = nullptr;
-  lcd.parts_counter = nullptr;
-  if (keep_mutex) {
-    g_retired_status_mutex = std::move(lcd.mutex);
-  } else {
-    lcd.mutex.reset();
+  {
+    LcdLock guard(lcd);
+    lcd.on_change = {};
   }
+  lcd.mutex.reset();
 }
 
-void link_lcd_counters(LcdDisplay& lcd, LcdDisplay* chars_counter, LcdDisplay* parts_counter) {
+void set_lcd_on_change(LcdDisplay& lcd, Callback<void()> on_change) {
   LcdLock guard(lcd);
-  lcd.chars_counter = chars_counter;
-  lcd.parts_counter = parts_counter;
-}
-
-void set_lcd_gateway_source(GatewayAt gateway_at) { g_gateway_at.store(gateway_at); }
-
-void refresh_lcd_counters(LcdDisplay& lcd) {
-  LcdLock guard(lcd);
-  if (lcd.chars_counter == nullptr) return;
-  const int parts = count_parts(lcd.text, counter_gateway());
-  const int length = counted_length(lcd.text, parts);
-  char shown[16];
-  std::snprintf(shown, sizeof shown, "%03d", length);
-  set_lcd_text(*lcd.chars_counter, shown);
-  if (lcd.parts_counter != nullptr) {
-    std::snprintf(shown, sizeof shown, "%02d", parts);
-    set_lcd_text(*lcd.parts_counter, shown);
-  }
-  repaint(lcd);
+  lcd.on_change = on_change;
 }
 
 void set_lcd_text(LcdDisplay& lcd, const char* text) {
@@ -196,7 +149,7 @@ void set_lcd_text(LcdDisplay& lcd, const char* text) {
     lcd.first_visible = std::max(0, static_cast<int>(length) - cells_of(lcd) + 1);
     repaint(lcd);
   }
-  if (lcd.chars_counter != nullptr) refresh_lcd_counters(lcd);
+  lcd.on_change();
 }
 
 std::string lcd_text(LcdDisplay& lcd) {
@@ -224,7 +177,7 @@ void insert_lcd_char(LcdDisplay& lcd, unsigned char c) {
   }
   ++lcd.caret;
   if (lcd.caret >= lcd.first_visible + cells_of(lcd)) ++lcd.first_visible;
-  if (lcd.chars_counter != nullptr) refresh_lcd_counters(lcd);
+  lcd.on_change();
 }
 
 void paste_lcd_text(LcdDisplay& lcd, const char* bytes, std::size_t length) {
@@ -319,7 +272,7 @@ bool lcd_key_down(LcdDisplay& lcd, int key, platform::KeyModifiers modifiers) {
         --caret;
         remove_char_at(lcd, caret, length);
         text_changed = true;
-        refresh_lcd_counters(lcd);
+        lcd.on_change();
         if (caret < first) --first;
       }
       break;
@@ -329,7 +282,7 @@ bool lcd_key_down(LcdDisplay& lcd, int key, platform::KeyModifiers modifiers) {
       if (caret < length) {
         remove_char_at(lcd, caret, length);
         text_changed = true;
-        refresh_lcd_counters(lcd);
+        lcd.on_change();
       }
       break;
     default:
@@ -372,7 +325,7 @@ void lcd_double_click(LcdDisplay& lcd) {
     lcd.text[0] = '\0';
     lcd.caret = 0;
     lcd.first_visible = 0;
-    refresh_lcd_counters(lcd);
+    lcd.on_change();
   }
   repaint(lcd);
 }
@@ -452,18 +405,6 @@ void paint_lcd(LcdDisplay& lcd, Canvas& canvas) {
       draw_cell(canvas, lcd, cell, lcd.insert_mode ? GLYPH_BLOCK_LOW : GLYPH_BLOCK_FULL);
     }
   }
-}
-
-int attach_lcd_status_display(LcdDisplay& lcd) {
-  if (lcd.rows != kStatusLines || lcd.columns != kStatusColumns || lcd.editable ||
-      lcd.mutex == nullptr) {
-    return -1;
-  }
-  set_lcd_text(lcd, status_snapshot().text);
-  g_status_hook = StatusDisplay{lcd.mutex.get(), show_status_text, &lcd};
-  g_status_lcd = &lcd;
-  attach_status_display(&g_status_hook);
-  return 0;
 }
 
 void LcdDisplay::on_paint(Canvas& canvas) {

@@ -15,9 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "base/callback.h"
+#include "base/canvas.h"
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
-#include "ui/canvas.h"
 #include "ui/tooltip.h"
 
 constexpr const char* kLcdClassName = "VorlixLiquidCrystalDisplay";
@@ -52,8 +53,10 @@ struct LcdDisplay final : platform::WindowHandler {
   int blink = 0;                         // caret blink phase, 0 or 1
   char text[kLcdTextSize] = {};          // zero-terminated, at most 998 characters;
                                          // owners read it on the GUI thread
-  LcdDisplay* chars_counter = nullptr;   // shows the counted length (message field only)
-  LcdDisplay* parts_counter = nullptr;   // shows the number of parts (message field only)
+  // Called after every change of the text (typing, pasting, deleting,
+  // emptying, set_lcd_text), on the thread that made it, with the mutex
+  // held. The message field's counters follow it this way.
+  Callback<void()> on_change;
   Tooltip tooltip;                       // help text
   int last_cursor_x = -1;                // pointer's screen position at the previous tick
   int last_cursor_y = -1;
@@ -87,20 +90,12 @@ int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window par
                const char* help_text);
 // Moves the window keeping its size, and repaints.
 void move_lcd(LcdDisplay& lcd, int x, int y);
-// Destroys the window and its tooltip and closes the mutex. Detaches the
-// display from the status line first if it shows it.
+// Destroys the window and its tooltip and closes the mutex (a display that
+// shows the status line is detached from it first, by its owner).
 void destroy_lcd(LcdDisplay& lcd);
 
-// The message field's two counters.
-void link_lcd_counters(LcdDisplay& lcd, LcdDisplay* chars_counter, LcdDisplay* parts_counter);
-// Writes counted_length ("%03d") and count_parts ("%02d") of the text into
-// the linked counters, for the gateway that stands first in the servers
-// panel. Does nothing without linked counters.
-void refresh_lcd_counters(LcdDisplay& lcd);
-// Where the counters take their gateway from: gateway_at(0) is the index of
-// the servers panel's first entry. nullptr (the start) means gateway 0.
-using GatewayAt = int (*)(int position);
-void set_lcd_gateway_source(GatewayAt gateway_at);
+// Sets the change callback, under the mutex.
+void set_lcd_on_change(LcdDisplay& lcd, Callback<void()> on_change);
 
 // Replaces the text (cut to 998 characters; the capacity does not apply).
 // An editable display puts the caret at the end and scrolls to it; a
@@ -135,7 +130,3 @@ void paint_lcd(LcdDisplay& lcd, Canvas& canvas);
 // width x height pixels.
 Colour lcd_cell_colour(int look, int column, int row, int width, int height);
 Colour lcd_glass_colour(int look);
-
-// Shows the status line in a 10 x 80 read-only display: post_status then
-// holds the display's mutex and sets its text. -1 for any other display.
-int attach_lcd_status_display(LcdDisplay& lcd);

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/window_host.h"
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 // The permutation of value noise the texture uses (Peachey's table).
 extern const unsigned char kNoisePermutation[256];

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "ui/font.h"
 
 namespace {

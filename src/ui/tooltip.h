@@ -4,7 +4,7 @@
 // Hidden is a size of 0 x 0; shown is the text's size.
 #pragma once
 #include "platform/window_host.h"
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 constexpr int kTooltipTextSize = 1024;
 

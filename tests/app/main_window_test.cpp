@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "core/sender.h"
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "platform/headless/headless_host.h"
 #include "ui/artwork.h"
 #include "ui/font.h"
@@ -66,7 +66,6 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_settings();
-    set_lcd_gateway_source(nullptr);
     free_background_texture();
     make_credits(0, main.credits, sizeof main.credits);
     ASSERT_EQ(build_main_window(main, host, platform::show::normal), 0);
@@ -125,7 +124,6 @@ TEST_F(MainWindowTest, IsTheVersionWindowAtTheOriginInFront) {
   EXPECT_EQ(r.height(), 201);
   EXPECT_TRUE(host.is_visible(main.window));
   EXPECT_EQ(settings().help_shown, 1);  // no settings file: help on
-  EXPECT_EQ(main_window(), &main);
   EXPECT_TRUE(program_in_front(host));
 }
 
@@ -158,7 +156,7 @@ TEST_F(MainWindowTest, PaintsHelpBandTitleAddressAndCredits) {
 }
 
 TEST_F(MainWindowTest, WithoutHelpEverythingMovesUp22) {
-  set_help_shown(0);
+  set_help_shown(main, 0);
   EXPECT_EQ(settings().help_shown, 0);
   const platform::Rect r = host.window_rect(main.window);
   EXPECT_EQ(r.top, 0);
@@ -177,7 +175,7 @@ TEST_F(MainWindowTest, WithoutHelpEverythingMovesUp22) {
               kAddress, true);
   expect_image(c, 374, 12, kLabelCaracteres);
   expect_image(c, 306, 83, kLabelTelefono);
-  set_help_shown(1);
+  set_help_shown(main, 1);
   EXPECT_EQ(host.window_rect(main.window).height(), 201);
   EXPECT_EQ(host.compose_client(main.window).pixel(0, 0), kHelpBandColour);
 }
@@ -234,7 +232,6 @@ TEST_F(MainWindowTest, FrameSpotsCloseAndMinimise) {
   EXPECT_FALSE(host.is_window(main.window));
   EXPECT_EQ(main.window, nullptr);
   EXPECT_EQ(host.quit_code(), 0);
-  EXPECT_EQ(main_window(), nullptr);
   EXPECT_FALSE(program_in_front(host));
 }
 
@@ -254,7 +251,7 @@ TEST_F(MainWindowTest, WebAddressClickOpensTheBareHost) {
       {0, 300, 118, false},
   };
   for (const Case& k : cases) {
-    set_help_shown(k.help);
+    set_help_shown(main, k.help);
     const std::size_t before = host.shell_open_calls().size();
     host.click(main.window, k.x, k.y);
     const std::size_t after = host.shell_open_calls().size();
@@ -264,7 +261,7 @@ TEST_F(MainWindowTest, WebAddressClickOpensTheBareHost) {
     }
   }
   // A right click opens nothing.
-  set_help_shown(1);
+  set_help_shown(main, 1);
   host.click(main.window, 300, 145, platform::MouseButton::right);
   EXPECT_EQ(host.shell_open_calls().size(), 4u);
 }
@@ -570,8 +567,7 @@ TEST(MainWindowBuild, AControlThatCannotBeCreatedFailsTheBuildAndLeavesNothing) 
       ADD_FAILURE() << failing << ": " << inner.spec_of(w).class_name << " is left";
     }
     EXPECT_EQ(main.window, nullptr);
-    EXPECT_EQ(main_window(), nullptr);
-    EXPECT_FALSE(inner.quit_code().has_value()) << failing;
+      EXPECT_FALSE(inner.quit_code().has_value()) << failing;
     EXPECT_FALSE(program_in_front(inner));
     for (LcdDisplay& lcd : main.lcds) EXPECT_EQ(lcd.mutex, nullptr) << failing;
   }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -19,12 +20,8 @@ class CommandLineTest : public testing::Test {
  protected:
   void SetUp() override {
     g_out.clear();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vorlix_cmdline_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
     message_ = write("msg.txt", "Hola, ¿qué tal?");
   }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
 
   std::string write(const char* name, const std::string& content) {
     const std::filesystem::path path = folder_ / name;
@@ -34,7 +31,8 @@ class CommandLineTest : public testing::Test {
 
   int parse(const std::string& line) { return build_job_from_command_line(line.c_str(), &job_, collect); }
 
-  std::filesystem::path folder_;
+  TempFolder temp_{"vorlix-cmdline"};
+  const std::filesystem::path& folder_ = temp_.path();
   std::string message_;
   SendJob job_;
 };

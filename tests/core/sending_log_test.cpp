@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -99,13 +100,8 @@ TEST(LogEntryTest, FailureColourWordAndWholeSeconds) {
 class SendingLogTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vorlix-log-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     path_ = (folder_ / "log.html").string();
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   // The file as the program reads it: line ends as one line feed.
   std::string read_log() const {
@@ -152,7 +148,8 @@ class SendingLogTest : public testing::Test {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
   }
 
-  fs::path folder_;
+  TempFolder temp_{"vorlix-log"};
+  const std::filesystem::path& folder_ = temp_.path();
   std::string path_;
 };
 

@@ -30,18 +30,11 @@ toggled_shot="$artifacts/main_window_toggled.png"
 minimised_shot="$artifacts/main_window_minimised.png"
 rm -f "$shot" "$typed_shot" "$toggled_shot" "$minimised_shot"
 
-export WINEPREFIX="$build/wineprefix-windowed"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$here/../../scripts/lib.sh"
+setup_wine_prefix "$build/wineprefix"
 wineserver -k 2>/dev/null || true
-
-display=""
-for n in $(seq 120 199); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display
+start_xvfb || { echo "FAIL: no display"; exit 1; }
+xvfb=$XVFB_PID
 
 work=$(mktemp -d)
 program_pid=""
@@ -53,18 +46,6 @@ cleanup() {
 }
 trap cleanup EXIT
 
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1
-  wineserver -w
-fi
-# Without a window manager Wine must draw the non-client area itself, as
-# Windows does, so that the program's own frame is painted and clicked; and
-# it must manage no window, or every popup shown or destroyed (each control
-# has a tooltip) waits for a window manager in vain, a second or more each.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Settings with the proxy on at loopback (flags: the first-start ones plus
 # the proxy bit), so that nothing the program might send leaves the machine.

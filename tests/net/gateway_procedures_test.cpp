@@ -18,8 +18,9 @@
 
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
-#include "platform/socket.h"
+#include "platform/socket_testing.h"
 #include "support/browser_requests.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -146,13 +147,8 @@ const char* const kMovistarPage =
 class GatewayProceduresTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vorlix-gw-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     reply_page_ = (folder_ / "respuesta.html").string();
   }
-  void TearDown() override { fs::remove_all(folder_); }
 
   ProcedureSettings settings_for(int port) const { return ProcedureSettings{{5, 5, port}, reply_page_.c_str()}; }
 
@@ -179,7 +175,8 @@ class GatewayProceduresTest : public testing::Test {
   }
   void set_reply_page(const std::string& text) const { std::ofstream(reply_page_, std::ios::binary) << text; }
 
-  fs::path folder_;
+  TempFolder temp_{"vorlix-gw"};
+  const std::filesystem::path& folder_ = temp_.path();
   std::string reply_page_;
 };
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
-#include "platform/socket.h"
+#include "base/status_line.h"
+#include "platform/socket_testing.h"
 #include "support/browser_requests.h"
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
+#include "support/refusing_port.h"
 
 namespace {
 
@@ -210,8 +211,8 @@ INSTANTIATE_TEST_SUITE_P(Statuses, FetchReplyTest, testing::ValuesIn(kFetchCases
 
 TEST_F(HttpClientTest, RedirectThroughAProxyAsksItForTheAbsoluteTargetInACleanBuffer) {
   // Web hosts are reached only through the proxy: their own port refuses.
-  int closed_port = 0;
-  platform::close_listener(platform::open_listener(&closed_port));
+  const RefusingPort refusing;
+  const int closed_port = refusing.port();
   const struct {
     std::string location;
     std::string target;  // of the redirected request
@@ -275,8 +276,8 @@ TEST_F(HttpClientTest, RedirectWhoseTargetStaysSilentHasNoBody) {
 }
 
 TEST_F(HttpClientTest, RedirectWhoseTargetRefusesFailsWithTheConnectLine) {
-  int closed_port = 0;
-  platform::close_listener(platform::open_listener(&closed_port));
+  const RefusingPort refusing;
+  const int closed_port = refusing.port();
   serve({{await_request_step(), send_step("HTTP/1.1 302 Found\r\nLocation: /otra\r\n\r\n"), close_step()}});
   const Connection conn = open();
   ASSERT_EQ(send_get(conn, "web.example", "/", "127.0.0.1"), 0);
@@ -316,8 +317,8 @@ TEST_F(HttpClientTest, SilentCookiePageStillGivesTheCookiesThatArrived) {
 }
 
 TEST_F(HttpClientTest, CookiePageThatCannotBeReachedFails) {
-  int closed_port = 0;
-  platform::close_listener(platform::open_listener(&closed_port));
+  const RefusingPort refusing;
+  const int closed_port = refusing.port();
   std::string cookies = "stale";
   EXPECT_EQ(collect_cookies("127.0.0.1", "h", "/c", "", "127.0.0.1", closed_port, &cookies, waits()), -1);
   EXPECT_EQ(cookies, "");

@@ -6,25 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 #include "platform/clock.h"
-#include "platform/socket.h"
+#include "platform/socket_testing.h"
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
+#include "support/refusing_port.h"
 
 namespace {
 
 // A label longer than 63 characters: no resolver sends a query for it and it
 // is no dotted address either.
 const std::string kNoSuchHost = std::string(70, 'x') + ".invalid";
-
-// A loopback port where nobody listens.
-int closed_port() {
-  int port = 0;
-  const platform::SocketHandle s = platform::open_listener(&port);
-  platform::close_listener(s);
-  return port;
-}
 
 bool same_counts(platform::SocketCounts a, platform::SocketCounts b) {
   return a.startups == b.startups && a.sockets == b.sockets;
@@ -88,9 +81,9 @@ class SocketFailureTest : public SocketLayerTest, public testing::WithParamInter
 
 TEST_P(SocketFailureTest, PostsItsLineAndLeavesNothingOpen) {
   const FailureCase& f = GetParam();
-  const int port = closed_port();
+  const RefusingPort refusing;
   f.fault();
-  EXPECT_EQ(f.run(port), -1);
+  EXPECT_EQ(f.run(refusing.port()), -1);
   EXPECT_EQ(posted(), f.line == nullptr ? Lines{} : Lines{f.line});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/system_mutex.h"
 #include "platform/thread.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST(PlatformThreadTest, ASmallStackRequestStillFormats) {
 }
 
 TEST(PlatformMutexTest, IsRecursiveAndExcludesOtherThreads) {
-  platform::SystemMutex mutex("vorlixtestmutex0");
+  platform::SystemMutex mutex(unique_name("vorlixtestmutex").c_str());
   std::atomic<int> inside{0};
   mutex.lock();
   mutex.lock();  // the owner takes it again without waiting
@@ -57,19 +58,14 @@ TEST(PlatformMutexTest, IsRecursiveAndExcludesOtherThreads) {
 
 class PlatformFilesTest : public testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("vorlix_files_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
   std::string read(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
   }
-  std::filesystem::path folder_;
+  TempFolder temp_{"vorlix-files"};
+  const std::filesystem::path& folder_ = temp_.path();
 };
 
 TEST_F(PlatformFilesTest, TempFileReplacesAnExistingFile) {

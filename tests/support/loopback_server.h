@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/socket.h"
+#include "platform/socket_testing.h"
 
 struct ServerStep {
   enum Kind {

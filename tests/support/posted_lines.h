@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/status_line.h"
+#include "base/status_line.h"
 
 using Lines = std::vector<std::string>;
 

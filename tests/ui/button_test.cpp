@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless_host.h"
 #include "ui/tooltip.h"
 
 namespace {
 
 std::vector<int> g_clicks;
-void record_click(int state) { g_clicks.push_back(state); }
+const ButtonClick record_click{[](void*, int state) { g_clicks.push_back(state); }, nullptr};
 
 // A 4 x 3 face, bottom row first; K marks transparent pixels.
 constexpr Colour K = IMAGE_KEY_COLOUR;
@@ -152,7 +152,7 @@ TEST_F(ButtonTest, WindowIsOneRowTallerThanTheImageAlsoAfterAMove) {
 TEST(ButtonPaint, LeavesPixelsItDoesNotPaint) {
   constexpr Colour kBefore = rgb(1, 2, 3);
   Button button;
-  init_button(button, kFaceImage, ButtonKind::toggle, button_does_nothing);
+  init_button(button, kFaceImage, ButtonKind::toggle, ButtonClick{});
 
   MemoryCanvas up(4, 4, kBefore);
   paint_button(button, up);

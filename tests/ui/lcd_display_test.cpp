@@ -9,9 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
-#include "core/status_line.h"
-#include "net/gateway_table.h"
+#include "base/settings.h"
+#include "base/status_line.h"
 #include "platform/headless/headless_host.h"
 #include "ui/button.h"
 #include "ui/font.h"
@@ -354,70 +353,43 @@ TEST_F(LcdTest, GlassCellsAndBevelInBothLooks) {
   EXPECT_EQ(lcd_cell_colour(kLcdLit, 40, 5, 487, 87), rgb(204, 204, 0));
 }
 
-// ----------------------------------------------------------------- counters
+// ----------------------------------------------------------------- change callback
 
-class LcdCounters : public LcdTest {
- protected:
-  void SetUp() override {
-    LcdTest::SetUp();
-    settings().numbering = 0;
-    settings().signature_on = 0;
-    init_lcd(message, 7, 57, 1, 1, 999);
-    init_lcd(chars, 1, 3, 1, 0, 999);
-    init_lcd(parts, 1, 2, 1, 0, 999);
-    link_lcd_counters(message, &chars, &parts);
-  }
-  LcdDisplay message, chars, parts;
-};
-
-TEST_F(LcdCounters, FollowEveryChangeAndADoubleClickResetsThem) {
-  refresh_lcd_counters(message);
-  EXPECT_EQ(lcd_text(chars), "000");
-  type(message, letters(141));  // gateway 0 takes 140 per part
-  EXPECT_EQ(lcd_text(chars), "141");
-  EXPECT_EQ(lcd_text(parts), "02");
-  lcd_key_down(message, key::back, {});
-  EXPECT_EQ(lcd_text(chars), "140");
-  EXPECT_EQ(lcd_text(parts), "01");
-  lcd_key_down(message, key::home, {});
-  lcd_key_down(message, key::del, {});
-  EXPECT_EQ(lcd_text(chars), "139");
-  lcd_double_click(message);
-  EXPECT_EQ(lcd_text(message), "");
-  EXPECT_EQ(message.caret, 0);
-  EXPECT_EQ(lcd_text(chars), "000");
-  EXPECT_EQ(lcd_text(parts), "01");
+// Every path that changes the text calls on_change once per change, with
+// the display's mutex held; moves and refused characters do not.
+TEST_F(LcdTest, ChangeCallbackFollowsEveryEditOfTheText) {
+  struct Seen {
+    LcdDisplay* lcd;
+    std::vector<std::string> texts;
+  };
+  LcdDisplay lcd;
+  init_lcd(lcd, 1, 20, 0, 1, 31);
+  Seen seen{&lcd, {}};
+  set_lcd_on_change(lcd, {[](void* c) {
+                            auto* s = static_cast<Seen*>(c);
+                            s->texts.push_back(s->lcd->text);
+                          },
+                          &seen});
+  type(lcd, "12a3");  // 'a' is refused by a digits-only display
+  lcd_key_down(lcd, key::left, {});
+  lcd_key_down(lcd, key::back, {});
+  lcd_key_down(lcd, key::del, {});
+  lcd_key_down(lcd, key::home, {});
+  lcd_key_down(lcd, key::back, {});  // nothing before the caret
+  paste_lcd_text(lcd, "45", 2);
+  set_lcd_text(lcd, "9");
+  lcd_double_click(lcd);
+  EXPECT_EQ(seen.texts, (std::vector<std::string>{"1", "12", "123", "13", "1", "41", "451", "9", ""}));
 }
 
-TEST_F(LcdCounters, FourDigitsShowThreeCellsWithTheRightTriangle) {
-  settings().signature_on = 1;
-  std::strcpy(settings().signature, "ab");
-  set_lcd_text(message, std::string(998, 'x').c_str());
-  EXPECT_EQ(lcd_text(chars), "1001");
+TEST_F(LcdTest, ANumberWiderThanTheDisplayEndsInTheRightTriangle) {
+  LcdDisplay chars;
+  init_lcd(chars, 1, 3, 1, 0, 999);
+  set_lcd_text(chars, "1001");
   const MemoryCanvas canvas = painted(chars);
   EXPECT_TRUE(cell_shows(canvas, chars, 0, {'1'}));
   EXPECT_TRUE(cell_shows(canvas, chars, 1, {'0'}));
   EXPECT_TRUE(cell_shows(canvas, chars, 2, {'0', GLYPH_ARROW_RIGHT}));
-}
-
-int g_first_gateway = 0;
-int first_gateway(int) { return g_first_gateway; }
-
-TEST_F(LcdCounters, UseTheGatewayTheServersPanelPutsFirst) {
-  // A gateway that takes fewer characters per part than gateway 0.
-  GatewayDescriptor zero, other;
-  ASSERT_EQ(load_descriptor(0, &zero), 0);
-  for (g_first_gateway = 1; g_first_gateway < 10; ++g_first_gateway) {
-    ASSERT_EQ(load_descriptor(g_first_gateway, &other), 0);
-    if (other.max_chars < zero.max_chars) break;
-  }
-  ASSERT_LT(g_first_gateway, 10);
-  set_lcd_gateway_source(first_gateway);
-  type(message, letters(other.max_chars + 1));
-  EXPECT_EQ(lcd_text(parts), "02");
-  set_lcd_gateway_source(nullptr);
-  refresh_lcd_counters(message);
-  EXPECT_EQ(lcd_text(parts), "01");
 }
 
 // ----------------------------------------------------------------- through the host
@@ -563,7 +535,7 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
 // Which events ask for a repaint at once rather than at the next tick.
 struct RepaintCase {
   const char* name;
-  int editable;  // 2: editable with the two counters linked
+  int editable;
   void (*act)(platform::HeadlessHost& host, LcdDisplay& lcd);
   bool repaints;
 };
@@ -572,11 +544,8 @@ class LcdRepaints : public LcdWindowTest, public testing::WithParamInterface<Rep
 
 TEST_P(LcdRepaints, OnlyWhatChangesSomething) {
   const RepaintCase& c = GetParam();
-  LcdDisplay lcd, chars, parts;
+  LcdDisplay lcd;
   ASSERT_EQ(create_lcd(lcd, host, parent_window, 10, 10, 1, 20, 1, c.editable, 31, ""), 0);
-  init_lcd(chars, 1, 3, 1, 0, 999);
-  init_lcd(parts, 1, 2, 1, 0, 999);
-  if (c.editable == 2) link_lcd_counters(lcd, &chars, &parts);
   set_lcd_text(lcd, "abc");  // an editable display's caret goes to the end
   host.set_focus(lcd.window);
   host.update_window(lcd.window);
@@ -603,8 +572,6 @@ const RepaintCase kRepaints[] = {
     {"DoubleClick", 1,
      [](platform::HeadlessHost& h, LcdDisplay& l) { h.double_click(l.window, 1, 1); }, true},
     {"FocusLost", 1, [](platform::HeadlessHost& h, LcdDisplay&) { h.set_focus(nullptr); }, true},
-    {"CountersRefreshed", 2, [](platform::HeadlessHost&, LcdDisplay& l) { refresh_lcd_counters(l); },
-     true},
     {"ReadOnlyFocusLost", 0, [](platform::HeadlessHost& h, LcdDisplay&) { h.set_focus(nullptr); },
      true},
     {"ReadOnlyFocusGained", 0,
@@ -624,24 +591,7 @@ INSTANTIATE_TEST_SUITE_P(Events, LcdRepaints, testing::ValuesIn(kRepaints),
                            return info.param.name;
                          });
 
-// ----------------------------------------------------------------- status line
-
-TEST_F(LcdTest, StatusLineShowsInAnAttachedDisplay) {
-  LcdDisplay status, other;
-  init_lcd(status, kStatusLines, kStatusColumns, 1, 0, 20);
-  init_lcd(other, 1, 20, 1, 0, 20);
-  EXPECT_EQ(attach_lcd_status_display(other), -1);
-  post_status("antes");
-  ASSERT_EQ(attach_lcd_status_display(status), 0);
-  EXPECT_EQ(lcd_text(status).substr(0, 5), "antes");
-  post_status("Listo.");
-  const std::string shown = lcd_text(status);
-  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kStatusSize));
-  EXPECT_EQ(shown.substr(80, 6), "Listo.");
-  destroy_lcd(status);
-  post_status("despues");  // still works, now without a display
-  EXPECT_EQ(status_snapshot().count, 3);
-}
+// ----------------------------------------------------------------- threads
 
 // Whether a text is one of the worker's texts, whole, after at most one
 // edit of the GUI thread: a trailing 'x' typed, or its last letter removed.

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings.h"
+#include "base/settings.h"
 #include "platform/headless/headless_host.h"
 #include "ui/font.h"
 

@@ -14,7 +14,7 @@
 
 #include "png_writer.h"
 #include "ui/artwork.h"
-#include "ui/canvas.h"
+#include "base/canvas.h"
 #include "ui/font.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/window_host.h"
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 namespace platform {
 

@@ -1,7 +1,7 @@
 // Native program entry: the arguments joined by spaces are the command line.
 #include <string>
 
-#include "app/startup.h"
+#include "platform/entry.h"
 
 int main(int argc, char** argv) {
   std::string line;
@@ -9,5 +9,5 @@ int main(int argc, char** argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
-  return vorlix_main(line.c_str());
+  return program_main(line.c_str(), 1);
 }

@@ -1,4 +1,5 @@
 #include "platform/socket.h"
+#include "platform/socket_probe.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -17,10 +18,6 @@
 namespace platform {
 namespace {
 
-std::atomic<int> g_startups{0};
-std::atomic<int> g_sockets{0};
-std::atomic<bool> g_fail_startup{false};
-std::atomic<bool> g_fail_socket{false};
 
 int fd_of(SocketHandle socket) { return static_cast<int>(socket); }
 
@@ -40,18 +37,18 @@ WaitResult wait_for(SocketHandle socket, short events, int milliseconds) {
 }  // namespace
 
 bool sockets_startup() {
-  if (g_fail_startup.exchange(false)) return false;
-  ++g_startups;
+  if (socket_probe.fail_next_startup.exchange(false)) return false;
+  ++socket_probe.startups;
   return true;
 }
 
-void sockets_cleanup() { --g_startups; }
+void sockets_cleanup() { --socket_probe.startups; }
 
 SocketHandle open_stream_socket() {
-  if (g_fail_socket.exchange(false)) return kNoSocket;
+  if (socket_probe.fail_next_socket.exchange(false)) return kNoSocket;
   const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (fd < 0) return kNoSocket;
-  ++g_sockets;
+  ++socket_probe.sockets;
   return fd;
 }
 
@@ -133,52 +130,7 @@ int receive_some(SocketHandle socket, char* buffer, int room) {
 
 void close_socket(SocketHandle socket) {
   ::close(fd_of(socket));
-  --g_sockets;
-}
-
-SocketCounts socket_counts() { return {g_startups.load(), g_sockets.load()}; }
-void fail_next_startup() { g_fail_startup = true; }
-void fail_next_socket() { g_fail_socket = true; }
-
-SocketHandle open_listener(int* port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (fd < 0) return kNoSocket;
-  const int one = 1;
-  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  at.sin_port = 0;
-  socklen_t size = sizeof at;
-  if (::bind(fd, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || ::listen(fd, 16) != 0 ||
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-    ::close(fd);
-    return kNoSocket;
-  }
-  *port = ntohs(at.sin_port);
-  return fd;
-}
-
-void close_listener(SocketHandle listener) { ::close(fd_of(listener)); }
-
-SocketHandle accept_peer(SocketHandle listener) {
-  int fd;
-  do {
-    fd = ::accept(fd_of(listener), nullptr, nullptr);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return kNoSocket;
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
-}
-
-void shutdown_send(SocketHandle peer) { ::shutdown(fd_of(peer), SHUT_WR); }
-void close_peer(SocketHandle peer) { ::close(fd_of(peer)); }
-
-void reset_peer(SocketHandle peer) {
-  const linger now{1, 0};
-  ::setsockopt(fd_of(peer), SOL_SOCKET, SO_LINGER, &now, sizeof now);
-  ::close(fd_of(peer));
+  --socket_probe.sockets;
 }
 
 }  // namespace platform

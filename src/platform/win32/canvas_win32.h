@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 namespace platform {
 

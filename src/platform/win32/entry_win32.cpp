@@ -2,8 +2,8 @@
 // command line.
 #include <windows.h>
 
-#include "app/startup.h"
+#include "platform/entry.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int show_command) {
-  return vorlix_main(command_line, show_command);
+  return program_main(command_line, show_command);
 }

@@ -1,5 +1,6 @@
 // Windows Sockets 1.1 (wsock32). Every connection makes its own start-up.
 #include "platform/socket.h"
+#include "platform/socket_probe.h"
 
 #include <winsock.h>
 
@@ -9,10 +10,6 @@
 namespace platform {
 namespace {
 
-std::atomic<int> g_startups{0};
-std::atomic<int> g_sockets{0};
-std::atomic<bool> g_fail_startup{false};
-std::atomic<bool> g_fail_socket{false};
 
 SOCKET handle_of(SocketHandle socket) { return static_cast<SOCKET>(socket); }
 
@@ -37,22 +34,22 @@ WaitResult wait_for(SocketHandle socket, bool for_write, int milliseconds) {
 }  // namespace
 
 bool sockets_startup() {
-  if (g_fail_startup.exchange(false)) return false;
+  if (socket_probe.fail_next_startup.exchange(false)) return false;
   if (!startup_once()) return false;
-  ++g_startups;
+  ++socket_probe.startups;
   return true;
 }
 
 void sockets_cleanup() {
   WSACleanup();
-  --g_startups;
+  --socket_probe.startups;
 }
 
 SocketHandle open_stream_socket() {
-  if (g_fail_socket.exchange(false)) return kNoSocket;
+  if (socket_probe.fail_next_socket.exchange(false)) return kNoSocket;
   const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (s == INVALID_SOCKET) return kNoSocket;
-  ++g_sockets;
+  ++socket_probe.sockets;
   return static_cast<SocketHandle>(s);
 }
 
@@ -115,58 +112,7 @@ int receive_some(SocketHandle socket, char* buffer, int room) {
 
 void close_socket(SocketHandle socket) {
   closesocket(handle_of(socket));
-  --g_sockets;
-}
-
-SocketCounts socket_counts() { return {g_startups.load(), g_sockets.load()}; }
-void fail_next_startup() { g_fail_startup = true; }
-void fail_next_socket() { g_fail_socket = true; }
-
-SocketHandle open_listener(int* port) {
-  if (!startup_once()) return kNoSocket;
-  const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  if (s == INVALID_SOCKET) {
-    WSACleanup();
-    return kNoSocket;
-  }
-  sockaddr_in at;
-  std::memset(&at, 0, sizeof at);
-  at.sin_family = AF_INET;
-  at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  at.sin_port = 0;
-  int size = sizeof at;
-  if (bind(s, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 || listen(s, 16) != 0 ||
-      getsockname(s, reinterpret_cast<sockaddr*>(&at), &size) != 0) {
-    closesocket(s);
-    WSACleanup();
-    return kNoSocket;
-  }
-  *port = ntohs(at.sin_port);
-  return static_cast<SocketHandle>(s);
-}
-
-void close_listener(SocketHandle listener) {
-  closesocket(handle_of(listener));
-  WSACleanup();
-}
-
-SocketHandle accept_peer(SocketHandle listener) {
-  const SOCKET s = accept(handle_of(listener), nullptr, nullptr);
-  if (s == INVALID_SOCKET) return kNoSocket;
-  const int one = 1;
-  setsockopt(s, IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&one), sizeof one);
-  return static_cast<SocketHandle>(s);
-}
-
-void shutdown_send(SocketHandle peer) { shutdown(handle_of(peer), 1 /* SD_SEND */); }
-void close_peer(SocketHandle peer) { closesocket(handle_of(peer)); }
-
-void reset_peer(SocketHandle peer) {
-  linger now;
-  now.l_onoff = 1;
-  now.l_linger = 0;
-  setsockopt(handle_of(peer), SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&now), sizeof now);
-  closesocket(handle_of(peer));
+  --socket_probe.sockets;
 }
 
 }  // namespace platform

@@ -2,10 +2,6 @@
 // appended to from any thread.
 #pragma once
 
-namespace platform {
-class SystemMutex;
-}
-
 constexpr int kStatusLines = 10;
 constexpr int kStatusColumns = 80;
 constexpr int kStatusSize = kStatusLines * kStatusColumns;
@@ -20,7 +16,8 @@ int post_out_of_memory();
 // the whole append and hands it the 800 characters; without a display the
 // status line keeps its own lock and text.
 struct StatusDisplay {
-  platform::SystemMutex* lock;                         // recursive; taken around every append
+  void (*lock)(void* context);    // the display's recursive lock, taken around every append
+  void (*unlock)(void* context);
   void (*set_text)(void* context, const char* text);  // shows the 800 characters
   void* context;
 };

@@ -1,10 +1,8 @@
-#include "core/status_line.h"
+#include "base/status_line.h"
 
 #include <atomic>
 #include <cstring>
 #include <mutex>
-
-#include "platform/system_mutex.h"
 
 namespace {
 
@@ -16,7 +14,7 @@ struct StatusLine {
   char text[kStatusSize + 1];
   int count = 0;
   std::atomic<const StatusDisplay*> display{nullptr};
-  platform::SystemMutex own_lock;
+  std::mutex own_lock;
 
   StatusLine() {
     std::memset(text, ' ', kStatusSize);
@@ -28,12 +26,12 @@ struct StatusLine {
 class StatusGuard {
  public:
   explicit StatusGuard(StatusLine& line) : line_(line), display_(line.display.load()) {
-    if (display_ != nullptr) display_->lock->lock();
+    if (display_ != nullptr) display_->lock(display_->context);
     line_.own_lock.lock();
   }
   ~StatusGuard() {
     line_.own_lock.unlock();
-    if (display_ != nullptr) display_->lock->unlock();
+    if (display_ != nullptr) display_->unlock(display_->context);
   }
   StatusGuard(const StatusGuard&) = delete;
   StatusGuard& operator=(const StatusGuard&) = delete;
@@ -94,7 +92,7 @@ StatusSnapshot status_snapshot() {
 void reset_status_line() {
   StatusLine& s = status_line();
   s.display.store(nullptr);
-  std::lock_guard<platform::SystemMutex> guard(s.own_lock);
+  std::lock_guard<std::mutex> guard(s.own_lock);
   std::memset(s.text, ' ', kStatusSize);
   s.count = 0;
 }

@@ -1,11 +1,11 @@
-#include "core/status_line.h"
+#include "base/status_line.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <thread>
 
-#include "platform/system_mutex.h"
+#include <mutex>
 
 namespace {
 
@@ -41,6 +41,7 @@ TEST_F(StatusLineTest, CutsAtEightyAndKeepsALineBreakAsACharacter) {
 }
 
 struct Shown {
+  std::recursive_mutex lock;
   int calls = 0;
   std::string text;
 };
@@ -52,12 +53,12 @@ void show(void* context, const char* text) {
 }
 
 TEST_F(StatusLineTest, HandsTheWholeTextToAnAttachedDisplay) {
-  platform::SystemMutex lock("statustest");
   Shown shown;
-  const StatusDisplay display{&lock, show, &shown};
+  const StatusDisplay display{[](void* c) { static_cast<Shown*>(c)->lock.lock(); },
+                              [](void* c) { static_cast<Shown*>(c)->lock.unlock(); }, show, &shown};
   attach_status_display(&display);
   post_status("Listo.");
-  attach_status_display(nullptr);  // before the lock goes
+  attach_status_display(nullptr);
   post_status("otra");
   EXPECT_EQ(shown.calls, 1);
   EXPECT_EQ(shown.text, padded("Listo.") + std::string(kStatusSize - kStatusColumns, ' '));

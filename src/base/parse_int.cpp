@@ -1,4 +1,4 @@
-#include "core/parse_int.h"
+#include "base/parse_int.h"
 
 #include <climits>
 

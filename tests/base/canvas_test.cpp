@@ -1,4 +1,4 @@
-#include "ui/canvas.h"
+#include "base/canvas.h"
 
 #include <gtest/gtest.h>
 

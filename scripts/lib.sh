@@ -1,0 +1,36 @@
+# Shell helpers shared by scripts/ and tests/e2e/ (source it).
+
+# start_xvfb: starts Xvfb on a display it picks itself (-displayfd), so two
+# runs side by side never take the same one; sets DISPLAY and XVFB_PID.
+start_xvfb() {
+  local out
+  out=$(mktemp)
+  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$out" 2>/dev/null &
+  XVFB_PID=$!
+  local n=""
+  for _ in $(seq 100); do
+    n=$(head -n 1 "$out" 2>/dev/null)
+    [ -n "$n" ] && break
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  rm -f "$out"
+  [ -n "$n" ] || { echo "!! Xvfb did not start" >&2; return 1; }
+  export DISPLAY=":$n"
+}
+
+# setup_wine_prefix DIR: makes the Wine prefix once (wineboot), set for a
+# desktop without a window manager: Wine draws the non-client area itself,
+# as Windows does, so that the program's own frames are painted and clicked,
+# and manages no window, or every popup shown or destroyed waits for a
+# window manager in vain. Call it only inside the loopback-only namespace.
+setup_wine_prefix() {
+  export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [ -f "$WINEPREFIX/.vorlix-ready" ] && return 0
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.vorlix-ready"
+}

@@ -1,0 +1,22 @@
+// The message field's two counters: the counted length ("%03d") and the
+// number of parts ("%02d") of the message, on the gateway the servers panel
+// puts first. They follow every change of the message.
+#pragma once
+#include "base/callback.h"
+#include "ui/lcd_display.h"
+
+struct MessageCounters {
+  LcdDisplay* message = nullptr;
+  LcdDisplay* chars = nullptr;
+  LcdDisplay* parts = nullptr;
+  // The gateway at a position of the servers panel; gateway 0 until the
+  // panel sets it.
+  Callback<int(int position)> gateway_at;
+};
+
+// Makes the counters follow the message field's changes.
+void link_message_counters(MessageCounters& counters, LcdDisplay& message, LcdDisplay& chars,
+                           LcdDisplay& parts);
+// Writes both counters for the message as it is now (also after a change of
+// the settings or of the servers' order).
+void refresh_message_counters(MessageCounters& counters);

@@ -1,0 +1,8 @@
+// The program's start. The system's entry point (main natively, WinMain on
+// Windows) lives here because only this layer sees the system; what the
+// program then does is program_main, which the program itself defines.
+#pragma once
+
+// command_line: the text after the program's own name; show_command: one of
+// the platform::show commands. Returns the process exit code.
+int program_main(const char* command_line, int show_command);

@@ -68,7 +68,7 @@ void BM_WholeSend998Characters(benchmark::State& state) {
     fs::current_path(previous);
     return;
   }
-  set_sender_services(real_sender_services());
+  const SenderServices services = real_sender_services();
   std::string text;
   while (text.size() < 998) text += "Mañana a las ocho en la estación, ¿vale? ";
   text.resize(998);
@@ -84,7 +84,7 @@ void BM_WholeSend998Characters(benchmark::State& state) {
     job->proxy_port = sim.port();
     state.ResumeTiming();
     SendOutcome outcome{};
-    run_send_job(job, &outcome);
+    run_send_job(job, services, &outcome);
     if (outcome.whole_sent != 1) {
       state.SkipWithError("the send did not go through");
       break;

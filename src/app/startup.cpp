@@ -11,11 +11,11 @@
 int program_main(const char* command_line, int show_command) {
   const int credits_first = draw_credits_order(std::time(nullptr));
   const char* line = skip_command_line_blanks(command_line);
-  set_sender_services(real_sender_services());
   if (*line != '\0') {
     platform::console_prepare();
+    const SenderServices services = real_sender_services();
     int exit_status = kExitUsage;
-    parse_command_line(line, &exit_status);
+    parse_command_line(line, services, &exit_status);
     return exit_status;
   }
   return run_windowed_mode(show_command, credits_first);

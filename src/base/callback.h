@@ -17,6 +17,13 @@ struct Callback<Result(Args...)> {
 namespace callback_detail {
 template <auto Function>
 struct Binder;
+template <auto Function>
+struct Plain;
+template <typename Result, typename... Args, Result (*Function)(Args...)>
+struct Plain<Function> {
+  using Type = Callback<Result(Args...)>;
+  static Result call(void*, Args... args) { return Function(args...); }
+};
 template <typename Result, typename Record, typename... Args, Result (*Function)(Record&, Args...)>
 struct Binder<Function> {
   using Type = Callback<Result(Args...)>;
@@ -39,3 +46,10 @@ auto bind_callback(Record& record) {
 // action before the record it will work on exists.
 template <auto Function>
 constexpr auto callback_fn = &callback_detail::Binder<Function>::call;
+
+// The callback that calls a free function that needs no context.
+template <auto Function>
+auto plain_callback() {
+  using Plain = callback_detail::Plain<Function>;
+  return typename Plain::Type{&Plain::call, nullptr};
+}

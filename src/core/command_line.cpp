@@ -96,7 +96,7 @@ int build_job_from_command_line(const char* line, SendJob* job, void (*out)(cons
   return 0;
 }
 
-int parse_command_line(const char* line, int* exit_status) {
+int parse_command_line(const char* line, const SenderServices& services, int* exit_status) {
   if (exit_status != nullptr) *exit_status = kExitUsage;
   SendJob* job = new (std::nothrow) SendJob;
   if (job == nullptr) {
@@ -108,7 +108,7 @@ int parse_command_line(const char* line, int* exit_status) {
     return -1;
   }
   SendOutcome outcome{0, 0};
-  run_send_job(job, &outcome);  // owns and releases the job
+  run_send_job(job, services, &outcome);  // owns and releases the job
   if (exit_status != nullptr) {
     *exit_status = outcome.whole_sent ? kExitSent : outcome.parts_sent > 0 ? kExitPartlySent : kExitNotSent;
   }

@@ -17,6 +17,8 @@ constexpr int kExitPartlySent = 3;   // some parts went out, then one failed eve
 // `out` and -1 is returned; nothing is sent.
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text));
 
-// Builds the job, runs the sender on it and waits for it. 0 when a job was
-// run, -1 on an error. *exit_status (if given) gets one of kExit*.
-int parse_command_line(const char* line, int* exit_status = nullptr);
+// Builds the job, runs the sender on it with the services and waits for it.
+// 0 when a job was run, -1 on an error. *exit_status (if given) gets one of
+// kExit*.
+int parse_command_line(const char* line, const SenderServices& services,
+                       int* exit_status = nullptr);

@@ -3,14 +3,13 @@
 // on for good, so later parts start on the gateway that worked.
 #include "core/sender.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "core/parts.h"
 #include "base/status_line.h"
+#include "core/parts.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
 #include "platform/thread.h"
@@ -20,12 +19,11 @@ namespace {
 constexpr int kAttemptsPerGateway = 3;
 constexpr int kItemFailed = 2;
 constexpr std::size_t kSenderStack = 4096;
+constexpr std::size_t kReportSize = 100;  // one progress line; the excerpt is at most 23 characters
 
-SenderServices g_services{};
-
-void report(const SendJob& job, const char* text) {
+void report(const SendJob& job, const SenderServices& services, const char* text) {
   if (job.console) {
-    g_services.write_console(text, std::strlen(text));
+    services.write_console(text, std::strlen(text));
   } else {
     post_status(text);
   }
@@ -49,15 +47,108 @@ const char* display_name_of(int gateway) {
   return separator != nullptr ? separator + 1 : "";
 }
 
-bool valid_gateway(int gateway) { return gateway >= 0 && gateway < kGatewayTableSize; }
+// Where the sender stands in its job.
+struct Progress {
+  int position = 0;       // index into the job's servers; never goes back
+  int part = 1;           // the part being sent
+  int parts = 1;          // the number of parts
+  int cursor = 0;         // start of the remaining text
+  int last_gateway = -1;  // the gateway announced last
+  bool done = false;      // the whole text went out
+};
+
+// One part cut for one gateway, escaped for its form.
+struct CutPart {
+  std::string piece;    // as cut and padded, line breaks turned to spaces
+  std::string encoded;  // as the form takes it
+  int prefix_length = 0;
+};
+
+// The progress line of an attempt: accepted, failed for good on this
+// gateway, or failed with attempts left.
+void report_attempt(const SendJob& job, const SenderServices& services, int sent, int attempt,
+                    const Progress& at, const std::string& excerpt) {
+  const char* format = sent == 0 ? "Mensaje (%d/%d) \"%s...\" enviado correctamente\n"
+                       : attempt == kAttemptsPerGateway - 1
+                           ? "Mensaje (%d/%d) \"%s...\" no se ha podico enviar\n"
+                           : "Mensaje (%d/%d) \"%s...\" no se ha podico enviar.Reintentando\n";
+  char line[kReportSize];
+  std::snprintf(line, sizeof line, format, at.part, at.parts, excerpt.c_str());
+  report(job, services, line);
+}
+
+// One attempt of the part on the gateway: sent, reported and logged.
+// Returns whether the gateway accepted it.
+bool attempt_part(const SendJob& job, const SenderServices& services, int gateway,
+                  const GatewayDescriptor& descriptor, const CutPart& cut, int attempt,
+                  const Progress& at) {
+  const std::string excerpt = cut.piece.substr(0, 20) + "...";
+  const SenderServices::SendPart& send = descriptor.kind == GatewayKind::query
+                                             ? services.send_part_by_query
+                                             : services.send_part_by_form;
+  const long long started = services.now_seconds();
+  const int sent = send(descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
+                        job.proxy_host, job.proxy_port);
+  const long long ended = services.now_seconds();
+  report_attempt(job, services, sent, attempt, at, excerpt);
+  services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, display_name_of(gateway),
+                       cut.piece.c_str(), static_cast<double>(ended - started));
+  return sent == 0;
+}
+
+// Cuts the next part for the gateway and escapes it; throws bad_alloc when
+// memory runs out.
+CutPart cut_for(SendJob& job, const GatewayDescriptor& descriptor, Progress& at) {
+  const int max_chars = descriptor.max_chars;
+  if (at.part == 1) {
+    at.parts = count_parts_for(static_cast<int>(std::strlen(job.text)), max_chars, job.numbering != 0);
+  } else if (at.parts < at.part) {
+    at.parts = at.part;
+  }
+  CutPart cut;
+  cut.piece = cut_part(job.text + at.cursor, max_chars, at.part, at.parts, job.numbering != 0,
+                       job.reversed != 0, &cut.prefix_length);
+  const int escaped = descriptor.escape_twice ? url_encode_twice(cut.piece, &cut.encoded)
+                                              : url_encode(cut.piece, &cut.encoded);
+  if (escaped != 0) throw std::bad_alloc();
+  return cut;
+}
+
+// Works the parts until the text is sent or every server position failed.
+void send_parts(SendJob& job, const SenderServices& services, Progress& at, SendOutcome& result) {
+  while (!at.done) {
+    const int gateway = job.servers[at.position];
+    GatewayDescriptor descriptor;
+    if (load_descriptor(gateway, &descriptor) != 0) {
+      // Not a gateway of the table: nothing can be sent there.
+      if (++at.position >= kGatewayCount) return;
+      continue;
+    }
+    const CutPart cut = cut_for(job, descriptor, at);
+    if (gateway != at.last_gateway) {
+      char line[kReportSize];
+      std::snprintf(line, sizeof line, "Contactando con %s...\n", web_address_of(gateway).c_str());
+      report(job, services, line);
+      at.last_gateway = gateway;
+    }
+    const int remaining_length = static_cast<int>(std::strlen(job.text + at.cursor));
+    for (int attempt = 0; attempt < kAttemptsPerGateway; ++attempt) {
+      if (attempt_part(job, services, gateway, descriptor, cut, attempt, at)) {
+        at.done = advance_part(job.text, &at.cursor, remaining_length, descriptor.max_chars,
+                               cut.prefix_length, job.reversed != 0);
+        ++result.parts_sent;
+        ++at.part;
+        break;
+      }
+      if (attempt == kAttemptsPerGateway - 1) ++at.position;
+    }
+    if (at.position >= kGatewayCount) return;
+  }
+}
 
 }  // namespace
 
-void set_sender_services(const SenderServices& services) { g_services = services; }
-const SenderServices& sender_services() { return g_services; }
-
-int run_send_job(SendJob* job, SendOutcome* outcome) {
-  const SenderServices& services = g_services;
+int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outcome) {
   SendOutcome result{0, 0};
   const auto finish = [&](int code) {
     if (outcome != nullptr) *outcome = result;
@@ -65,88 +156,27 @@ int run_send_job(SendJob* job, SendOutcome* outcome) {
     return code;
   };
 
+  // 1. The network, or the proxy, must answer; the check reports why not.
   const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port)
                                                : services.check_direct();
   if (check != 0) {
     services.set_outbox_state(job->outbox_id, kItemFailed);
     return finish(-1);
   }
-  report(*job, "Enviando Mensaje...\n");
+  report(*job, services, "Enviando Mensaje...\n");
 
-  int position = 0;
-  int part = 1;
-  int parts = 1;
-  int cursor = 0;
-  int last_gateway = -1;
-  bool done = false;
-  char line[100];  // one progress line; the excerpt is at most 23 characters
-
+  // 2. The parts, gateway after gateway.
+  Progress at;
   try {
-    while (!done) {
-      const int gateway = job->servers[position];
-      GatewayDescriptor descriptor;
-      if (!valid_gateway(gateway) || load_descriptor(gateway, &descriptor) != 0) {
-        // Not a gateway of the table: nothing can be sent there.
-        if (++position >= kGatewayCount) break;
-        continue;
-      }
-      const int max_chars = descriptor.max_chars;
-      if (part == 1) {
-        parts = count_parts_for(static_cast<int>(std::strlen(job->text)), max_chars, job->numbering != 0);
-      } else if (parts < part) {
-        parts = part;
-      }
-
-      int prefix_length = 0;
-      std::string piece = cut_part(job->text + cursor, max_chars, part, parts, job->numbering != 0,
-                                   job->reversed != 0, &prefix_length);
-      std::string encoded;
-      if ((gateway == 7 ? url_encode_twice(piece, &encoded) : url_encode(piece, &encoded)) != 0) {
-        throw std::bad_alloc();
-      }
-
-      if (gateway != last_gateway) {
-        const std::string address = web_address_of(gateway);
-        std::snprintf(line, sizeof line, "Contactando con %s...\n", address.c_str());
-        report(*job, line);
-        last_gateway = gateway;
-      }
-
-      const std::string excerpt = piece.substr(0, 20) + "...";
-      const int remaining_length = static_cast<int>(std::strlen(job->text + cursor));
-      for (int attempt = 0; attempt < kAttemptsPerGateway; ++attempt) {
-        const long long started = services.now_seconds();
-        const auto send = descriptor.kind == GatewayKind::query ? services.send_part_by_query
-                                                                 : services.send_part_by_form;
-        const int sent = send(descriptor, job->phone, encoded.c_str(), job->sender_address,
-                              job->proxy_host, job->proxy_port);
-        const long long ended = services.now_seconds();
-        const char* format = sent == 0 ? "Mensaje (%d/%d) \"%s...\" enviado correctamente\n"
-                             : attempt == kAttemptsPerGateway - 1
-                                 ? "Mensaje (%d/%d) \"%s...\" no se ha podico enviar\n"
-                                 : "Mensaje (%d/%d) \"%s...\" no se ha podico enviar.Reintentando\n";
-        std::snprintf(line, sizeof line, format, part, parts, excerpt.c_str());
-        report(*job, line);
-        services.log_attempt(sent == 0 ? 1 : 0, job->outbox_id, job->phone, display_name_of(gateway),
-                             piece.c_str(), static_cast<double>(ended - started));
-        if (sent == 0) {
-          done = advance_part(job->text, &cursor, remaining_length, max_chars, prefix_length,
-                              job->reversed != 0);
-          ++result.parts_sent;
-          ++part;
-          break;
-        }
-        if (attempt == kAttemptsPerGateway - 1) ++position;
-      }
-      if (position >= kGatewayCount) break;
-    }
+    send_parts(*job, services, at, result);
   } catch (const std::bad_alloc&) {
-    report(*job, "Memoria insuficiente...\n");
+    report(*job, services, "Memoria insuficiente...\n");
     services.set_outbox_state(job->outbox_id, kItemFailed);
     return finish(-1);
   }
 
-  if (done) {
+  // 3. The outbox item goes to the sent items, or stays as failed.
+  if (at.done) {
     result.whole_sent = 1;
     services.move_to_sent(job->outbox_id);
   } else {
@@ -157,13 +187,24 @@ int run_send_job(SendJob* job, SendOutcome* outcome) {
 
 namespace {
 
-void sender_thread(void* job) { run_send_job(static_cast<SendJob*>(job)); }
+struct SenderStart {
+  SendJob* job;
+  const SenderServices* services;
+};
+
+void sender_thread(void* argument) {
+  const SenderStart start = *static_cast<SenderStart*>(argument);
+  delete static_cast<SenderStart*>(argument);
+  run_send_job(start.job, *start.services);
+}
 
 }  // namespace
 
-int start_sender(SendJob* job) {
-  if (platform::start_thread(sender_thread, job, kSenderStack)) return 0;
-  g_services.set_outbox_state(job->outbox_id, kItemFailed);
+int start_sender(SendJob* job, const SenderServices* services) {
+  auto* start = new (std::nothrow) SenderStart{job, services};
+  if (start != nullptr && platform::start_thread(sender_thread, start, kSenderStack)) return 0;
+  delete start;
+  services->set_outbox_state(job->outbox_id, kItemFailed);
   delete job;
   return -1;
 }

@@ -5,34 +5,31 @@
 #pragma once
 #include <cstddef>
 
+#include "base/callback.h"
 #include "core/send_job.h"
 
 struct GatewayDescriptor;
 
-// What the sender needs of the rest of the system. The defaults are the real
-// network, log and lists; tests put in scripted ones.
+// What the sender needs of the rest of the system: the real network, log,
+// lists and clock (app/sender_wiring.h), or scripted ones in tests.
 struct SenderServices {
-  int (*check_proxy)(const char* host, int port);
-  int (*check_direct)();
-  int (*send_part_by_query)(const GatewayDescriptor& gateway, const char* phone,
-                            const char* encoded_part, const char* sender_address,
-                            const char* proxy_host, int proxy_port);
-  int (*send_part_by_form)(const GatewayDescriptor& gateway, const char* phone,
-                           const char* encoded_part, const char* sender_address,
-                           const char* proxy_host, int proxy_port);
-  int (*log_attempt)(int success, int outbox_id, const char* phone, const char* server,
-                     const char* part, double seconds);
+  Callback<int(const char* host, int port)> check_proxy;
+  Callback<int()> check_direct;
+  using SendPart = Callback<int(const GatewayDescriptor& gateway, const char* phone,
+                                const char* encoded_part, const char* sender_address,
+                                const char* proxy_host, int proxy_port)>;
+  SendPart send_part_by_query;
+  SendPart send_part_by_form;
+  Callback<int(int success, int outbox_id, const char* phone, const char* server,
+               const char* part, double seconds)>
+      log_attempt;
   // The messages tray; both do nothing when no item has that id.
-  void (*set_outbox_state)(int outbox_id, int state);
-  void (*move_to_sent)(int outbox_id);
-  long long (*now_seconds)();
+  Callback<void(int outbox_id, int state)> set_outbox_state;
+  Callback<void(int outbox_id)> move_to_sent;
+  Callback<long long()> now_seconds;
   // Standard output, for jobs whose progress goes to the console.
-  void (*write_console)(const char* data, std::size_t length);
+  Callback<void(const char* data, std::size_t length)> write_console;
 };
-
-// The services senders use from now on. Set before any sender starts.
-void set_sender_services(const SenderServices& services);
-const SenderServices& sender_services();
 
 // How a job ended, for callers that need more than 0 / -1.
 struct SendOutcome {
@@ -42,9 +39,10 @@ struct SendOutcome {
 
 // Runs the job on this thread and releases it (delete) on every way out.
 // 0 when it ran to an end (sent or failed), -1 when it stopped early.
-int run_send_job(SendJob* job, SendOutcome* outcome = nullptr);
+int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outcome = nullptr);
 
 // Runs run_send_job on a new thread (requested stack of 4096 bytes) that
-// nobody waits for. Returns 0, or -1 when no thread could be started (the
-// job is then released and its item marked failed).
-int start_sender(SendJob* job);
+// nobody waits for; the services must outlive it. Returns 0, or -1 when no
+// thread could be started (the job is then released and its item marked
+// failed).
+int start_sender(SendJob* job, const SenderServices* services);

@@ -52,33 +52,35 @@ void append_pair(std::string* out, const char* name, const std::string& value) {
 
 // One field's name=value (or the date text) for the query builder.
 void query_field(const FormField& f, const Inputs& in, std::string* out) {
-  switch (f.value_kind) {
-    case kValueFixed: append_pair(out, f.name, f.fixed_value); break;
-    case kValueNumber: append_pair(out, f.name, in.phone); break;
-    case kValuePart: append_pair(out, f.name, in.encoded_part); break;
-    case kValueSender: append_pair(out, f.name, in.sender_address); break;
-    case kValueSubscriber: append_pair(out, f.name, subscriber_of(in.phone)); break;
-    case kValueHidden: append_pair(out, f.name, "ES-0" + prefix_of(in.phone)); break;
-    default: append_pair(out, f.name, std::string()); break;  // no query gateway uses it
+  switch (f.value) {
+    case ValueKind::fixed: append_pair(out, f.name, f.fixed_value); break;
+    case ValueKind::number: append_pair(out, f.name, in.phone); break;
+    case ValueKind::part: append_pair(out, f.name, in.encoded_part); break;
+    case ValueKind::sender: append_pair(out, f.name, in.sender_address); break;
+    case ValueKind::subscriber: append_pair(out, f.name, subscriber_of(in.phone)); break;
+    case ValueKind::hidden: append_pair(out, f.name, "ES-0" + prefix_of(in.phone)); break;
+    // No query gateway has the form-only kinds.
+    case ValueKind::date:
+    case ValueKind::prefix:
+    case ValueKind::count: append_pair(out, f.name, std::string()); break;
   }
 }
 
 void post_field(const FormField& f, const Inputs& in, std::string* out) {
-  switch (f.value_kind) {
-    case kValueFixed: append_pair(out, f.name, f.fixed_value); break;
-    case kValueNumber: append_pair(out, f.name, in.phone); break;
-    case kValuePart: append_pair(out, f.name, in.encoded_part); break;
-    case kValueSender: append_pair(out, f.name, in.sender_address); break;
-    case kValueDate: {
+  switch (f.value) {
+    case ValueKind::fixed: append_pair(out, f.name, f.fixed_value); break;
+    case ValueKind::number: append_pair(out, f.name, in.phone); break;
+    case ValueKind::part: append_pair(out, f.name, in.encoded_part); break;
+    case ValueKind::sender: append_pair(out, f.name, in.sender_address); break;
+    case ValueKind::date: {
       const platform::LocalTime t = platform::local_time(platform::now_seconds());
       out->append(date_text(t.year, t.month, t.day, t.hour, t.minute, t.second));
       break;
     }
-    case kValuePrefix: append_pair(out, f.name, prefix_of(in.phone)); break;
-    case kValueSubscriber: append_pair(out, f.name, subscriber_of(in.phone)); break;
-    case kValueCount: append_pair(out, f.name, std::to_string(encoded_char_count(in.encoded_part))); break;
-    case kValueHidden: append_pair(out, f.name, hidden_value(in.prefetch_page, in.marker)); break;
-    default: append_pair(out, f.name, std::string()); break;
+    case ValueKind::prefix: append_pair(out, f.name, prefix_of(in.phone)); break;
+    case ValueKind::subscriber: append_pair(out, f.name, subscriber_of(in.phone)); break;
+    case ValueKind::count: append_pair(out, f.name, std::to_string(encoded_char_count(in.encoded_part))); break;
+    case ValueKind::hidden: append_pair(out, f.name, hidden_value(in.prefetch_page, in.marker)); break;
   }
 }
 
@@ -88,10 +90,11 @@ int build_fields(const GatewayDescriptor& gateway, const Inputs& in,
                  void (*one)(const FormField&, const Inputs&, std::string*), std::string* fields) {
   try {
     std::string result;
-    const int count = gateway.field_count < kMaxFormFields ? gateway.field_count : kMaxFormFields;
-    for (int i = 0; i < count; ++i) {
-      if (i > 0) result.push_back('&');
-      one(gateway.fields[i], in, &result);
+    bool first = true;
+    for (const FormField& field : gateway.fields) {
+      if (!first) result.push_back('&');
+      first = false;
+      one(field, in, &result);
     }
     *fields = std::move(result);
     return 0;

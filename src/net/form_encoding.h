@@ -4,20 +4,6 @@
 
 struct GatewayDescriptor;
 
-// Where a form field's value comes from (FormField::value_kind). The query
-// builder supports 0, 1, 2, 3, 6 and 10; the form builder all of them.
-enum ValueKind : int {
-  kValueFixed = 0,       // the field's fixed value
-  kValueNumber = 1,      // the whole number
-  kValuePart = 2,        // the encoded part
-  kValueSender = 3,      // the sender address
-  kValueDate = 4,        // form only: the 44-character date text stands for name=value
-  kValuePrefix = 5,      // form only: the number's first three characters
-  kValueSubscriber = 6,  // the number from its fourth character on
-  kValueCount = 8,       // form only: characters of the part before escaping
-  kValueHidden = 10,     // query: "ES-0" and the prefix; form: the hidden value
-};
-
 // Both turn the part's line breaks into spaces in place, then write the
 // escaped form into *encoded. 0, or -1 when memory ran out (posted).
 int url_encode(std::string& part, std::string* encoded);

@@ -6,13 +6,38 @@ constexpr char kFieldSeparator = '\x01';
 
 enum class GatewayKind { query, form };
 
-struct FormField {
-  const char* name;
-  int value_kind;         // see form_encoding.h
-  const char* fixed_value;  // used where value_kind is 0
+// Where a form field's value comes from. The query builder takes fixed,
+// number, part, sender, subscriber and hidden; the form builder all of them.
+enum class ValueKind {
+  fixed,       // the field's fixed value, written escaped already
+  number,      // the whole number
+  part,        // the encoded part
+  sender,      // the sender address
+  date,        // form only: the 44-character date text stands for name=value
+  prefix,      // form only: the number's first three characters
+  subscriber,  // the number from its fourth character on
+  count,       // form only: characters of the part before escaping
+  hidden,      // query: "ES-0" and the prefix; form: the hidden value
 };
 
-constexpr int kMaxFormFields = 7;
+struct FormField {
+  const char* name;
+  ValueKind value;
+  const char* fixed_value;  // "" unless value is fixed
+};
+
+// The fields of one form, in the order they are sent.
+struct FieldList {
+  const FormField* items;
+  int count;
+  const FormField* begin() const { return items; }
+  const FormField* end() const { return items + count; }
+  const FormField& operator[](int i) const { return items[i]; }
+};
+template <int N>
+constexpr FieldList field_list(const FormField (&fields)[N]) {
+  return FieldList{fields, N};
+}
 
 struct GatewayDescriptor {
   GatewayKind kind;
@@ -21,19 +46,22 @@ struct GatewayDescriptor {
   const char* referer;         // absolute address of the form's page
   const char* form_path;       // request target of the form
   int max_chars;               // most characters of one part
-  int cookie_step;             // form gateways: 0 none, else collect cookies first
-  int field_count;
+  FieldList fields;
   const char* success_phrase;  // empty: any body counts as sent
-  const char* cookie_page;     // form gateways
-  const char* fixed_cookie;    // form gateways; empty for none
-  const char* prefetch_page;   // form gateways; empty for none
-  const char* hidden_marker;   // form gateways
-  FormField fields[kMaxFormFields];
+  bool escape_twice;           // the part goes into the form escaped twice
+  // Form gateways only; empty (or 0) for query gateways.
+  int cookie_step;             // 0 none, else collect cookies first
+  const char* cookie_page;
+  const char* fixed_cookie;    // empty for none
+  const char* prefetch_page;   // empty for none
+  const char* hidden_marker;
 };
 
 // Entry i: web address, kFieldSeparator, display text (name, tabs, "(max)").
 constexpr int kGatewayTableSize = 10;
 extern const char* const gateway_table[kGatewayTableSize];
+// The descriptors, by the same index.
+extern const GatewayDescriptor kGatewayDescriptors[kGatewayTableSize];
 
 // Fills *descriptor for gateway 0-9; returns 0, or -1 for another index.
 int load_descriptor(int gateway, GatewayDescriptor* descriptor);

@@ -435,37 +435,7 @@ TEST_F(MainWindowTest, FieldsTakeWhatTheirKindAllows) {
   EXPECT_EQ(text_of(kChildMessage), "hola");
 }
 
-// Sender services that fail the test when anything tries to send.
-SenderServices refusing_services() {
-  SenderServices s{};
-  s.check_proxy = [](const char*, int) {
-    ADD_FAILURE() << "proxy check";
-    return -1;
-  };
-  s.check_direct = [] {
-    ADD_FAILURE() << "direct check";
-    return -1;
-  };
-  s.send_part_by_query = [](const GatewayDescriptor&, const char*, const char*, const char*,
-                            const char*, int) {
-    ADD_FAILURE() << "send";
-    return -1;
-  };
-  s.send_part_by_form = s.send_part_by_query;
-  s.log_attempt = [](int, int, const char*, const char*, const char*, double) {
-    ADD_FAILURE() << "log";
-    return -1;
-  };
-  s.set_outbox_state = [](int, int) { ADD_FAILURE() << "outbox"; };
-  s.move_to_sent = [](int) { ADD_FAILURE() << "sent items"; };
-  s.now_seconds = []() -> long long { return 0; };
-  s.write_console = [](const char*, std::size_t) { ADD_FAILURE() << "console"; };
-  return s;
-}
-
 TEST_F(MainWindowTest, ButtonsPressAndReleaseAndOnlyTheLogAndReplyPageOpen) {
-  const SenderServices saved = sender_services();
-  set_sender_services(refusing_services());
   reset_status_line();
   retype(kChildMessage, "hola");
   retype(kChildNumber, "612345678");
@@ -496,7 +466,6 @@ TEST_F(MainWindowTest, ButtonsPressAndReleaseAndOnlyTheLogAndReplyPageOpen) {
     EXPECT_EQ(status_snapshot().count, 0) << k.child;
     EXPECT_EQ(host.window_rect(main.window).height(), 201) << k.child;
   }
-  set_sender_services(saved);
 }
 
 // A host whose n-th child window cannot be created.

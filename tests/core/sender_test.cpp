@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,45 +41,50 @@ struct Script {
   std::string proxy_checked;
   long long clock = 1000;
 };
-Script* g_script = nullptr;
+Script& script_of(void* context) { return *static_cast<Script*>(context); }
 
 int gateway_of(const GatewayDescriptor& d) {
   for (int g = 0; g < kGatewayTableSize; ++g) {
-    GatewayDescriptor candidate;
-    load_descriptor(g, &candidate);
-    if (std::strcmp(candidate.form_path, d.form_path) == 0 && candidate.max_chars == d.max_chars) return g;
+    if (std::strcmp(kGatewayDescriptors[g].form_path, d.form_path) == 0) return g;
   }
   return -1;
 }
 
-int scripted_send(const GatewayDescriptor& d, const char* phone, const char* encoded, const char*,
-                  const char*, int) {
+int scripted_send(void* context, const GatewayDescriptor& d, const char* phone, const char* encoded,
+                  const char*, const char*, int) {
+  Script& script = script_of(context);
   EXPECT_STREQ(phone, "612345678");
   const int gateway = gateway_of(d);
-  const int call = static_cast<int>(g_script->attempts.size());
-  g_script->attempts.push_back({gateway, encoded});
-  g_script->clock += 2;  // every attempt takes two seconds
-  return g_script->answer(gateway, call);
+  const int call = static_cast<int>(script.attempts.size());
+  script.attempts.push_back({gateway, encoded});
+  script.clock += 2;  // every attempt takes two seconds
+  return script.answer(gateway, call);
 }
 
-SenderServices scripted_services() {
-  SenderServices s{};
-  s.check_proxy = [](const char* host, int port) {
-    g_script->proxy_checked = std::string(host) + ":" + std::to_string(port);
-    return g_script->check_proxy_result;
-  };
-  s.check_direct = [] { return g_script->check_direct_result; };
-  s.send_part_by_query = scripted_send;
-  s.send_part_by_form = scripted_send;
-  s.log_attempt = [](int success, int id, const char* phone, const char* server, const char* part,
-                     double seconds) {
-    g_script->logs.push_back({success, id, phone, server, part, seconds});
-    return 0;
-  };
-  s.set_outbox_state = [](int id, int state) { g_script->states.emplace_back(id, state); };
-  s.move_to_sent = [](int id) { g_script->moved.push_back(id); };
-  s.now_seconds = [] { return g_script->clock; };
-  s.write_console = [](const char* data, std::size_t length) { g_script->console.append(data, length); };
+SenderServices scripted_services(Script& script) {
+  SenderServices s;
+  s.check_proxy = {[](void* c, const char* host, int port) {
+                     script_of(c).proxy_checked = std::string(host) + ":" + std::to_string(port);
+                     return script_of(c).check_proxy_result;
+                   },
+                   &script};
+  s.check_direct = {[](void* c) { return script_of(c).check_direct_result; }, &script};
+  s.send_part_by_query = {scripted_send, &script};
+  s.send_part_by_form = {scripted_send, &script};
+  s.log_attempt = {[](void* c, int success, int id, const char* phone, const char* server,
+                      const char* part, double seconds) {
+                     script_of(c).logs.push_back({success, id, phone, server, part, seconds});
+                     return 0;
+                   },
+                   &script};
+  s.set_outbox_state = {[](void* c, int id, int state) { script_of(c).states.emplace_back(id, state); },
+                        &script};
+  s.move_to_sent = {[](void* c, int id) { script_of(c).moved.push_back(id); }, &script};
+  s.now_seconds = {[](void* c) { return script_of(c).clock; }, &script};
+  s.write_console = {[](void* c, const char* data, std::size_t length) {
+                       script_of(c).console.append(data, length);
+                     },
+                     &script};
   return s;
 }
 
@@ -117,15 +123,10 @@ std::string line(const char* kind, int part, int parts, const std::string& piece
 class SenderTest : public testing::Test {
  protected:
   void SetUp() override {
-    g_script = &script_;
-    saved_ = sender_services();
-    set_sender_services(scripted_services());
     reset_status_line();
   }
-  void TearDown() override {
-    set_sender_services(saved_);
-    g_script = nullptr;
-  }
+
+  int run(SendJob* j, SendOutcome* outcome = nullptr) { return run_send_job(j, services_, outcome); }
 
   // A console job to 612345678 with outbox id 7 over servers 0-9.
   SendJob* job(const std::string& text, bool numbering = false, bool reversed = false) {
@@ -141,13 +142,13 @@ class SenderTest : public testing::Test {
   }
 
   Script script_;
-  SenderServices saved_;
+  SenderServices services_ = scripted_services(script_);
 };
 
 TEST_F(SenderTest, OnePartAcceptedAtOnce) {
   script_.answer = [](int, int) { return 0; };
   SendOutcome outcome{};
-  EXPECT_EQ(run_send_job(job("Hola\r\nque tal"), &outcome), 0);
+  EXPECT_EQ(run(job("Hola\r\nque tal"), &outcome), 0);
 
   const std::string piece = "Hola  que tal" + std::string(max_of(0) - 13, ' ');
   EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + line("ok", 1, 1, piece));
@@ -170,7 +171,7 @@ TEST_F(SenderTest, OnePartAcceptedAtOnce) {
 
 TEST_F(SenderTest, RetriesThenFallsBackToTheNextGateway) {
   script_.answer = [](int gateway, int) { return gateway == 0 ? 1 : 0; };
-  EXPECT_EQ(run_send_job(job("abc")), 0);
+  EXPECT_EQ(run(job("abc")), 0);
   const std::string on_first = "abc" + std::string(max_of(0) - 3, ' ');
   const std::string on_second = "abc" + std::string(max_of(1) - 3, ' ');
   EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + line("retry", 1, 1, on_first) +
@@ -189,7 +190,7 @@ TEST_F(SenderTest, RetriesThenFallsBackToTheNextGateway) {
 TEST_F(SenderTest, AcceptsAfterSomeFailuresOnTheSameGateway) {
   script_.answer = [](int, int call) { return call < 2 ? -1 : 0; };
   SendOutcome outcome{};
-  run_send_job(job("x"), &outcome);
+  run(job("x"), &outcome);
   EXPECT_EQ(script_.attempts.size(), 3u);
   EXPECT_EQ(script_.logs.size(), 3u);
   EXPECT_EQ(script_.logs[2].success, 1);
@@ -201,7 +202,7 @@ TEST_F(SenderTest, FailsEverywhereAfterThirtyAttempts) {
   script_.answer = [](int, int) { return 1; };
   SendJob* j = job("nada");
   SendOutcome outcome{};
-  EXPECT_EQ(run_send_job(j, &outcome), 0);
+  EXPECT_EQ(run(j, &outcome), 0);
   EXPECT_EQ(script_.attempts.size(), 30u);
   EXPECT_EQ(script_.logs.size(), 30u);
   int gateway_lines = 0;
@@ -221,7 +222,7 @@ TEST_F(SenderTest, TheSameGatewayTwiceInARowIsAnnouncedOnce) {
   SendJob* j = job("nada");
   const int order[kGatewayCount] = {3, 3, 0, 1, 2, 4, 5, 6, 7, 8};
   std::memcpy(j->servers, order, sizeof order);
-  run_send_job(j);
+  run(j);
   int gateway_lines = 0;
   for (std::size_t at = 0; (at = script_.console.find("Contactando con ", at)) != std::string::npos; ++at) {
     ++gateway_lines;
@@ -240,7 +241,7 @@ TEST_F(SenderTest, LaterPartsStartWhereTheFallBackLanded) {
   const int order[kGatewayCount] = {0, 2, 1, 3, 4, 5, 6, 7, 8, 9};
   std::memcpy(j->servers, order, sizeof order);
   SendOutcome outcome{};
-  run_send_job(j, &outcome);
+  run(j, &outcome);
 
   ASSERT_EQ(max_of(0), 140);
   ASSERT_EQ(max_of(2), 120);
@@ -263,7 +264,7 @@ TEST_F(SenderTest, LaterPartsStartWhereTheFallBackLanded) {
 TEST_F(SenderTest, ReversedWithNumberingSendsTheEndFirst) {
   const std::string text = std::string(65, 'a') + std::string(135, 'z');
   script_.answer = [](int, int) { return 0; };
-  run_send_job(job(text, true, true));
+  run(job(text, true, true));
   const std::string first = "(2/2)" + std::string(135, 'z');
   const std::string second = "(1/2)" + std::string(65, 'a') + std::string(70, ' ');
   EXPECT_EQ(script_.console,
@@ -276,7 +277,7 @@ TEST_F(SenderTest, ReversedWithNumberingSendsTheEndFirst) {
 TEST_F(SenderTest, PartlySentWhenALaterPartFailsEverywhere) {
   script_.answer = [](int, int call) { return call == 0 ? 0 : 1; };
   SendOutcome outcome{};
-  EXPECT_EQ(run_send_job(job(std::string(200, 'x')), &outcome), 0);
+  EXPECT_EQ(run(job(std::string(200, 'x')), &outcome), 0);
   EXPECT_EQ(outcome.parts_sent, 1);
   EXPECT_EQ(outcome.whole_sent, 0);
   EXPECT_EQ(script_.attempts.size(), 31u);
@@ -286,7 +287,7 @@ TEST_F(SenderTest, PartlySentWhenALaterPartFailsEverywhere) {
 TEST_F(SenderTest, NetworkCheckFailureStopsSilently) {
   script_.answer = [](int, int) { return 0; };
   script_.check_direct_result = -1;
-  EXPECT_EQ(run_send_job(job("x")), -1);
+  EXPECT_EQ(run(job("x")), -1);
   EXPECT_EQ(script_.console, "");
   EXPECT_TRUE(script_.attempts.empty());
   EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
@@ -297,7 +298,7 @@ TEST_F(SenderTest, NetworkCheckFailureStopsSilently) {
   SendJob* j = job("x");
   copy_field(j->proxy_host, "127.0.0.1");
   j->proxy_port = 3128;
-  EXPECT_EQ(run_send_job(j), -1);
+  EXPECT_EQ(run(j), -1);
   EXPECT_EQ(script_.proxy_checked, "127.0.0.1:3128");
 }
 
@@ -305,11 +306,42 @@ TEST_F(SenderTest, StatusLineJobsReportThere) {
   script_.answer = [](int, int) { return 0; };
   SendJob* j = job("hola");
   j->console = 0;
-  run_send_job(j);
+  run(j);
   EXPECT_EQ(script_.console, "");
   const StatusSnapshot s = status_snapshot();
   EXPECT_EQ(s.count, 3);
   EXPECT_EQ(std::string(s.text, 20), "Enviando Mensaje...\n");
+}
+
+// The one gateway whose form takes the part escaped twice gets it so.
+TEST_F(SenderTest, TheGatewayThatEscapesTwiceGetsThePartEscapedTwice) {
+  int twice = -1;
+  for (int g = 0; g < kGatewayTableSize; ++g) {
+    if (kGatewayDescriptors[g].escape_twice) twice = g;
+  }
+  ASSERT_EQ(twice, 7);
+  script_.answer = [](int, int) { return 0; };
+  SendJob* j = job("50% y más");
+  j->servers[0] = twice;
+  run(j);
+  ASSERT_EQ(script_.attempts.size(), 1u);
+  std::string piece = "50% y más" + std::string(max_of(twice) - 9, ' ');
+  std::string expected;
+  url_encode_twice(piece, &expected);
+  EXPECT_EQ(script_.attempts[0].encoded, expected);
+  EXPECT_EQ(expected.compare(0, 8, "50%2525%"), 0);  // "%" escaped, then its escape again
+}
+
+// Memory running out in the loop ends the job early: its line, the item
+// failed, the job released (the sanitizers see a leak otherwise).
+TEST_F(SenderTest, RunningOutOfMemoryEndsTheJobAndMarksTheItemFailed) {
+  services_.send_part_by_query = {[](void*, const GatewayDescriptor&, const char*, const char*,
+                                     const char*, const char*, int) -> int { throw std::bad_alloc(); },
+                                  nullptr};
+  EXPECT_EQ(run(job("hola")), -1);
+  EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + "Memoria insuficiente...\n");
+  EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
+  EXPECT_TRUE(script_.moved.empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/thread.h"
+#include "platform/thread_probe.h"
 
 #include <pthread.h>
 
@@ -22,6 +23,7 @@ void* trampoline(void* raw) {
 }  // namespace
 
 bool start_thread(ThreadEntry entry, void* argument, std::size_t stack_size) {
+  if (thread_probe.fail_next_start.exchange(false)) return false;
   Start* start = new (std::nothrow) Start{entry, argument};
   if (start == nullptr) return false;
   pthread_attr_t attributes;

@@ -1,4 +1,5 @@
 #include "platform/thread.h"
+#include "platform/thread_probe.h"
 
 #include <windows.h>
 #include <process.h>
@@ -23,6 +24,7 @@ unsigned __stdcall trampoline(void* raw) {
 }  // namespace
 
 bool start_thread(ThreadEntry entry, void* argument, std::size_t stack_size) {
+  if (thread_probe.fail_next_start.exchange(false)) return false;
   Start* start = new (std::nothrow) Start{entry, argument};
   if (start == nullptr) return false;
   // _beginthreadex keeps the C runtime's per-thread state right. The size is

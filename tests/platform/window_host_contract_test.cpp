@@ -1,0 +1,251 @@
+// What the panels and controls rely on from a window host, checked the same
+// way against every host this build has: the headless one, and on Windows
+// also the real one (run under Wine).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/window_host.h"
+
+namespace {
+
+using platform::Window;
+using platform::WindowHost;
+
+// Lets time pass on a host: the headless one advances its clock; a real one
+// runs its message loop until a timer of a window of our own ends it.
+class Driver {
+ public:
+  virtual ~Driver() = default;
+  virtual WindowHost& host() = 0;
+  virtual void pass(int milliseconds) = 0;
+};
+
+class HeadlessDriver final : public Driver {
+ public:
+  WindowHost& host() override { return host_; }
+  void pass(int milliseconds) override { host_.advance_time(milliseconds); }
+
+ private:
+  platform::HeadlessHost host_;
+};
+
+class SystemDriver final : public Driver {
+ public:
+  explicit SystemDriver(WindowHost& host) : host_(host) {
+    platform::WindowSpec shape;
+    shape.class_name = "VorlixContractPump";
+    shape.title = "pump";
+    shape.width = 10;
+    shape.height = 10;
+    pump_window_ = host_.create_window(shape, &pump_);
+    pump_.host = &host_;
+  }
+  ~SystemDriver() override { host_.destroy_window(pump_window_); }
+  WindowHost& host() override { return host_; }
+  void pass(int milliseconds) override {
+    host_.set_timer(pump_window_, kPumpTimer, milliseconds);
+    host_.run_message_loop();
+  }
+
+ private:
+  static constexpr int kPumpTimer = 77;
+  struct Pump final : platform::WindowHandler {
+    WindowHost* host = nullptr;
+    platform::Window window = nullptr;
+    void on_created(Window created) override { window = created; }
+    void on_timer(int id) override {
+      if (id != kPumpTimer) return;
+      host->kill_timer(window, kPumpTimer);
+      host->post_quit(0);
+    }
+  };
+  WindowHost& host_;
+  Pump pump_;
+  Window pump_window_ = nullptr;
+};
+
+// A window that writes down the events it gets.
+struct Recorder final : platform::WindowHandler {
+  std::vector<std::string>* log = nullptr;
+  std::string name;
+  Window window = nullptr;
+  std::function<void(int)> on_tick;
+
+  void note(const std::string& what) {
+    if (log != nullptr) log->push_back(name + " " + what);
+  }
+  void on_created(Window created) override { window = created; }
+  void on_destroyed() override {
+    note("destroyed");
+    window = nullptr;
+  }
+  void on_timer(int id) override {
+    note("timer " + std::to_string(id));
+    if (on_tick) on_tick(id);
+  }
+  void on_focus(bool gained) override { note(gained ? "focus" : "blur"); }
+  void on_moved() override { moved = true; }
+  bool moved = false;
+};
+
+struct HostCase {
+  const char* name;
+  std::function<std::unique_ptr<Driver>()> make;
+};
+
+class WindowHostContract : public testing::TestWithParam<HostCase> {
+ protected:
+  void SetUp() override { driver_ = GetParam().make(); }
+
+  WindowHost& host() { return driver_->host(); }
+
+  Window make(Recorder& r, const char* name, platform::WindowKind kind, Window parent, int x,
+              int y, int width, int height, bool visible = true) {
+    r.log = &log_;
+    r.name = name;
+    platform::WindowSpec shape;
+    shape.kind = kind;
+    shape.class_name = kind == platform::WindowKind::child ? "VorlixContractChild" : "VorlixContractTop";
+    shape.title = name;
+    shape.parent = parent;
+    shape.x = x;
+    shape.y = y;
+    shape.width = width;
+    shape.height = height;
+    shape.visible = visible;
+    return host().create_window(shape, &r);
+  }
+
+  std::unique_ptr<Driver> driver_;
+  std::vector<std::string> log_;
+};
+
+TEST_P(WindowHostContract, OwnedAndChildWindowsKnowTheirParentAndGoWithIt) {
+  Recorder top, panel, child;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window p = make(panel, "panel", platform::WindowKind::tool, t, 0, 210, 200, 100, false);
+  const Window c = make(child, "child", platform::WindowKind::child, p, 5, 5, 40, 20);
+  ASSERT_NE(t, nullptr);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(host().parent_of(t), nullptr);
+  EXPECT_EQ(host().parent_of(p), t);
+  EXPECT_EQ(host().parent_of(c), p);
+  EXPECT_EQ(host().handler_of(c), &child);
+  EXPECT_FALSE(host().is_visible(p));  // created hidden
+  host().destroy_window(t);
+  EXPECT_FALSE(host().is_window(t));
+  EXPECT_FALSE(host().is_window(p));
+  EXPECT_FALSE(host().is_window(c));
+  EXPECT_EQ(host().handler_of(c), nullptr);
+  // Each handler heard of it once.
+  for (const char* name : {"top", "panel", "child"}) {
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), std::string(name) + " destroyed"), 1) << name;
+  }
+  EXPECT_EQ(top.window, nullptr);
+  // A destroyed window is no window to any call.
+  host().move_window(c, 1, 1, 1, 1, true);
+  host().show_window(c, platform::show::normal);
+  EXPECT_FALSE(host().is_visible(c));
+  EXPECT_EQ(host().window_rect(c).width(), 0);
+}
+
+TEST_P(WindowHostContract, MovesShowsAndHides) {
+  Recorder top, panel, child;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window p = make(panel, "panel", platform::WindowKind::tool, t, 0, 210, 200, 100, false);
+  const Window c = make(child, "child", platform::WindowKind::child, t, 5, 5, 40, 20);
+  host().show_window(t, platform::show::normal);
+  panel.moved = false;
+  host().move_window(p, 30, 240, 220, 110, true);
+  EXPECT_TRUE(panel.moved);
+  const platform::Rect r = host().window_rect(p);
+  EXPECT_EQ(r.left, 30);
+  EXPECT_EQ(r.top, 240);
+  EXPECT_EQ(r.width(), 220);
+  EXPECT_EQ(r.height(), 110);
+  EXPECT_LE(host().client_rect(p).width(), 220);
+  EXPECT_EQ(host().client_rect(p).left, 0);
+  // A child's position is in its parent's client area.
+  host().move_window(c, 10, 12, 40, 20, true);
+  const platform::Point origin = host().client_to_screen(t, {0, 0});
+  EXPECT_EQ(host().window_rect(c).left, origin.x + 10);
+  EXPECT_EQ(host().window_rect(c).top, origin.y + 12);
+  EXPECT_EQ(host().client_to_screen(c, {1, 2}).x, origin.x + 11);
+  host().show_window(p, platform::show::normal);
+  EXPECT_TRUE(host().is_visible(p));
+  host().show_window(p, platform::show::hide);
+  EXPECT_FALSE(host().is_visible(p));
+  // A hidden window keeps its place.
+  EXPECT_EQ(host().window_rect(p).left, 30);
+  host().destroy_window(t);
+}
+
+TEST_P(WindowHostContract, TimersTickUntilKilledAndMayDestroyTheirWindow) {
+  Recorder top, a, b;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window wa = make(a, "a", platform::WindowKind::child, t, 0, 0, 10, 10);
+  const Window wb = make(b, "b", platform::WindowKind::child, t, 20, 0, 10, 10);
+  int a_ticks = 0;
+  a.on_tick = [&](int) {
+    if (++a_ticks == 2) host().kill_timer(wa, 1);
+  };
+  // b destroys itself on its first tick: no event reaches it afterwards.
+  b.on_tick = [&](int) { host().destroy_window(wb); };
+  host().set_timer(wa, 1, 50);
+  host().set_timer(wb, 2, 50);
+  driver_->pass(400);
+  EXPECT_EQ(a_ticks, 2);
+  EXPECT_FALSE(host().is_window(wb));
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "b timer 2"), 1);
+  EXPECT_EQ(std::count(log_.begin(), log_.end(), "b destroyed"), 1);
+  // Setting a killed timer again starts it again.
+  host().set_timer(wa, 1, 50);
+  driver_->pass(200);
+  EXPECT_GE(a_ticks, 3);
+  host().destroy_window(t);
+}
+
+TEST_P(WindowHostContract, FocusAndCaptureGoWhereTheyAreSent) {
+  Recorder top, a, b;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window wa = make(a, "a", platform::WindowKind::child, t, 0, 0, 10, 10);
+  const Window wb = make(b, "b", platform::WindowKind::child, t, 20, 0, 10, 10);
+  host().show_window(t, platform::show::normal);
+  host().set_foreground_window(t);
+  driver_->pass(50);
+  host().set_focus(wa);
+  EXPECT_EQ(host().focus(), wa);
+  host().set_focus(wb);
+  EXPECT_EQ(host().focus(), wb);
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "a focus"), log_.end());
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "a blur"), log_.end());
+  EXPECT_NE(std::find(log_.begin(), log_.end(), "b focus"), log_.end());
+  host().set_capture(wa);
+  EXPECT_EQ(host().capture(), wa);
+  host().release_capture();
+  EXPECT_EQ(host().capture(), nullptr);
+  // The focused window destroyed: the focus is nowhere of its.
+  host().destroy_window(wb);
+  EXPECT_NE(host().focus(), wb);
+  host().destroy_window(t);
+}
+
+std::vector<HostCase> host_cases() {
+  std::vector<HostCase> cases{{"Headless", [] { return std::make_unique<HeadlessDriver>(); }}};
+  if (WindowHost* system = platform::system_window_host()) {
+    cases.push_back({"System", [system] { return std::make_unique<SystemDriver>(*system); }});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, WindowHostContract, testing::ValuesIn(host_cases()),
+                         [](const testing::TestParamInfo<HostCase>& info) { return info.param.name; });
+
+}  // namespace

@@ -2,13 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 namespace {
 
 constexpr FrameMetrics kMetrics{4, 4, 19, 16};
-constexpr Colour kPurple = rgb(110, 60, 120);
-constexpr Colour kYellow = rgb(255, 255, 16);
 
 MemoryCanvas framed(int width, int height, int style, bool active) {
   MemoryCanvas canvas(width, height, rgb(1, 2, 3));
@@ -16,13 +12,19 @@ MemoryCanvas framed(int width, int height, int style, bool active) {
   return canvas;
 }
 
-// The colour a band pixel must have: the band colour at the tube's
-// intensity for row (or column) k of n.
-Colour shaded(Colour colour, int k, int n, int divisor) {
-  const double f = std::sin(3.141592 * k / (n - 1)) / divisor;
-  return rgb(static_cast<int>(red_of(colour) * f), static_cast<int>(green_of(colour) * f),
-             static_cast<int>(blue_of(colour) * f));
-}
+// Band colours at the tube's intensity sin(pi k / (n - 1)) / d, worked out
+// by hand for the rows and columns the tests look at (truncated).
+struct Shade {
+  Colour active, inactive;
+  Colour at(int d) const { return d == 1 ? active : inactive; }
+};
+constexpr Shade kPurpleMiddleOf19{rgb(109, 59, 119), rgb(36, 19, 39)};  // k 9 of 19: sin = 1
+constexpr Shade kYellowMiddleOf19{rgb(254, 254, 15), rgb(84, 84, 5)};
+constexpr Shade kPurple5Of19{rgb(84, 45, 91), rgb(28, 15, 30)};         // sin(5 pi / 18) = 0.766
+constexpr Shade kPurpleMiddleOf3{rgb(109, 59, 119), rgb(36, 19, 39)};   // k 1 of 3: sin = 1
+constexpr Shade kYellowMiddleOf3{rgb(254, 254, 15), rgb(84, 84, 5)};
+constexpr Shade kPurpleInnerOf4{rgb(95, 51, 103), rgb(31, 17, 34)};     // k 1 or 2 of 4: 0.866
+constexpr Shade kYellowInnerOf4{rgb(220, 220, 13), rgb(73, 73, 4)};
 
 TEST(Frame, BandsAreBlackAtTheirEdges) {
   for (bool active : {true, false}) {
@@ -55,19 +57,19 @@ TEST(Frame, RowsSplitPurpleYellowAlongASlant) {
     const int d = active ? 1 : 3;
     const MemoryCanvas c = framed(500, 300, 0, active);
     // Title band row 9, the middle of 19 rows, split at 6 + 166 + 7.
-    EXPECT_EQ(c.pixel(178, 9), shaded(kPurple, 9, 19, d));
-    EXPECT_EQ(c.pixel(179, 9), shaded(kYellow, 9, 19, d));
-    EXPECT_EQ(c.pixel(120, 5), shaded(kPurple, 5, 19, d));
+    EXPECT_EQ(c.pixel(178, 9), kPurpleMiddleOf19.at(d));
+    EXPECT_EQ(c.pixel(179, 9), kYellowMiddleOf19.at(d));
+    EXPECT_EQ(c.pixel(120, 5), kPurple5Of19.at(d));
     // The band under the title (rows 19 to 21) at its middle, split 15 + 173.
-    EXPECT_EQ(c.pixel(187, 20), shaded(kPurple, 1, 3, d));
-    EXPECT_EQ(c.pixel(188, 20), shaded(kYellow, 1, 3, d));
+    EXPECT_EQ(c.pixel(187, 20), kPurpleMiddleOf3.at(d));
+    EXPECT_EQ(c.pixel(188, 20), kYellowMiddleOf3.at(d));
     // Bottom band, row 298 of 297..299, split 223 + 173.
-    EXPECT_EQ(c.pixel(395, 298), shaded(kPurple, 1, 3, d));
-    EXPECT_EQ(c.pixel(396, 298), shaded(kYellow, 1, 3, d));
+    EXPECT_EQ(c.pixel(395, 298), kPurpleMiddleOf3.at(d));
+    EXPECT_EQ(c.pixel(396, 298), kYellowMiddleOf3.at(d));
     // Left band purple, right band yellow, column by column.
-    EXPECT_EQ(c.pixel(1, 100), shaded(kPurple, 1, 4, d));
-    EXPECT_EQ(c.pixel(2, 100), shaded(kPurple, 2, 4, d));
-    EXPECT_EQ(c.pixel(497, 100), shaded(kYellow, 1, 4, d));
+    EXPECT_EQ(c.pixel(1, 100), kPurpleInnerOf4.at(d));
+    EXPECT_EQ(c.pixel(2, 100), kPurpleInnerOf4.at(d));
+    EXPECT_EQ(c.pixel(497, 100), kYellowInnerOf4.at(d));
   }
   // The middle of the title band is (almost) full strength when active and
   // a third of it when not.
@@ -148,11 +150,17 @@ TEST(Frame, StylesPickTitleHeightAndWord) {
     EXPECT_EQ(c.pixel(x, 15), 0u);
     EXPECT_EQ(c.pixel(x, 16), 0u);  // first row of the band under the title
   }
-  EXPECT_EQ(c.pixel(290, 7), shaded(kYellow, 7, 16, 1));
-  // A style without artwork leaves the bands bare.
+  EXPECT_EQ(c.pixel(290, 7), rgb(253, 253, 15));  // row 7 of 16: sin(7 pi / 15) = 0.995
+  // A style without artwork leaves the bands bare: the purple tube, row by
+  // row, rising to its middle and falling again.
   const MemoryCanvas bare = framed(300, 200, 7, true);
+  const Colour tube[14] = {rgb(22, 12, 24),   rgb(44, 24, 48),   rgb(64, 35, 70),
+                           rgb(81, 44, 89),   rgb(95, 51, 103),  rgb(104, 57, 114),
+                           rgb(109, 59, 119), rgb(109, 59, 119), rgb(104, 57, 114),
+                           rgb(95, 51, 103),  rgb(81, 44, 89),   rgb(64, 35, 70),
+                           rgb(44, 24, 48),   rgb(22, 12, 24)};
   for (int y = 1; y < 15; ++y) {
-    EXPECT_EQ(bare.pixel(20, y), shaded(kPurple, y, 16, 1)) << y;
+    EXPECT_EQ(bare.pixel(20, y), tube[y - 1]) << y;
   }
 }
 

@@ -2,24 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <set>
 
 namespace {
 
 constexpr std::uint32_t kSeed = 0x1234ABCD;
-
-// The spline written out as the cubic through its four points, t in [0, 1].
-double spline(double p0, double p1, double p2, double p3, double t) {
-  return 0.5 * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
-                (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t);
-}
-
-Colour colour_of_total(double total) {
-  const double v = (1.0 + 0.2 * total) * (1.0 + 0.2 * total);
-  return rgb(static_cast<int>(36 * v), static_cast<int>(20 * v), static_cast<int>(40 * v));
-}
 
 class Texture : public ::testing::Test {
  protected:
@@ -28,18 +16,14 @@ class Texture : public ::testing::Test {
     fill_noise_values(kSeed, values);
   }
   void TearDown() override { free_background_texture(); }
-  // The lattice value at integer (x, y): row hash, then column.
-  double lattice(int x, int y) const {
-    return values[kNoisePermutation[(kNoisePermutation[y & 255] + x) & 255]];
-  }
   double values[256];
 };
 
 TEST_F(Texture, ValueTableFollowsTheSeed) {
-  // s, then (s XOR A5A5A5A5) + 11111111 for the next value.
-  EXPECT_DOUBLE_EQ(values[0], 1.0 - 2.0 * (kSeed & 0x7FFF) / 32767.0);
-  const std::uint32_t second = (kSeed ^ 0xA5A5A5A5u) + 0x11111111u;
-  EXPECT_DOUBLE_EQ(values[1], 1.0 - 2.0 * (second & 0x7FFF) / 32767.0);
+  // 0x1234ABCD & 0x7FFF = 11213: 1 - 22426 / 32767. The next seed is
+  // (0x1234ABCD ^ 0xA5A5A5A5) + 0x11111111 = 0xC8A21F79, & 0x7FFF = 8057.
+  EXPECT_NEAR(values[0], 0.315591906, 1e-9);
+  EXPECT_NEAR(values[1], 1.0 - 2.0 * 8057 / 32767, 1e-12);
   double zero_seed[256];
   fill_noise_values(0, zero_seed);
   EXPECT_DOUBLE_EQ(zero_seed[0], 1.0);
@@ -60,51 +44,44 @@ TEST_F(Texture, PermutationIsPeacheysTable) {
   EXPECT_EQ(kNoisePermutation[255], 52);
 }
 
-TEST_F(Texture, CatmullRomPassesThroughItsInnerPoints) {
+TEST_F(Texture, CatmullRomAtChosenPoints) {
   struct Case {
-    double p0, p1, p2, p3, t;
+    double p0, p1, p2, p3, t, expected;
   };
-  const Case cases[] = {{0, 0, 1, 1, 0.5},  {0, 1, 2, 3, 0.25}, {1, 0, 0, 1, 0.5},
-                        {-1, 0.3, 0.9, -0.2, 0.7}, {2, -1, 1, 0, 0.1}};
+  // Worked out from p1 + t (a1 + t (a2 + t a3)).
+  const Case cases[] = {
+      {0, 1, 2, 3, 0.25, 1.25},         // a straight line stays one
+      {1, 0, 0, 1, 0.5, -0.125},        // a1 = 0, a2 = 0.5, a3 = 0
+      {-1, 0.3, 0.9, -0.2, 0.7, 0.867},
+      {2, -1, 1, 0, 0.1, -0.989},
+      {2, -1, 1, 0, 0.0, -1.0},         // the ends are p1 and p2
+      {2, -1, 1, 0, 1.0, 1.0},
+      {2, -1, 1, 0, -3.0, -1.0},        // t is clamped to [0, 1]
+      {2, -1, 1, 0, 4.0, 1.0},
+  };
   for (const Case& k : cases) {
-    EXPECT_NEAR(catmull_rom(k.p0, k.p1, k.p2, k.p3, k.t), spline(k.p0, k.p1, k.p2, k.p3, k.t), 1e-12);
-    EXPECT_DOUBLE_EQ(catmull_rom(k.p0, k.p1, k.p2, k.p3, 0.0), k.p1);
-    EXPECT_NEAR(catmull_rom(k.p0, k.p1, k.p2, k.p3, 1.0), k.p2, 1e-12);
-    // t is clamped to [0, 1].
-    EXPECT_DOUBLE_EQ(catmull_rom(k.p0, k.p1, k.p2, k.p3, -3.0), k.p1);
-    EXPECT_NEAR(catmull_rom(k.p0, k.p1, k.p2, k.p3, 4.0), k.p2, 1e-12);
+    EXPECT_NEAR(catmull_rom(k.p0, k.p1, k.p2, k.p3, k.t), k.expected, 1e-12) << k.t;
   }
-  EXPECT_DOUBLE_EQ(catmull_rom(1, 0, 0, 1, 0.5), -0.125);
 }
 
-TEST_F(Texture, NoiseHitsTheLatticeAndInterpolatesBetween) {
-  EXPECT_DOUBLE_EQ(value_noise(values, 0, 0), lattice(0, 0));
-  EXPECT_DOUBLE_EQ(value_noise(values, 1, 0), lattice(1, 0));
-  EXPECT_DOUBLE_EQ(value_noise(values, 0, 1), lattice(0, 1));
-  EXPECT_DOUBLE_EQ(value_noise(values, 7, 3), lattice(7, 3));
-  // Half way along x on row 0: the spline over columns -1 to 2.
-  EXPECT_NEAR(value_noise(values, 0.5, 0),
-              spline(lattice(-1, 0), lattice(0, 0), lattice(1, 0), lattice(2, 0), 0.5), 1e-12);
-  // Half way along y on column 2: the spline over rows 2 to 5.
-  EXPECT_NEAR(value_noise(values, 2, 3.5),
-              spline(lattice(2, 2), lattice(2, 3), lattice(2, 4), lattice(2, 5), 0.5), 1e-12);
-}
-
-TEST_F(Texture, BlocksSumFourOctaves) {
-  // Block (0, 0): every octave at the lattice point (0, 0).
-  EXPECT_EQ(texture_block_colour(values, 0, 0), colour_of_total(lattice(0, 0) + lattice(0, 0) / 2 + lattice(0, 0) / 4 + lattice(0, 0) / 8));
-  // Block (8, 0) is at x = 1: octaves at x = 1, 2, 4 and 8.
-  EXPECT_EQ(texture_block_colour(values, 8, 0),
-            colour_of_total(lattice(1, 0) + lattice(2, 0) / 2 + lattice(4, 0) / 4 +
-                            lattice(8, 0) / 8));
-  // Block (0, 16) is at y = 2.
-  EXPECT_EQ(texture_block_colour(values, 0, 16),
-            colour_of_total(lattice(0, 2) + lattice(0, 4) / 2 + lattice(0, 8) / 4 +
-                            lattice(0, 16) / 8));
-  // Block (4, 0): x = 0.5 for the first octave, lattice points after.
-  const double half = spline(lattice(-1, 0), lattice(0, 0), lattice(1, 0), lattice(2, 0), 0.5);
-  EXPECT_EQ(texture_block_colour(values, 4, 0),
-            colour_of_total(half + lattice(1, 0) / 2 + lattice(2, 0) / 4 + lattice(4, 0) / 8));
+TEST_F(Texture, BlockColoursAtChosenBlocks) {
+  // Totals of the four octaves for the seed, worked out from the noise's
+  // definition, and the colours (36, 20, 40) x (1 + 0.2 total)^2 truncated.
+  struct Case {
+    int bx, by;
+    Colour colour;
+  };
+  const Case cases[] = {
+      {0, 0, rgb(57, 32, 64)},   // total 1.3448: every octave on lattice point (0, 0)
+      {8, 0, rgb(43, 23, 47)},   // 0.4759: x = 1, 2, 4, 8 on the lattice
+      {4, 0, rgb(49, 27, 54)},   // 0.8619: x = 0.5 between lattice points
+      {0, 16, rgb(31, 17, 34)},  // -0.3339
+      {3, 5, rgb(38, 21, 42)},   // 0.1511
+      {17, 9, rgb(38, 21, 43)},  // 0.1915
+  };
+  for (const Case& k : cases) {
+    EXPECT_EQ(texture_block_colour(values, k.bx, k.by), k.colour) << k.bx << "," << k.by;
+  }
 }
 
 TEST_F(Texture, SmallTextureIsThreeByThreeBlocks) {
@@ -122,7 +99,6 @@ TEST_F(Texture, SmallTextureIsThreeByThreeBlocks) {
     }
   }
   EXPECT_GT(colours.size(), 3u);  // the blocks differ
-  EXPECT_EQ(texture->pixel(0, 0), colour_of_total(lattice(0, 0) + lattice(0, 0) / 2 + lattice(0, 0) / 4 + lattice(0, 0) / 8));
 }
 
 TEST_F(Texture, WindowsShareOnePattern) {

@@ -1,0 +1,80 @@
+#include "app/groups_store.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+Group* find(GroupsStore& store, const char* name) {
+  const int i = group_index(store, name);
+  return i < 0 ? nullptr : &store.groups[static_cast<std::size_t>(i)];
+}
+
+const Group* find(const GroupsStore& store, const char* name) {
+  const int i = group_index(store, name);
+  return i < 0 ? nullptr : &store.groups[static_cast<std::size_t>(i)];
+}
+
+// A member text as its 2000-byte slot holds it.
+std::string slot_text(const char* member) {
+  return std::string(member, strnlen(member, kMemberTextSize - 1));
+}
+
+}  // namespace
+
+bool names_match(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (fold(*a) != fold(*b)) return false;
+  }
+  return *a == *b;
+}
+
+int group_index(const GroupsStore& store, const char* name) {
+  for (std::size_t i = 0; i < store.groups.size(); ++i) {
+    if (names_match(store.groups[i].name.c_str(), name)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+int group_add(GroupsStore& store, const char* name) {
+  if (group_index(store, name) >= 0 || store.groups.size() >= static_cast<std::size_t>(kMaxGroups)) {
+    return 0;
+  }
+  store.groups.push_back(Group{name, {}});
+  return 1;
+}
+
+void group_add_member(GroupsStore& store, const char* name, const char* member) {
+  Group* group = find(store, name);
+  if (group == nullptr) return;
+  std::string text = slot_text(member);
+  if (std::find(group->members.begin(), group->members.end(), text) != group->members.end()) return;
+  group->members.push_back(std::move(text));
+}
+
+void group_remove_member(GroupsStore& store, const char* name, const char* member) {
+  Group* group = find(store, name);
+  if (group == nullptr) return;
+  const auto at = std::find(group->members.begin(), group->members.end(), slot_text(member));
+  if (at != group->members.end()) group->members.erase(at);
+}
+
+void group_remove(GroupsStore& store, const char* name) {
+  const int i = group_index(store, name);
+  if (i >= 0) store.groups.erase(store.groups.begin() + i);
+}
+
+int group_member_count(const GroupsStore& store, const char* name) {
+  const Group* group = find(store, name);
+  return group == nullptr ? 0 : static_cast<int>(group->members.size());
+}
+
+const char* group_member(const GroupsStore& store, const char* name, int index) {
+  const Group* group = find(store, name);
+  if (group == nullptr || index < 0 || index >= static_cast<int>(group->members.size())) return nullptr;
+  return group->members[static_cast<std::size_t>(index)].c_str();
+}
+
+void group_free_all(GroupsStore& store) { store.groups.clear(); }

@@ -134,6 +134,7 @@ constexpr const char* kHelpConfigure =
 // The log and the last reply page, opened in the browser.
 void open_log(MainWindow& main, int) { main.host->shell_open("log.html"); }
 void open_reply_page(MainWindow& main, int) { main.host->shell_open("respuesta.html"); }
+void configure(MainWindow& main, int on) { toggle_configuration(main.config, on); }
 
 enum class ChildKind { lcd, push, toggle };
 
@@ -174,7 +175,7 @@ constexpr ChildRow kChildren[kMainChildCount] = {
     {10, 149, ChildKind::toggle, {}, &kButtonAgenda, kHelpAgenda, nullptr},
     {47, 128, ChildKind::toggle, {}, &kButtonTray, kHelpTray, nullptr},
     {47, 149, ChildKind::toggle, {}, &kButtonHelp, kHelpHelp, callback_fn<set_help_shown>},
-    {453, 145, ChildKind::toggle, {}, &kButtonConfigure, kHelpConfigure, nullptr},
+    {453, 145, ChildKind::toggle, {}, &kButtonConfigure, kHelpConfigure, callback_fn<configure>},
     {84, 128, ChildKind::push, {}, &kButtonCompact, kHelpCompact, nullptr},
     {84, 149, ChildKind::push, {}, &kButtonConfirmation, kHelpConfirmation,
      callback_fn<open_reply_page>},
@@ -392,11 +393,14 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   shape.icon_resource = kMainIconResource;
   if (host.create_window(shape, &main) == nullptr) return -1;
   add_front_window(main.window);
-  // 3. The panels: servers, contacts agenda, messages tray, status bar, and
-  //    the hidden configuration dialog, once they exist.
+  // 3. The panels: servers, contacts agenda, messages tray, status bar,
+  //    once they exist, and the hidden configuration dialog.
   // 4. and 5.
-  if (create_main_controls(main) != 0) {
+  if (create_configuration_dialog(main.config, host, main.window,
+                                  main_button(main, kChildConfigure), main.counters) != 0 ||
+      create_main_controls(main) != 0) {
     destroy_main_controls(main);
+    destroy_configuration_dialog(main.config);
     host.destroy_window(main.window);
     main.window = nullptr;
     return -1;
@@ -429,8 +433,8 @@ int run_windowed_mode(int show_command, int credits_first) {
   const int code = host->run_message_loop();
   // The main window is gone with its children and owned windows.
   destroy_main_controls(main);
-  // The panels, the configuration and groups dialogs and the groups go
-  // here once they exist.
+  destroy_configuration_dialog(main.config);
+  // The panels, the groups dialog and the groups go here once they exist.
   free_background_texture();
   return code;
 }

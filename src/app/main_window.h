@@ -9,6 +9,7 @@
 #pragma once
 #include <cstddef>
 
+#include "app/config_dialog.h"
 #include "app/message_counters.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
@@ -71,6 +72,7 @@ struct MainWindow final : platform::WindowHandler {
   LcdDisplay lcds[kMainLcdCount];
   Button buttons[kMainButtonCount];
   MessageCounters counters;  // the message field's counters
+  ConfigDialog config;       // hidden until the configuration toggle is on
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;

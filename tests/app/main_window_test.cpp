@@ -74,6 +74,7 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     host.destroy_window(main.window);
     destroy_main_controls(main);
+    destroy_configuration_dialog(main.config);
     free_background_texture();
     reset_settings();
   }

@@ -1,0 +1,65 @@
+// The configuration dialog: a skinned tool window of the main window that
+// edits the settings record (the signature and its switch, the numbering and
+// the reversed order of long messages, the proxy). It is made hidden at
+// start-up and shown and hidden by the main window's configuration toggle;
+// accepting copies the controls into the record (the settings file is
+// written only at exit).
+#pragma once
+#include "app/message_counters.h"
+#include "base/canvas.h"
+#include "platform/window_host.h"
+#include "ui/button.h"
+#include "ui/lcd_display.h"
+
+constexpr const char* kConfigDialogClassName = "VorlixCfgDlg";
+constexpr int kConfigDialogWidth = 271;
+constexpr int kConfigDialogHeight = 209;
+
+enum ConfigSwitch {
+  kSwitchSignature,
+  kSwitchNumbering,
+  kSwitchReversed,
+  kSwitchProxy,
+  kConfigSwitchCount
+};
+
+struct ConfigDialog final : platform::WindowHandler {
+  platform::WindowHost* host = nullptr;  // not owned
+  platform::Window window = nullptr;     // the tool window; nullptr before creation and after
+  LcdDisplay signature;                  // 1 x 24
+  LcdDisplay proxy_host;                 // 1 x 16
+  LcdDisplay proxy_port;                 // 1 x 8
+  Button switches[kConfigSwitchCount];   // by ConfigSwitch
+  Button discard;
+  Button accept;
+  Button* toggle = nullptr;              // the main window's configuration toggle; not owned
+  MessageCounters* counters = nullptr;   // the main window's counters; not owned
+
+  void on_created(platform::Window created) override { window = created; }
+  void on_destroyed() override { window = nullptr; }
+  void on_paint(Canvas& canvas) override;
+  bool draws_frame() const override { return true; }
+  void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
+};
+
+// Creates the hidden dialog, owned by the main window, centred in the
+// full-screen work area, with its controls filled from the settings record.
+// toggle and counters are the main window's. 0 success; -1 failure, and then
+// nothing of the dialog is left.
+int create_configuration_dialog(ConfigDialog& dialog, platform::WindowHost& host,
+                                platform::Window main_window, Button& toggle,
+                                MessageCounters& counters);
+// Destroys the controls and the window (the window may be gone already with
+// its owner).
+void destroy_configuration_dialog(ConfigDialog& dialog);
+// The configuration toggle: on fills the controls from the record and shows
+// the dialog; off hides it and applies nothing.
+void toggle_configuration(ConfigDialog& dialog, int on);
+// Sets the three fields and the four switches from the settings record.
+void settings_to_dialog(ConfigDialog& dialog);
+// The accept button: the controls into the record, the counters refreshed,
+// the toggle switched off (which hides the dialog).
+void accept_configuration(ConfigDialog& dialog);
+// The discard button: the toggle switched off, the record left alone; the
+// controls keep what was typed until the dialog is shown again.
+void discard_configuration(ConfigDialog& dialog);

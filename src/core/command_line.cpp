@@ -7,12 +7,16 @@
 #include <string_view>
 
 #include "base/parse_int.h"
+#include "base/text_encoding.h"
 #include "platform/console.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "Uso: vorlix -t <num_telefono> -m <fichero_de_mensaje.txt> [-d] [-r] [-ph <proxyhost> -pp <proxyport>]\n";
+
+// The byte-order mark and four bytes for each character.
+constexpr std::size_t kMessageFileMaxBytes = 3 + 4 * kMessageFileLimit;
 
 void write_console(const char* text) { platform::console_write(text, std::strlen(text)); }
 
@@ -72,12 +76,12 @@ int build_job_from_command_line(const char* line, SendJob* job, void (*out)(cons
       if (file == nullptr) {
         return fail("ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n", true);
       }
-      int length = 0;
-      for (int c; length < kMessageFileLimit && (c = std::fgetc(file)) != EOF;) {
-        job->text[length++] = static_cast<char>(c);
-      }
-      job->text[length] = '\0';
+      // Enough bytes for kMessageFileLimit characters even in UTF-8.
+      char raw[kMessageFileMaxBytes];
+      std::size_t read = 0;
+      for (int c; read < sizeof raw && (c = std::fgetc(file)) != EOF;) raw[read++] = static_cast<char>(c);
       std::fclose(file);
+      text_file_to_cp1252(std::string_view(raw, read), job->text, kMessageFileLimit + 1);
       have_message = true;
     } else if (option == "-ph") {
       if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);

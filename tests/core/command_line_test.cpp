@@ -109,6 +109,45 @@ TEST_F(CommandLineTest, ReadsAtMost998CharactersOfTheFile) {
   EXPECT_STREQ(job_.text, "");
 }
 
+// Message files as editors save them: Windows-1252, or UTF-8 with or without
+// the byte-order mark. The job's text is Windows-1252 either way.
+std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+std::string repeated(const std::string& piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+struct MessageFileCase {
+  const char* name;
+  std::string content;
+  std::string text;
+};
+
+class MessageFileTest : public CommandLineTest, public testing::WithParamInterface<MessageFileCase> {};
+
+TEST_P(MessageFileTest, TextIsWindows1252) {
+  const std::string file = write("message.txt", GetParam().content);
+  ASSERT_EQ(parse("-t 612345678 -m " + file), 0) << g_out;
+  EXPECT_EQ(std::string(job_.text), GetParam().text);
+}
+
+const std::string kMark = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MessageFileTest,
+    testing::Values(
+        MessageFileCase{"Windows1252", "Hola, ¿qué tal? Mañana", "Hola, ¿qué tal? Mañana"},
+        MessageFileCase{"Utf8", utf8(u8"Hola, ¿qué tal? Mañana"), "Hola, ¿qué tal? Mañana"},
+        MessageFileCase{"Utf8WithMark", kMark + utf8(u8"Hola, ¿qué tal? Mañana"), "Hola, ¿qué tal? Mañana"},
+        MessageFileCase{"OutsideWindows1252", utf8(u8"Zażółć 5€ 😀!"), "Za?ó?? 5€ ?!"},
+        MessageFileCase{"InvalidUtf8", utf8(u8"qué") + "\xF1", "qu\xC3\xA9\xF1"},
+        MessageFileCase{"OnlyTheMark", kMark, ""},
+        MessageFileCase{"AccentsCountAsOneCharacter", repeated(utf8(u8"ñ"), 1200), std::string(998, '\xF1')},
+        MessageFileCase{"MarkIsNotCounted", kMark + repeated(utf8(u8"€"), 1000), std::string(998, '\x80')}),
+    [](const testing::TestParamInfo<MessageFileCase>& info) { return info.param.name; });
+
 TEST_F(CommandLineTest, LongValuesAreCutToTheirFields) {
   const std::string host(500, 'h');
   ASSERT_EQ(parse("-ph " + host + " -pp 99999999999 -t 612345678 -m " + message_), 0);

@@ -2,6 +2,7 @@
 # Every refused command line prints its exact Windows-1252 text and the usage
 # line, exits with 2 and sends nothing. Usage: cli_errors.sh native|win32 BUILD_DIR
 set -u
+export LC_ALL=C  # the texts are Windows-1252 bytes
 flavour=$1
 build=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -47,6 +48,10 @@ check "$format" -m msg.txt -t
 check "$nofile" -t 612345678 -m no-such-file.txt
 check "$missing" -t 612345678
 check "$missing" -T 612345678 -m msg.txt
+if [ "$flavour" = native ]; then
+  # Under a UTF-8 locale the native build writes the same texts in UTF-8.
+  LC_ALL=C.UTF-8 check 'ERROR: El telefono debe ser de 9 d\303\255gitos, todo d\303\255gitos\n' -t 6123456x8 -m msg.txt
+fi
 [ -e log.html ] && { echo "FAIL: a refused command line wrote log.html"; fails=$((fails + 1)); }
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]

@@ -164,6 +164,59 @@ for g in 0 1 2 3 4 5 6 7 8 9; do
   end
 done
 
+# Message files as editors save them. Windows-1252 and UTF-8 with or without
+# the byte-order mark send the same requests and print the same lines.
+hola='Hola, \277qu\351 tal? Ma\361ana'
+hola_utf8='Hola, \302\277qu\303\251 tal? Ma\303\261ana'
+mark='\357\273\277'
+rm -f "$work/hola-requests" "$work/hola-out"
+for row in "windows-1252|$hola|$hola" "utf-8|$hola_utf8|$hola" "utf-8 with the mark|$mark$hola_utf8|$hola" \
+           "utf-8 outside windows-1252|Dzie\305\204 5\342\202\254 \360\237\230\200!|Dzie? 5\200 ?!" \
+           "invalid utf-8, byte for byte|qu\303\251\361|qu\303\251\361" "only the mark|$mark|"; do
+  IFS='|' read -r name file sent <<< "$row"
+  begin "message file: $name"
+  start_sim && {
+    printf "$file" > msg.txt
+    send -t $phone -m msg.txt
+    expect_rc 0
+    sent=$(printf "$sent")
+    [ "$(cat summary.txt)" = "0	sent	$phone	$sent$(spaces $((140 - ${#sent})))" ] || fail "summary: $(od -c summary.txt | head -3)"
+    if [ "$sent" = "$(printf "$hola")" ]; then
+      if [ -e "$work/hola-requests" ]; then
+        cmp -s requests.txt "$work/hola-requests" || fail "requests differ from the Windows-1252 file's"
+        cmp -s out.txt "$work/hola-out" || fail "output differs from the Windows-1252 file's: $(od -c out.txt | tail -4)"
+      else
+        cp requests.txt "$work/hola-requests" && cp out.txt "$work/hola-out"
+      fi
+    fi
+  }
+  end
+done
+
+begin "a UTF-8 message file of 1200 accented letters sends 998"
+start_sim && {
+  for i in $(seq 1200); do printf '\303\261'; done > msg.txt
+  send -t $phone -m msg.txt
+  expect_rc 0
+  [ "$(wc -l < summary.txt)" -eq 8 ] || fail "parts: $(wc -l < summary.txt)"
+  joined=$(column 4 | tr -d '\n')
+  [ "${joined:0:998}" = "$(printf '\361%.0s' $(seq 998))" ] && [ -z "$(printf '%s' "${joined:998}" | tr -d ' ')" ] \
+    || fail "998 letters, then padding"
+}
+end
+
+begin "progress lines under a UTF-8 locale"
+start_sim && {
+  printf "$hola" > msg.txt
+  LC_ALL=C.UTF-8 send -t $phone -m msg.txt
+  expect_rc 0
+  # Natively in the locale's UTF-8; the Windows build writes Windows-1252 to a pipe.
+  excerpt='Hola, \302\277qu\303\251 tal? Ma\303\261a'
+  [ "$flavour" = win32 ] && excerpt='Hola, \277qu\351 tal? Ma\361a'
+  expect_out "Enviando Mensaje...\n${navegalia}Mensaje (1/1) \"$excerpt......\" enviado correctamente\n"
+}
+end
+
 begin "a closed connection is retried; a slow reply shows in the log's time"
 start_sim --fail 0:close@1 --fail 0:delay:1500 && {
   printf 'Despacio' > msg.txt

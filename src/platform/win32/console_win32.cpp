@@ -44,4 +44,6 @@ void console_write(const char* data, std::size_t length) {
   }
 }
 
+bool locale_speaks_utf8() { return false; }
+
 }  // namespace platform

@@ -72,6 +72,14 @@ expect_out() {  # printf-format of the whole standard output
 # Column N of the summary (gateway, outcome, number, message), one per line.
 column() { cut -f"$1" summary.txt; }
 spaces() { printf '%*s' "$1" ''; }
+# expect_first_998 TEXT: eight parts on Navegalia sent TEXT, then padding.
+expect_first_998() {
+  [ "$(wc -l < summary.txt)" -eq 8 ] || fail "parts: $(wc -l < summary.txt)"
+  local joined
+  joined=$(column 4 | tr -d '\n')
+  [ "${joined:0:998}" = "$1" ] && [ -z "$(printf '%s' "${joined:998}" | tr -d ' ')" ] \
+    || fail "the first 998 characters, then padding"
+}
 # The parts in the log, newest first, and the title colours.
 log_parts() { tr -d '\r' < log.html | grep -A1 'Contenido</font>' | grep '<p>' | sed 's/^      <p>//; s/<\/p>$//'; }
 log_colours() { tr -d '\r' < log.html | grep -o 'colspan="2" bgcolor="#[0-9A-F]*">$' | sed 's/.*bgcolor="//; s/">//'; }
@@ -198,10 +206,7 @@ start_sim && {
   for i in $(seq 1200); do printf '\303\261'; done > msg.txt
   send -t $phone -m msg.txt
   expect_rc 0
-  [ "$(wc -l < summary.txt)" -eq 8 ] || fail "parts: $(wc -l < summary.txt)"
-  joined=$(column 4 | tr -d '\n')
-  [ "${joined:0:998}" = "$(printf '\361%.0s' $(seq 998))" ] && [ -z "$(printf '%s' "${joined:998}" | tr -d ' ')" ] \
-    || fail "998 letters, then padding"
+  expect_first_998 "$(printf '\361%.0s' $(seq 998))"
 }
 end
 
@@ -259,10 +264,7 @@ start_sim && {
   printf '%s' "$long" > msg.txt
   send -t $phone -m msg.txt
   expect_rc 0
-  [ "$(wc -l < summary.txt)" -eq 8 ] || fail "parts: $(wc -l < summary.txt)"
-  joined=$(column 4 | tr -d '\n')
-  [ "${joined:0:998}" = "${long:0:998}" ] && [ -z "$(printf '%s' "${joined:998}" | tr -d ' ')" ] \
-    || fail "the first 998 characters, then padding"
+  expect_first_998 "${long:0:998}"
   [ "$(grep -c 'enviado correctamente$' out.txt)" -eq 8 ] || fail "eight success lines"
 }
 end

@@ -6,8 +6,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/settings.h"
+#include "core/compaction.h"
 #include "ui/artwork.h"
 #include "ui/font.h"
 #include "ui/frame.h"
@@ -150,9 +152,9 @@ using ChildAction = void (*)(void* main, int state);
 
 // One row per child, in the order of MainChild (the order they are made):
 // the place with the help band shown, what it is, its help text and, for a
-// button, its action. The send action, the agenda, the panels, compaction
-// and the configuration dialog give their buttons an action as they are
-// built; until then those buttons only press and release.
+// button, its action. The send action, the agenda, the panels and the
+// configuration dialog give their buttons an action as they are built;
+// until then those buttons only press and release.
 struct ChildRow {
   int x;
   int y;
@@ -176,7 +178,7 @@ constexpr ChildRow kChildren[kMainChildCount] = {
     {47, 128, ChildKind::toggle, {}, &kButtonTray, kHelpTray, nullptr},
     {47, 149, ChildKind::toggle, {}, &kButtonHelp, kHelpHelp, callback_fn<set_help_shown>},
     {453, 145, ChildKind::toggle, {}, &kButtonConfigure, kHelpConfigure, callback_fn<configure>},
-    {84, 128, ChildKind::push, {}, &kButtonCompact, kHelpCompact, nullptr},
+    {84, 128, ChildKind::push, {}, &kButtonCompact, kHelpCompact, callback_fn<compact_message_field>},
     {84, 149, ChildKind::push, {}, &kButtonConfirmation, kHelpConfirmation,
      callback_fn<open_reply_page>},
     {121, 128, ChildKind::push, {}, &kButtonLog, kHelpLog, callback_fn<open_log>},
@@ -268,7 +270,7 @@ void MainWindow::on_mouse_down(platform::MouseButton button, int x, int y,
   const int m = static_cast<int>(std::strlen(kWebHost)) + 7;
   if (y >= 141 - h && y <= 151 - h && x >= floor_half(w - 6 * m) + 43 &&
       x <= floor_half(w + 6 * m) + 45) {
-    host->shell_open(kWebHost);
+    open_web_site(*this);
   }
 }
 
@@ -298,6 +300,16 @@ bool MainWindow::on_frame_mouse_down(platform::MouseButton button, int screen_x,
     return true;
   }
   return false;
+}
+
+void open_web_site(MainWindow& main) { main.host->shell_open(kWebHost); }
+
+void compact_message_field(MainWindow& main, int) {
+  LcdDisplay& message = main_lcd(main, kChildMessage);
+  const std::string text = lcd_text(message);
+  char compacted[1000];
+  compact_message(text.c_str(), compacted, sizeof compacted);
+  set_lcd_text(message, compacted);
 }
 
 LcdDisplay& main_lcd(MainWindow& main, MainChild child) { return main.lcds[child]; }
@@ -416,7 +428,13 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   }
   // 8. The counters.
   refresh_message_counters(main.counters);
-  // 9. The update check starts here once it exists.
+  // 9. The update check, on a thread of its own that nobody waits for,
+  //    with a copy of the proxy settings.
+  UpdateRecord update = make_update_record(settings());
+  update.server_host = kWebHost;
+  update.version_text = kVersionText;
+  update.open_site = bind_callback<open_web_site>(main);
+  main.start_update(update);
   // 10. Shown.
   main.built = true;
   host.show_window(main.window, show_command);
@@ -429,6 +447,8 @@ int run_windowed_mode(int show_command, int credits_first) {
   if (host == nullptr) return 0;
   static MainWindow main;
   make_credits(credits_first, main.credits, sizeof main.credits);
+  main.start_update = {[](void*, const UpdateRecord& record) { return start_update_check(record); },
+                       nullptr};
   if (build_main_window(main, *host, show_command) != 0) return 0;
   const int code = host->run_message_loop();
   // The main window is gone with its children and owned windows.

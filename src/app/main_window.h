@@ -11,7 +11,9 @@
 
 #include "app/config_dialog.h"
 #include "app/message_counters.h"
+#include "base/callback.h"
 #include "base/canvas.h"
+#include "net/update_check.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
 #include "ui/lcd_display.h"
@@ -73,6 +75,10 @@ struct MainWindow final : platform::WindowHandler {
   Button buttons[kMainButtonCount];
   MessageCounters counters;  // the message field's counters
   ConfigDialog config;       // hidden until the configuration toggle is on
+  // Starts the update check with the record the build makes (step 9). The
+  // windowed mode puts in the real thread; by default nothing starts, so
+  // whole-window tests never reach for the network.
+  Callback<int(const UpdateRecord&)> start_update;
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
@@ -87,6 +93,12 @@ struct MainWindow final : platform::WindowHandler {
 
 // The credits with name `first` (0 or 1) first.
 void make_credits(int first, char* out, std::size_t size);
+
+// Opens the web site (the bare host name) in the browser.
+void open_web_site(MainWindow& main);
+// The compact button: the message field's text compacted, set back with
+// set_lcd_text so the counters follow.
+void compact_message_field(MainWindow& main, int state);
 
 // Offset of the content: 0 with the help band shown, 22 without.
 int main_help_offset();

@@ -5,8 +5,10 @@
 // its proxy. Cookie pages set cookies, Movistar's page carries a hidden
 // "nocache" value, and each form answers with its gateway's success phrase
 // once the request looks like the one the gateway expects (method, fields in
-// order, cookies, hidden value, Content-Length). Options make gateways fail,
-// redirect their post, and record every request. Binds 127.0.0.1 only.
+// order, cookies, hidden value, Content-Length). It also serves the
+// program's version file, whose answer an option chooses. Options make
+// gateways fail, redirect their post, and record every request. Binds
+// 127.0.0.1 only.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -74,6 +76,14 @@ const Service kServices[10] = {
 
 const char* kDonePath = "/gatewaysim/done/";  // redirect target: /gatewaysim/done/<index>
 
+// The update server's version file, and the page its redirect leads to.
+const char* kVersionPath = "/vorlixvr.txt";
+const char* kVersionMovedPath = "/gatewaysim/version";
+const char* kCurrentVersion = "Vorlix v2.0";
+const char* kOtherVersion = "Vorlix v2.1";
+// What the version file answers.
+enum class VersionAnswer { equal, other, newline, missing, redirect };
+
 // ------------------------------------------------------------------ options
 
 enum class Mode { none, status, nophrase, close, delay };
@@ -97,6 +107,7 @@ struct Options {
   bool print = false;
   int lifetime = 900;        // seconds before it stops by itself
   int redirect[10] = {};     // 0 none, 1 absolute Location, 2 relative
+  VersionAnswer version = VersionAnswer::equal;
   std::vector<Failure*> failures;
 };
 
@@ -127,6 +138,10 @@ void usage(std::FILE* out) {
                "                      @N+: every such request after the first N\n"
                "  --redirect G[:relative]  answer gateway G's form with a 302 to a page\n"
                "                      holding its phrase (absolute Location by default)\n"
+               "  --version-file MODE the version file /vorlixvr.txt answers with:\n"
+               "                      equal (\"Vorlix v2.0\", the default), other\n"
+               "                      (\"Vorlix v2.1\"), newline (\"Vorlix v2.0\" and a line\n"
+               "                      break), 404, or redirect (a 302 to a page)\n"
                "  --lifetime S        stop after S seconds (default 900)\n"
                "  --help              this text\n"
                "\n"
@@ -371,9 +386,10 @@ std::string page(const std::string& title, const std::string& body) {
          "\r\n</body>\r\n</html>\r\n";
 }
 
-std::string reply(int status, const char* reason, const std::string& extra_headers, const std::string& body) {
+std::string reply(int status, const char* reason, const std::string& extra_headers, const std::string& body,
+                  const char* type = "text/html") {
   return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nServer: gatewaysim\r\n" + extra_headers +
-         "Content-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
+         "Content-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
          "\r\nConnection: close\r\n\r\n" + body;
 }
 
@@ -545,7 +561,44 @@ Answer serve_form(int g, const Request& r) {
   return a;
 }
 
+Answer serve_version(const Request& r) {
+  Answer a;
+  switch (g_options.version) {
+    case VersionAnswer::equal:
+      a.reply = reply(200, "OK", "", kCurrentVersion, "text/plain");
+      a.outcome = "version file: equal";
+      break;
+    case VersionAnswer::other:
+      a.reply = reply(200, "OK", "", kOtherVersion, "text/plain");
+      a.outcome = "version file: other";
+      break;
+    case VersionAnswer::newline:
+      a.reply = reply(200, "OK", "", std::string(kCurrentVersion) + "\n", "text/plain");
+      a.outcome = "version file: newline";
+      break;
+    case VersionAnswer::missing:
+      a.reply = reply(404, "Not Found", "", page("404", "No existe"));
+      a.outcome = "version file: 404";
+      break;
+    case VersionAnswer::redirect: {
+      const std::string host = header_value(r.headers, "Host");
+      const std::string location = "http://" + (host.empty() ? std::string("localhost") : host) + kVersionMovedPath;
+      a.reply = reply(302, "Found", "Location: " + location + "\r\n", page("Moved", "Redirigiendo..."));
+      a.outcome = "version file: redirect";
+      break;
+    }
+  }
+  return a;
+}
+
 Answer route(const Request& r) {
+  if (r.path == kVersionPath && r.method == "GET") return serve_version(r);
+  if (r.path == kVersionMovedPath && r.method == "GET") {
+    Answer a;
+    a.reply = reply(200, "OK", "", page("Vorlix", std::string("<p>Nueva versi\xF3n: ") + kOtherVersion + "</p>"));
+    a.outcome = "version page";
+    return a;
+  }
   const std::size_t done_length = std::strlen(kDonePath);
   for (int g = 0; g < 10; ++g) {
     if (r.path == kServices[g].form_path) return serve_form(g, r);
@@ -632,6 +685,22 @@ int main(int argc, char** argv) {
         return 2;
       }
       g_options.redirect[g] = mode;
+    } else if (a == "--version-file" && has_value) {
+      const std::string mode = argv[++i];
+      if (mode == "equal") {
+        g_options.version = VersionAnswer::equal;
+      } else if (mode == "other") {
+        g_options.version = VersionAnswer::other;
+      } else if (mode == "newline") {
+        g_options.version = VersionAnswer::newline;
+      } else if (mode == "404") {
+        g_options.version = VersionAnswer::missing;
+      } else if (mode == "redirect") {
+        g_options.version = VersionAnswer::redirect;
+      } else {
+        std::fprintf(stderr, "gatewaysim: bad --version-file %s\n", mode.c_str());
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "gatewaysim: bad option %s\n", a.c_str());
       usage(stderr);

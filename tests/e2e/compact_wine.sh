@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The compact button under Wine and Xvfb: a message typed into the message
+# field is shortened in place and the character counter follows. The name
+# field holds the compacted text and the phone field the counter's new
+# value, typed by hand, so the screenshot can compare their ink.
+# The screenshots stay in the build folder's artifacts.
+# Usage: compact_wine.sh native|win32 BUILD_DIR
+set -u
+flavour=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$flavour" != win32 ]; then
+  echo "skipped: the native build has no windows to show"
+  exit 0
+fi
+
+# Wine and the program run only where loopback is the sole network.
+if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
+  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+fi
+
+program="$build/vorlix.exe"
+[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+typed_shot="$artifacts/compact_typed.png"
+compacted_shot="$artifacts/compact_done.png"
+rm -f "$typed_shot" "$compacted_shot"
+
+. "$here/../../scripts/lib.sh"
+setup_wine_prefix "$build/wineprefix"
+wineserver -k 2>/dev/null || true
+start_xvfb || { echo "FAIL: no display"; exit 1; }
+xvfb=$XVFB_PID
+
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Settings with the proxy on at loopback (the update check goes out at every
+# start): first-start flags plus the proxy bit.
+cd "$work"
+{
+  printf '\n510\n'
+  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
+  printf '127.0.0.1\n9\n'
+} > vorlix.vlx
+
+wine "$program" >/dev/null 2>&1 &
+program_pid=$!
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+sleep 2
+
+fails=0
+# Pixels of glyph ink (pure black) in n cells of 6 x 8 from (x, y), and how
+# many of them differ from n cells at (x2, y2).
+ink_count() {  # file n x y
+  convert "$1" -crop "$((6 * $2))x8+$3+$4" -depth 8 txt:- | grep -c '#000000' || true
+}
+ink_differs() {  # file n x1 y1 x2 y2
+  local w=$((6 * $2))
+  convert "$1" -crop "${w}x8+$3+$4" +repage -fill white +opaque '#000000' "$work/ink1.png"
+  convert "$1" -crop "${w}x8+$5+$6" +repage -fill white +opaque '#000000' "$work/ink2.png"
+  compare -metric AE "$work/ink1.png" "$work/ink2.png" null: 2>&1 | cut -d' ' -f1
+}
+expect_ink() {  # what same|different file n x1 y1 x2 y2
+  local what=$1 want=$2 file=$3 n=$4 ink diff
+  shift 2
+  ink=$(ink_count "$file" "$n" "$3" "$4")
+  diff=$(ink_differs "$@")
+  if [ "$ink" -lt $((6 * n)) ]; then
+    echo "FAIL: $what: only $ink ink pixels"
+    fails=$((fails + 1))
+  elif [ "$want" = same ] && [ "$diff" != 0 ]; then
+    echo "FAIL: $what: $diff pixels differ"
+    fails=$((fails + 1))
+  elif [ "$want" = different ] && [ "$diff" = 0 ]; then
+    echo "FAIL: $what: the ink is the same"
+    fails=$((fails + 1))
+  fi
+}
+
+# Screen positions: the client area starts at (3, 22); text starts 3 pixels
+# inside each field. Message text (16, 57), name text (166, 129), phone text
+# (376, 129), character counter text (474, 57). Numbering is on, so the
+# counter shows the length plus 5.
+xdotool mousemove 200 80 click 1
+sleep 0.5
+xdotool type --delay 20 "que te quiero"
+xdotool mousemove 200 133 click 1
+sleep 0.5
+xdotool type --delay 20 "q t quiero"
+xdotool mousemove 400 133 click 1
+sleep 0.5
+xdotool type --delay 20 "015"
+xdotool mousemove 300 300
+sleep 1
+import -window root "$typed_shot" || { echo "FAIL: no screenshot"; exit 1; }
+echo "screenshot: $typed_shot"
+expect_ink "message before compacting" different "$typed_shot" 10 16 57 166 129
+expect_ink "counter before compacting (018)" different "$typed_shot" 3 474 57 376 129
+
+# The compact button at client (84, 128), 32 x 18.
+xdotool mousemove 103 159 click 1
+sleep 0.3
+xdotool mousemove 300 300
+sleep 1
+import -window root "$compacted_shot" || { echo "FAIL: no screenshot"; exit 1; }
+echo "screenshot: $compacted_shot"
+expect_ink "compacted message" same "$compacted_shot" 10 16 57 166 129
+expect_ink "counter after compacting (015)" same "$compacted_shot" 3 474 57 376 129
+# Nothing is left after the compacted text.
+if [ "$(ink_count "$compacted_shot" 3 76 57)" -ne 0 ]; then
+  echo "FAIL: ink after the compacted message"
+  fails=$((fails + 1))
+fi
+
+if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
+echo "compact button under Wine: all checks passed"

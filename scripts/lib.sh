@@ -34,3 +34,27 @@ setup_wine_prefix() {
   wineserver -w
   touch "$WINEPREFIX/.vorlix-ready"
 }
+
+# write_loopback_settings PORT: a settings file vorlix.vlx in the current
+# folder with the proxy on at 127.0.0.1:PORT (flags: the first-start ones
+# plus the proxy bit), so that nothing a windowed start sends leaves the
+# machine.
+write_loopback_settings() {
+  {
+    printf '\n510\n'
+    for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
+    printf '127.0.0.1\n%s\n' "$1"
+  } > vorlix.vlx
+}
+
+# wait_for_main_window: waits up to a minute for the visible main window and
+# sets MAIN_WINDOW to its id; fails when it never shows.
+wait_for_main_window() {
+  MAIN_WINDOW=""
+  for _ in $(seq 120); do
+    MAIN_WINDOW=$(xdotool search --onlyvisible --name "Vorlix v2.0" 2>/dev/null | head -n 1)
+    [ -n "$MAIN_WINDOW" ] && return 0
+    sleep 0.5
+  done
+  return 1
+}

@@ -447,8 +447,7 @@ int run_windowed_mode(int show_command, int credits_first) {
   if (host == nullptr) return 0;
   static MainWindow main;
   make_credits(credits_first, main.credits, sizeof main.credits);
-  main.start_update = {[](void*, const UpdateRecord& record) { return start_update_check(record); },
-                       nullptr};
+  main.start_update = plain_callback<start_update_check>();
   if (build_main_window(main, *host, show_command) != 0) return 0;
   const int code = host->run_message_loop();
   // The main window is gone with its children and owned windows.

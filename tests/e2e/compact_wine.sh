@@ -43,24 +43,12 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Settings with the proxy on at loopback (the update check goes out at every
-# start): first-start flags plus the proxy bit.
+# The update check goes out at every start: the proxy is on at loopback.
 cd "$work"
-{
-  printf '\n510\n'
-  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
-  printf '127.0.0.1\n9\n'
-} > vorlix.vlx
-
+write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
 program_pid=$!
-window=""
-for _ in $(seq 120); do
-  window=$(xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.5
-done
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 sleep 2
 
 fails=0

@@ -14,6 +14,7 @@
 
 #include "base/status_line.h"
 #include "platform/socket_testing.h"
+#include "platform/thread_testing.h"
 #include "support/browser_requests.h"
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
@@ -191,6 +192,11 @@ TEST_F(UpdateCheckTest, RunsOnAThreadOfItsOwnWithItsOwnCopyOfTheRecord) {
   EXPECT_EQ(opened, 1);
   EXPECT_EQ(server_.received(1), kVersionRequest);
   EXPECT_EQ(posted(), Lines{kNewVersionLine});
+
+  // Without a thread nothing is asked for, and the copy is not left behind.
+  platform::fail_next_thread();
+  EXPECT_EQ(start_update_check(record(server_.port())), -1);
+  EXPECT_EQ(server_.connections(), 2);
 }
 
 #ifndef _WIN32

@@ -16,6 +16,7 @@ int program_main(const char* command_line, int show_command) {
     const SenderServices services = real_sender_services();
     int exit_status = kExitUsage;
     parse_command_line(line, services, &exit_status);
+    platform::console_finish();
     return exit_status;
   }
   return run_windowed_mode(show_command, credits_first);

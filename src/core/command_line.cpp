@@ -41,9 +41,7 @@ bool all_digits(std::string_view value) {
   return true;
 }
 
-}  // namespace
-
-int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text)) {
+int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text)) {
   const auto fail = [out](const char* text, bool usage) {
     out(text);
     if (usage) out(kUsage);
@@ -98,6 +96,17 @@ int build_job_from_command_line(const char* line, SendJob* job, void (*out)(cons
   job->outbox_id = 0;
   job->console = 1;
   return 0;
+}
+
+}  // namespace
+
+int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text)) {
+  try {
+    return scan_command_line(line, job, out);
+  } catch (const std::bad_alloc&) {
+    out("ERROR: Memoria Insuficiente");
+    return -1;
+  }
 }
 
 int parse_command_line(const char* line, const SenderServices& services, int* exit_status) {

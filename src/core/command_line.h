@@ -14,7 +14,8 @@ constexpr int kExitPartlySent = 3;   // some parts went out, then one failed eve
 
 // Takes the command line apart (arguments only, no leading blanks) into
 // *job. On an error the error text and, where due, the usage line go to
-// `out` and -1 is returned; nothing is sent.
+// `out` and -1 is returned; nothing is sent. Running out of memory for the
+// values is such an error ("ERROR: Memoria Insuficiente", no usage line).
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text));
 
 // Builds the job, runs the sender on it with the services and waits for it.

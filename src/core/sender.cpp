@@ -156,10 +156,16 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
     return code;
   };
 
-  // 1. The network, or the proxy, must answer; the check reports why not.
-  const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port)
-                                               : services.check_direct();
+  // 1. The network, or the proxy, must answer; the check posts why not. A
+  // console job has no status line, so its console gets that line too.
+  const char* why = nullptr;
+  const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port, &why)
+                                               : services.check_direct(&why);
   if (check != 0) {
+    if (job->console && why != nullptr) {
+      services.write_console(why, std::strlen(why));
+      services.write_console("\n", 1);
+    }
     services.set_outbox_state(job->outbox_id, kItemFailed);
     return finish(-1);
   }

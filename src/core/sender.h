@@ -13,8 +13,10 @@ struct GatewayDescriptor;
 // What the sender needs of the rest of the system: the real network, log,
 // lists and clock (app/sender_wiring.h), or scripted ones in tests.
 struct SenderServices {
-  Callback<int(const char* host, int port)> check_proxy;
-  Callback<int()> check_direct;
+  // The network checks: 0, or -1 having posted their line, which they also
+  // point `line` at (nullptr when they posted none).
+  Callback<int(const char* host, int port, const char** line)> check_proxy;
+  Callback<int(const char** line)> check_direct;
   using SendPart = Callback<int(const GatewayDescriptor& gateway, const char* phone,
                                 const char* encoded_part, const char* sender_address,
                                 const char* proxy_host, int proxy_port)>;

@@ -59,12 +59,49 @@ int read_reply(Connection connection, char* buffer, ReplyText* reply, int receiv
   return 0;
 }
 
+namespace {
+
+// The page a browser would show for the reply, left in buffer: its chunks
+// joined, then its gzip or deflate coding undone into a buffer of its own
+// and copied to the start of buffer. Decoded pages are cut at kReplyLimit,
+// as a page sent as it is would be. A body that does not decode stays as it
+// came. nullptr when the reply has no body.
+const char* page_of(char* buffer, const ReplyText& reply) {
+  if (reply.body == nullptr) return nullptr;
+  const BodyFraming framing = body_framing(reply.header, reply.header_length);
+  char* body = buffer + (reply.body - buffer);
+  int length = reply.body_length;
+  if (framing.chunked) {
+    const int joined = join_chunks(body, length);
+    std::memset(body + joined, 0, static_cast<std::size_t>(length - joined));
+    length = joined;
+  }
+  if (framing.coding != ContentCoding::gzip && framing.coding != ContentCoding::deflate) return body;
+  char* page = new (std::nothrow) char[kReplyLimit];
+  if (page == nullptr) {
+    post_out_of_memory();
+    return body;
+  }
+  const int decoded = inflate_body(framing.coding, body, length, page, kReplyLimit);
+  if (decoded == kDecodeNoMemory) post_out_of_memory();
+  if (decoded >= 0) {
+    std::memcpy(buffer, page, static_cast<std::size_t>(decoded));
+    std::memset(buffer + decoded, 0, static_cast<std::size_t>(kReplyBufferSize - decoded));
+    body = buffer;
+  }
+  delete[] page;
+  return body;
+}
+
+}  // namespace
+
 int fetch_reply(Connection connection, const char* host, char* buffer, const char* proxy_host,
                 int proxy_port, const char** body, const HttpWaits& waits) {
   *body = nullptr;
   ReplyText reply;
-  read_reply(connection, buffer, &reply, waits.receive_seconds);  // whatever arrived is judged
-  if (is_interim(reply) && take_interim(&reply) != 0) {
+  // Whatever arrived is judged; after a failed receive it is judged as it came.
+  const int first_read = read_reply(connection, buffer, &reply, waits.receive_seconds);
+  if (take_interims(&reply) != 0) {
     close_connection(connection);
     return -1;
   }
@@ -72,10 +109,10 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   RedirectTarget target;
   if (kind == ReplyClass::accepted) {
     close_connection(connection);
-    *body = reply.body;
+    *body = first_read == 0 ? page_of(buffer, reply) : reply.body;
     return 0;
   }
-  // A redirect that names no target counts as a failed status.
+  // A redirect that names no target this client can fetch counts as a failed status.
   if (kind == ReplyClass::refused || find_redirect(reply.header, reply.header_length, &target) != 0) {
     close_connection(connection);
     return -1;
@@ -94,7 +131,11 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   close_connection(next);
   // A reply that never came has no body: a gateway whose phrase is empty
   // would otherwise count it as sent.
-  *body = read != 0 && reply.received == 0 ? nullptr : reply.body;
+  if (read != 0) {
+    *body = reply.received == 0 ? nullptr : reply.body;
+    return 0;
+  }
+  if (take_interims(&reply) == 0) *body = page_of(buffer, reply);
   return 0;
 }
 

@@ -1,7 +1,8 @@
 // A small HTTP/1.1 client that plays a desktop browser in front of the
 // gateways' web forms: fixed request templates, one reply read into a fixed
 // buffer, classing by status prefix, one redirect, and the cookies a page
-// sets. Replies are used as they arrive (no content coding is undone).
+// sets. A reply's page is its body with chunks joined and a gzip or deflate
+// coding undone, as a browser shows it; requests stay those of the templates.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -109,11 +110,12 @@ Connection connect_for_web(const char* address, const char* proxy_host, int prox
 int read_reply(Connection connection, char* buffer, ReplyText* reply,
                int receive_seconds = kReceiveTimeout);
 
-// Reads the reply on connection and judges it: 2xx gives 0 with its body,
-// 3xx follows one redirect with a plain GET and gives 0 with that reply's
-// body whatever its status, anything else gives -1. *body points into
-// buffer (nullptr when absent). Takes over connection: on every path it and
-// any connection opened here are closed on return.
+// Reads the reply on connection and judges it: 2xx gives 0 with its page,
+// 3xx follows one redirect (its Location, when this client can fetch it)
+// with a plain GET and gives 0 with that reply's page whatever its status,
+// anything else gives -1. *body points into buffer, followed by zero bytes
+// (nullptr when absent). Takes over connection: on every path it and any
+// connection opened here are closed on return.
 int fetch_reply(Connection connection, const char* host, char* buffer, const char* proxy_host,
                 int proxy_port, const char** body, const HttpWaits& waits = kProductWaits);
 

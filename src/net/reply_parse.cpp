@@ -10,6 +10,7 @@ constexpr int kLengthHeaderSize = 16;
 constexpr const char* kBlankLine = "\r\n\r\n";
 constexpr int kBlankLineSize = 4;
 constexpr int kTagSize = 7;  // "</html>"
+constexpr const char* kInterim = "HTTP/1.1 1";
 
 int text_size(const char* pattern) { return static_cast<int>(std::strlen(pattern)); }
 
@@ -71,6 +72,76 @@ int line_end(const char* text, int length, int from) {
   return from;
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// The first size bytes of text and name are the same letters, case aside.
+bool same_letters(const char* text, const char* name, int size) {
+  for (int i = 0; i < size; ++i) {
+    if (lower(text[i]) != lower(name[i])) return false;
+  }
+  return true;
+}
+
+// text[0, length), blanks around it aside, is the token (any case).
+bool holds_only(const char* text, int length, const char* token) {
+  int from = 0;
+  while (from < length && is_blank(text[from])) ++from;
+  while (length > from && is_blank(text[length - 1])) --length;
+  const int size = text_size(token);
+  return length - from == size && same_letters(text + from, token, size);
+}
+
+// One of the comma-separated tokens of text[0, length) is token.
+bool holds_token(const char* text, int length, const char* token) {
+  for (int from = 0; from <= length;) {
+    int to = from;
+    while (to < length && text[to] != ',') ++to;
+    if (holds_only(text + from, to - from, token)) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+// A URI scheme and its colon: a letter, then letters, digits, "+", "-" or ".".
+bool names_scheme(const char* text, int length) {
+  const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+  if (length == 0 || !letter(text[0])) return false;
+  for (int i = 1; i < length; ++i) {
+    const char c = text[i];
+    if (c == ':') return true;
+    if (!letter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
+bool is_control_or_blank(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return u <= 0x20 || u == 0x7F;
+}
+
+// Copies text[from, to) as a request path into out (room bytes with the
+// terminator): blanks and control bytes become %XX, which would otherwise
+// end or bend the request line. Cut where the next byte no longer fits.
+void copy_path(char* out, const char* text, int from, int to, int room = kRedirectPathSize) {
+  static const char kHex[] = "0123456789ABCDEF";
+  int n = 0;
+  for (int i = from; i < to; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (is_control_or_blank(text[i])) {
+      if (n + 3 > room - 1) break;
+      out[n++] = '%';
+      out[n++] = kHex[c >> 4];
+      out[n++] = kHex[c & 15];
+    } else {
+      if (n + 1 > room - 1) break;
+      out[n++] = static_cast<char>(c);
+    }
+  }
+  out[n] = '\0';
+}
+
 }  // namespace
 
 int find_text(const char* text, int length, int from, const char* pattern) {
@@ -92,18 +163,51 @@ int find_text(const char* text, int length, int from, const char* pattern) {
 void start_reply_end_scan(ReplyEndScan* scan) {
   start_field(&scan->lower);
   start_field(&scan->upper);
+  scan->reply_start = 0;
   scan->blank_line = -1;
   scan->blank_searched = 0;
   scan->tag_searched = 0;
   scan->tag_found = false;
+  scan->chunked = false;
+  start_chunk_walk(&scan->chunks);
 }
+
+namespace {
+
+// Finds the blank line of the final reply, passing over interim replies,
+// and reads how its body is framed.
+void find_final_blank_line(ReplyEndScan* scan, const char* text, int received) {
+  while (scan->blank_line < 0) {
+    int from = resume_at(scan->blank_searched, kBlankLineSize);
+    if (from < scan->reply_start) from = scan->reply_start;
+    const int blank = find_text(text, received, from, kBlankLine);
+    if (blank < 0) {
+      scan->blank_searched = received;
+      return;
+    }
+    const int start = scan->reply_start;
+    if (find_text(text, blank, start, kInterim) >= 0) {
+      scan->reply_start = blank + kBlankLineSize;
+      scan->blank_searched = scan->reply_start;
+      continue;
+    }
+    scan->blank_line = blank;
+    scan->chunked = body_framing(text + start, blank - start).chunked;
+  }
+}
+
+}  // namespace
 
 bool reply_is_complete(ReplyEndScan* scan, const char* text, int received) {
   scan_field(&scan->lower, kLowerLength, text, received);
   scan_field(&scan->upper, kUpperLength, text, received);
-  if (scan->blank_line < 0) {
-    scan->blank_line = find_text(text, received, resume_at(scan->blank_searched, kBlankLineSize), kBlankLine);
-    scan->blank_searched = received;
+  find_final_blank_line(scan, text, received);
+  if (scan->blank_line >= 0 && scan->chunked) {
+    // Only its last chunk ends a chunked reply, unless its framing breaks.
+    const int body = scan->blank_line + kBlankLineSize;
+    walk_chunks(&scan->chunks, text + body, received - body);
+    if (chunks_ended(scan->chunks)) return true;
+    if (!chunks_broken(scan->chunks)) return false;
   }
   const LengthField* length = scan->lower.at >= 0 ? &scan->lower : scan->upper.at >= 0 ? &scan->upper : nullptr;
   if (length != nullptr && scan->blank_line >= 0) {
@@ -135,9 +239,7 @@ ReplyText split_reply(const char* text, int received) {
   return r;
 }
 
-bool is_interim(const ReplyText& reply) {
-  return find_text(reply.header, reply.header_length, 0, "HTTP/1.1 1") >= 0;
-}
+bool is_interim(const ReplyText& reply) { return find_text(reply.header, reply.header_length, 0, kInterim) >= 0; }
 
 int take_interim(ReplyText* reply) {
   if (reply->body == nullptr) return -1;
@@ -148,6 +250,56 @@ int take_interim(ReplyText* reply) {
   reply->body += blank + kBlankLineSize;
   reply->body_length -= blank + kBlankLineSize;
   return 0;
+}
+
+int take_interims(ReplyText* reply) {
+  while (is_interim(*reply)) {
+    if (take_interim(reply) != 0) return -1;
+  }
+  return 0;
+}
+
+bool find_header(const char* header, int header_length, const char* name, const char** value,
+                 int* value_length) {
+  const int size = text_size(name);
+  // Header lines start after a line feed; the first line is the status line.
+  for (int line = 0; line < header_length;) {
+    const void* feed = std::memchr(header + line, '\n', static_cast<std::size_t>(header_length - line));
+    const int next = feed != nullptr ? static_cast<int>(static_cast<const char*>(feed) - header) + 1 : header_length;
+    if (line > 0 && line + size < header_length && header[line + size] == ':' &&
+        same_letters(header + line, name, size)) {
+      int from = line + size + 1;
+      int to = line_end(header, header_length, from);
+      while (from < to && is_blank(header[from])) ++from;
+      while (to > from && is_blank(header[to - 1])) --to;
+      *value = header + from;
+      *value_length = to - from;
+      return true;
+    }
+    line = next;
+  }
+  return false;
+}
+
+BodyFraming body_framing(const char* header, int header_length) {
+  BodyFraming framing{false, ContentCoding::identity};
+  const char* value = nullptr;
+  int length = 0;
+  if (find_header(header, header_length, "Transfer-Encoding", &value, &length)) {
+    framing.chunked = holds_token(value, length, "chunked");
+  }
+  if (find_header(header, header_length, "Content-Encoding", &value, &length)) {
+    if (length == 0 || holds_only(value, length, "identity")) {
+      framing.coding = ContentCoding::identity;
+    } else if (holds_only(value, length, "gzip") || holds_only(value, length, "x-gzip")) {
+      framing.coding = ContentCoding::gzip;
+    } else if (holds_only(value, length, "deflate")) {
+      framing.coding = ContentCoding::deflate;
+    } else {
+      framing.coding = ContentCoding::other;
+    }
+  }
+  return framing;
 }
 
 ReplyClass class_reply(const char* header, int header_length) {
@@ -161,25 +313,40 @@ int find_redirect(const char* header, int header_length, RedirectTarget* target)
   target->host[0] = '\0';
   target->path[0] = '\0';
   target->same_host = false;
-  const int absolute = find_text(header, header_length, 0, "http://");
-  if (absolute >= 0) {
-    // The host ends at its "/"; it never runs past its line, which would put
-    // the next header into the request.
-    const int host = absolute + 7;
-    int end = host;
-    while (end < header_length && header[end] != '/' && !ends_line(header[end])) ++end;
-    copy_cut(target->host, kRedirectHostSize, header, host, end);
-    if (end < header_length && header[end] == '/')
-      copy_cut(target->path, kRedirectPathSize, header, end, line_end(header, header_length, end));
-    else
-      copy_cut(target->path, kRedirectPathSize, "/", 0, 1);
+  const char* value = nullptr;
+  int length = 0;
+  if (!find_header(header, header_length, "Location", &value, &length) || length == 0) return -1;
+  // A fragment stays with the browser; it is never asked for.
+  for (int i = 0; i < length; ++i) {
+    if (value[i] == '#') length = i;
+  }
+  int host = -1;
+  if (length >= 7 && same_letters(value, "http://", 7)) {
+    host = 7;
+  } else if (length >= 2 && value[0] == '/' && value[1] == '/') {
+    host = 2;
+  } else if (names_scheme(value, length)) {
+    return -1;  // https and the like cannot be fetched here
+  }
+  if (host < 0) {
+    copy_path(target->path, value, 0, length);
+    target->same_host = true;
     return 0;
   }
-  const int location = find_text(header, header_length, 0, "Location: ");
-  if (location < 0) return -1;
-  const int path = location + 10;
-  copy_cut(target->path, kRedirectPathSize, header, path, line_end(header, header_length, path));
-  target->same_host = true;
+  int end = host;
+  while (end < length && value[end] != '/' && value[end] != '?') ++end;
+  if (end == host) return -1;
+  for (int i = host; i < end; ++i) {
+    if (is_control_or_blank(value[i])) return -1;  // no request could name it
+  }
+  copy_cut(target->host, kRedirectHostSize, value, host, end);
+  if (end < length && value[end] == '/') {
+    copy_path(target->path, value, end, length);
+  } else {
+    // No path, or a query right after the host: the root.
+    target->path[0] = '/';
+    copy_path(target->path + 1, value, end, length, kRedirectPathSize - 1);
+  }
   return 0;
 }
 

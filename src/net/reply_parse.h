@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "net/body_decoding.h"
+
 // A reply seen as two texts, both pointing into the bytes it was made from.
 struct ReplyText {
   const char* header;  // start of the reply
@@ -30,16 +32,21 @@ constexpr long long kLengthCeiling = 1000000000000LL;
 
 // The end test of a reply being received, kept between receives so that each
 // receive costs only its own bytes. It stops at the same points as the whole
-// test run over everything received so far: a length header ("Content-length: "
-// first, then "Content-Length: ") whose number the body after the first blank
-// line reaches, or a closing tag "</html>" or "</HTML>" anywhere.
+// test run over everything received so far. The final reply is the one after
+// any interim replies ("HTTP/1.1 1xx" and their blank lines). A chunked final
+// reply ends with its last chunk. Otherwise: a length header ("Content-length: "
+// first, then "Content-Length: ") whose number the body after the final
+// reply's blank line reaches, or a closing tag "</html>" or "</HTML>" anywhere.
 struct ReplyEndScan {
   LengthField lower;   // "Content-length: "
   LengthField upper;   // "Content-Length: "
-  int blank_line;      // offset of the first "\r\n\r\n", -1 until found
+  int reply_start;     // offset of the reply whose blank line is looked for
+  int blank_line;      // offset of the final reply's "\r\n\r\n", -1 until found
   int blank_searched;  // bytes searched for it
   int tag_searched;    // bytes searched for a closing tag
   bool tag_found;
+  bool chunked;        // the final reply's body comes in chunks
+  ChunkWalk chunks;    // over that body
 };
 void start_reply_end_scan(ReplyEndScan* scan);
 // text holds the received bytes, received of them (never fewer than the
@@ -54,6 +61,21 @@ bool is_interim(const ReplyText& reply);
 // Makes the body's part before its first blank line the header and the rest
 // the body. -1 when the body holds no blank line.
 int take_interim(ReplyText* reply);
+// Takes every interim reply off the front. -1 when one is not followed by a
+// whole reply header.
+int take_interims(ReplyText* reply);
+
+// The value of the first header line named `name` (any case), blanks around
+// it dropped, up to the end of its line. False when there is none.
+bool find_header(const char* header, int header_length, const char* name, const char** value,
+                 int* value_length);
+
+// How a reply's body is framed and coded, from its header.
+struct BodyFraming {
+  bool chunked;          // "Transfer-Encoding: chunked"
+  ContentCoding coding;  // "Content-Encoding:" gzip (or x-gzip), deflate, none, or another
+};
+BodyFraming body_framing(const char* header, int header_length);
 
 enum class ReplyClass { accepted, redirect, refused };
 // "HTTP/1.1 2" or "HTTP/1.0 2" anywhere in the header: accepted; else
@@ -63,12 +85,14 @@ ReplyClass class_reply(const char* header, int header_length);
 constexpr int kRedirectHostSize = 41;  // 40 characters and the terminator
 constexpr int kRedirectPathSize = 91;  // 90 characters and the terminator
 struct RedirectTarget {
-  char host[kRedirectHostSize];  // from the first "http://"; empty with same_host
-  char path[kRedirectPathSize];  // cut to 90 characters
-  bool same_host;                // a "Location: " path on the host first asked
+  char host[kRedirectHostSize];  // of an absolute target; empty with same_host
+  char path[kRedirectPathSize];  // at most 90 characters, blanks and control bytes %-escaped
+  bool same_host;                // a path on the host first asked
 };
-// Where a 3xx reply points: the first "http://" in the header, else its
-// "Location: " path. -1 when the header holds neither.
+// Where a 3xx reply points, from its Location header alone: an absolute
+// "http://" address (or "//host/path"), or a path on the same host. -1 when
+// there is no Location, or it names another scheme this client cannot
+// fetch, or a host no request could name.
 int find_redirect(const char* header, int header_length, RedirectTarget* target);
 
 // The text for the "Cookie:" line from every "Set-Cookie:" (then

@@ -26,10 +26,16 @@ int to_milliseconds(int seconds) {
   return (seconds < kMostSeconds ? seconds : kMostSeconds) * 1000;
 }
 
+// Posts text and, for a caller that asked, says which line it was.
+void post_failure(const char* text, const char** failure_line) {
+  post_status(text);
+  if (failure_line != nullptr) *failure_line = text;
+}
+
 // Start-up, socket and SO_REUSEADDR. On failure nothing stays open.
-SocketHandle open_socket() {
+SocketHandle open_socket(const char** failure_line = nullptr) {
   if (!platform::sockets_startup()) {
-    post_status(kStartupFailed);
+    post_failure(kStartupFailed, failure_line);
     return kNoSocket;
   }
   const SocketHandle s = platform::open_stream_socket();
@@ -41,10 +47,11 @@ SocketHandle open_socket() {
   return s;
 }
 
-Connection give_up(SocketHandle s, const char* text) {
+// Closes what was opened, then posts why.
+Connection give_up(SocketHandle s, const char* text, const char** failure_line = nullptr) {
   platform::close_socket(s);
   platform::sockets_cleanup();
-  post_status(text);
+  if (text != nullptr) post_failure(text, failure_line);
   return kNoConnection;
 }
 
@@ -53,12 +60,13 @@ bool resolve(const char* host, std::uint32_t* address) {
   return platform::look_up_host(host, address) || platform::parse_dotted(host, address);
 }
 
-Connection open_connection(const char* host, int port, const char* unresolved, const char* refused) {
-  const SocketHandle s = open_socket();
+Connection open_connection(const char* host, int port, const char* unresolved, const char* refused,
+                           const char** failure_line = nullptr) {
+  const SocketHandle s = open_socket(failure_line);
   if (s == kNoSocket) return kNoConnection;
   std::uint32_t address = 0;
-  if (!resolve(host, &address)) return give_up(s, unresolved);
-  if (!platform::connect_socket(s, address, port)) return give_up(s, refused);
+  if (!resolve(host, &address)) return give_up(s, unresolved, failure_line);
+  if (!platform::connect_socket(s, address, port)) return give_up(s, refused, failure_line);
   return static_cast<Connection>(s);
 }
 
@@ -103,23 +111,31 @@ int receive_with_timeout(Connection connection, char* buffer, int room, int seco
   return received;
 }
 
-int check_proxy(const char* proxy_host, int proxy_port) {
-  const Connection c = open_connection(proxy_host, proxy_port, kProxyUnreachable, kProxyUnreachable);
+int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line) {
+  if (failure_line != nullptr) *failure_line = nullptr;
+  const Connection c =
+      open_connection(proxy_host, proxy_port, kProxyUnreachable, kProxyUnreachable, failure_line);
   if (c == kNoConnection) return -1;
   close_connection(c);
   return 0;
 }
 
-int check_direct() { return check_direct_at(kDirectCheckAddress, kDirectCheckPort); }
+int check_direct(const char** failure_line) {
+  return check_direct_at(kDirectCheckAddresses, kDirectCheckAddressCount, kDirectCheckPort, failure_line);
+}
 
-int check_direct_at(const char* numeric_address, int port) {
-  const SocketHandle s = open_socket();
-  if (s == kNoSocket) return -1;
-  std::uint32_t address = 0;
-  if (!platform::parse_dotted(numeric_address, &address) || !platform::connect_socket(s, address, port)) {
-    give_up(s, kConnectRefused);
-    return -1;
+int check_direct_at(const char* const* numeric_addresses, int count, int port, const char** failure_line) {
+  if (failure_line != nullptr) *failure_line = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const SocketHandle s = open_socket(failure_line);
+    if (s == kNoSocket) return -1;
+    std::uint32_t address = 0;
+    if (platform::parse_dotted(numeric_addresses[i], &address) && platform::connect_socket(s, address, port)) {
+      close_connection(static_cast<Connection>(s));
+      return 0;
+    }
+    // Only when the last address fails too is the network out of reach.
+    give_up(s, i + 1 < count ? nullptr : kConnectRefused, failure_line);
   }
-  close_connection(static_cast<Connection>(s));
-  return 0;
+  return -1;
 }

@@ -27,10 +27,15 @@ int send_with_timeout(Connection connection, const char* data, int length, int s
 // "Error en la recepcion"). The bytes are not terminated.
 int receive_with_timeout(Connection connection, char* buffer, int room, int seconds);
 
+// The checks post their failure line and, when failure_line is given, also
+// point it at that line (nullptr when none was posted), for callers whose
+// user does not see the status line.
 // 0 when the proxy accepts a TCP connection (closed at once, no byte sent).
-int check_proxy(const char* proxy_host, int proxy_port);
-// 0 when the fixed public address (direct_check.h) accepts a TCP connection
-// on port 80. No name look-up, no byte sent.
-int check_direct();
-// check_direct against a numeric address and port of the caller's choosing.
-int check_direct_at(const char* numeric_address, int port);
+int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line = nullptr);
+// 0 when one of the fixed public addresses (direct_check.h) accepts a TCP
+// connection on port 80. No name look-up, no byte sent.
+int check_direct(const char** failure_line = nullptr);
+// check_direct against numeric addresses and a port of the caller's choosing,
+// tried in order until one accepts.
+int check_direct_at(const char* const* numeric_addresses, int count, int port,
+                    const char** failure_line = nullptr);

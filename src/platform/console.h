@@ -15,5 +15,9 @@ void console_write(const char* data, std::size_t length);
 // Whether the user's locale (LC_ALL, else LC_CTYPE, else LANG) has UTF-8 as
 // its character set. Never on Windows, whose console takes code page 1252.
 bool locale_speaks_utf8();
+// Puts back what console_prepare changed (on Windows the console's output
+// code page, which the parent's console keeps after the program ends).
+// Called once, after the last write.
+void console_finish();
 
 }  // namespace platform

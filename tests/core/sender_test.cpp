@@ -38,6 +38,7 @@ struct Script {
   std::vector<int> moved;
   int check_direct_result = 0;
   int check_proxy_result = 0;
+  const char* check_line = nullptr;  // the line a failed check says it posted
   std::string proxy_checked;
   long long clock = 1000;
 };
@@ -63,12 +64,17 @@ int scripted_send(void* context, const GatewayDescriptor& d, const char* phone, 
 
 SenderServices scripted_services(Script& script) {
   SenderServices s;
-  s.check_proxy = {[](void* c, const char* host, int port) {
+  s.check_proxy = {[](void* c, const char* host, int port, const char** line) {
                      script_of(c).proxy_checked = std::string(host) + ":" + std::to_string(port);
+                     if (script_of(c).check_proxy_result != 0) *line = script_of(c).check_line;
                      return script_of(c).check_proxy_result;
                    },
                    &script};
-  s.check_direct = {[](void* c) { return script_of(c).check_direct_result; }, &script};
+  s.check_direct = {[](void* c, const char** line) {
+                      if (script_of(c).check_direct_result != 0) *line = script_of(c).check_line;
+                      return script_of(c).check_direct_result;
+                    },
+                    &script};
   s.send_part_by_query = {scripted_send, &script};
   s.send_part_by_form = {scripted_send, &script};
   s.log_attempt = {[](void* c, int success, int id, const char* phone, const char* server,
@@ -284,22 +290,42 @@ TEST_F(SenderTest, PartlySentWhenALaterPartFailsEverywhere) {
   EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
 }
 
-TEST_F(SenderTest, NetworkCheckFailureStopsSilently) {
+// A failed check ends the job before any attempt. Its line was posted by the
+// check; a console job, which has no status line, prints it as well.
+TEST_F(SenderTest, NetworkCheckFailureEndsTheJobAndAConsoleJobPrintsTheCheckLine) {
   script_.answer = [](int, int) { return 0; };
   script_.check_direct_result = -1;
+  script_.check_line = "Conexion rechazada";
   EXPECT_EQ(run(job("x")), -1);
-  EXPECT_EQ(script_.console, "");
+  EXPECT_EQ(script_.console, "Conexion rechazada\n");
   EXPECT_TRUE(script_.attempts.empty());
   EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));
 
   // With a proxy the proxy is checked instead.
-  script_.states.clear();
+  script_ = Script{};
   script_.check_proxy_result = -1;
+  script_.check_line = "Proxy no accesible, revise la configuración proxy o desactivelo";
   SendJob* j = job("x");
   copy_field(j->proxy_host, "127.0.0.1");
   j->proxy_port = 3128;
   EXPECT_EQ(run(j), -1);
   EXPECT_EQ(script_.proxy_checked, "127.0.0.1:3128");
+  EXPECT_EQ(script_.console, "Proxy no accesible, revise la configuración proxy o desactivelo\n");
+
+  // A status-line job shows the check's own post; the sender adds nothing.
+  script_.console.clear();
+  j = job("x");
+  j->console = 0;
+  copy_field(j->proxy_host, "127.0.0.1");
+  EXPECT_EQ(run(j), -1);
+  EXPECT_EQ(script_.console, "");
+  EXPECT_EQ(status_snapshot().count, 0);
+
+  // A check that posted nothing (no socket could be had) prints nothing.
+  script_.check_line = nullptr;
+  script_.check_direct_result = -1;
+  EXPECT_EQ(run(job("x")), -1);
+  EXPECT_EQ(script_.console, "");
 }
 
 TEST_F(SenderTest, StatusLineJobsReportThere) {

@@ -247,10 +247,10 @@ TEST_F(HttpClientTest, RedirectThroughAProxyAsksItForTheAbsoluteTargetInACleanBu
   EXPECT_EQ(posted(), Lines{});
 }
 
-TEST_F(HttpClientTest, AbsoluteRedirectGoesToTheFirstAddressInTheHeader) {
+TEST_F(HttpClientTest, AbsoluteRedirectGoesToTheAddressOfItsLocationHeader) {
   serve({{await_request_step(),
-          send_step("HTTP/1.0 301 Moved Permanently\r\nLink: http://127.0.0.1/destino/pagina?x=1\r\n"
-                    "Location: http://otro.example/no\r\n\r\n"),
+          send_step("HTTP/1.0 301 Moved Permanently\r\nLink: http://otro.example/no\r\n"
+                    "Location: http://127.0.0.1/destino/pagina?x=1\r\n\r\n"),
           close_step()},
          {await_request_step(), send_step("HTTP/1.1 200 OK\r\n\r\n<p>llegaste</html>"), keep_open_step()},
          {close_step()}});

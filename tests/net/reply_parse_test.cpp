@@ -10,8 +10,19 @@ namespace {
 
 using namespace std::string_literals;
 
+// The blank line of the final reply: interim "HTTP/1.1 1xx" replies before it
+// are passed over.
+std::size_t final_blank_line(const std::string& t) {
+  for (std::size_t start = 0;;) {
+    const std::size_t blank = t.find("\r\n\r\n", start);
+    if (blank == std::string::npos || t.substr(start, blank - start).find("HTTP/1.1 1") == std::string::npos)
+      return blank;
+    start = blank + 4;
+  }
+}
+
 // The end test run over the whole of what arrived, as the reader would do
-// without keeping anything between receives.
+// without keeping anything between receives (replies that are not chunked).
 bool complete_by_rescan(const std::string& t) {
   std::size_t at = t.find("Content-length: ");
   if (at == std::string::npos) at = t.find("Content-Length: ");
@@ -23,7 +34,7 @@ bool complete_by_rescan(const std::string& t) {
     long long n = 0;
     for (; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i) n = std::min(n * 10 + (t[i] - '0'), 1000000000000000LL);
     if (negative) n = -n;
-    const std::size_t blank = t.find("\r\n\r\n");
+    const std::size_t blank = final_blank_line(t);
     if (blank != std::string::npos && static_cast<long long>(t.size() - blank - 4) >= n) return true;
   }
   return t.find("</html>") != std::string::npos || t.find("</HTML>") != std::string::npos;
@@ -48,6 +59,11 @@ const std::vector<std::string>& end_cases() {
       "HTTP/1.1 200 OK\r\n\r\nbody Content-Length: 1",
       "\r\n\r\nContent-Length: 0",
       "Content-Length: 4\r\n\r\r\n\r\n\r\nabcd",
+      // The length counts from the final reply's blank line, not an interim one's.
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n0123456789abcdefghij",
+      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc",
+      "HTTP/1.1 100 Continue\r\nContent-Length: 0\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcde",
+      "HTTP/1.1 100 Continue\r\n\r\n",
   };
   return cases;
 }
@@ -82,7 +98,12 @@ TEST(ReplyEndScanTest, AgreesWithAFullRescanOnEverySplit) {
   }
 }
 
+const std::string kChunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+
 TEST(ReplyEndScanTest, StopsAtTheRightPoints) {
+  const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+  const std::string late_body = "HTTP/1.1 200 OK\r\nContent-Length: 20\r\n\r\n";
+  const int chunked = static_cast<int>(kChunkedHead.size());
   struct Case {
     std::string text;
     int complete_at;  // shortest prefix the test accepts; 0 for never
@@ -92,6 +113,16 @@ TEST(ReplyEndScanTest, StopsAtTheRightPoints) {
       {"HTTP/1.1 200 OK\r\n\r\n<p>x</HTML>", 30},
       {"HTTP/1.1 200 OK\r\n\r\n<p>x</Html>", 0},
       {"HTTP/1.1 200 OK\r\nContent-Length: 99999999999999999999\r\n\r\nabc", 0},
+      // The final reply's 20 body bytes, not the interim reply's blank line, end it.
+      {interim + late_body + "correctamente 20 by", 0},
+      {interim + late_body + "correctamente 20 byt", static_cast<int>((interim + late_body).size()) + 20},
+      // A chunked reply ends with its last chunk, not at a closing tag or a length.
+      {kChunkedHead + "5\r\ncorre\r\n8;x=y\r\nctamente\r\n0\r\n\r\n", chunked + 30},
+      {kChunkedHead + "7\r\n</html>\r\n", 0},
+      {"HTTP/1.1 200 OK\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n", 0},
+      {interim + kChunkedHead + "3\nabc\n0\n", static_cast<int>((interim + kChunkedHead).size()) + 8},
+      // Framing that is no chunked body falls back to the other tests.
+      {kChunkedHead + "<html>hola</html>", chunked + 17},
   };
   for (const Case& c : cases) {
     ReplyEndScan scan;
@@ -99,7 +130,31 @@ TEST(ReplyEndScanTest, StopsAtTheRightPoints) {
     int stopped = 0;
     for (int n = 1; n <= static_cast<int>(c.text.size()) && stopped == 0; ++n)
       if (reply_is_complete(&scan, c.text.data(), n)) stopped = n;
-    EXPECT_EQ(stopped, c.complete_at) << c.text;
+    EXPECT_EQ(stopped, c.complete_at) << testing::PrintToString(c.text);
+  }
+}
+
+// Chunked replies: the kept test answers as a fresh one over the same bytes
+// at every split.
+TEST(ReplyEndScanTest, ChunkedRepliesAgreeWithAFreshScanOnEverySplit) {
+  const std::string cases[] = {
+      kChunkedHead + "5\r\ncorre\r\n8\r\nctamente\r\n0\r\n\r\n",
+      kChunkedHead + "1a; ext=\"x\"\r\n" + std::string(26, 'z') + "\r\n0\r\nTrailer: t\r\n\r\n",
+      kChunkedHead + "5\r\nabcdeXX3\r\nabc\r\n0\r\n\r\n</html>",
+      kChunkedHead + std::string(300, '1') + "\r\n",
+  };
+  for (const std::string& text : cases) {
+    for (int size : {1, 2, 3, 7, 64}) {
+      ReplyEndScan kept;
+      start_reply_end_scan(&kept);
+      for (int at = 0; at < static_cast<int>(text.size());) {
+        at = std::min(static_cast<int>(text.size()), at + size);
+        ReplyEndScan fresh;
+        start_reply_end_scan(&fresh);
+        ASSERT_EQ(reply_is_complete(&kept, text.data(), at), reply_is_complete(&fresh, text.data(), at))
+            << "pieces of " << size << ", after " << at << " bytes of " << testing::PrintToString(text);
+      }
+    }
   }
 }
 
@@ -132,6 +187,37 @@ TEST(SplitReplyTest, InterimReplyGivesWayToTheOneBehindIt) {
   const std::string alone = "HTTP/1.1 100 Continue\r\n";
   ReplyText a = split_reply(alone.data(), static_cast<int>(alone.size()));
   EXPECT_EQ(take_interim(&a), -1);
+
+  const std::string two = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200 OK\r\n\r\np";
+  ReplyText t = split_reply(two.data(), static_cast<int>(two.size()));
+  ASSERT_EQ(take_interims(&t), 0);
+  EXPECT_EQ(std::string(t.header, t.header_length), "HTTP/1.1 200 OK");
+  EXPECT_EQ(std::string(t.body, t.body_length), "p");
+  const std::string two_cut = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 102 Processing\r\n\r\nHTTP/1.1 200";
+  ReplyText u = split_reply(two_cut.data(), static_cast<int>(two_cut.size()));
+  EXPECT_EQ(take_interims(&u), -1);
+}
+
+TEST(BodyFramingTest, ChunkedAndCodingFromTheirHeadersInAnyCase) {
+  const struct {
+    std::string header;
+    bool chunked;
+    ContentCoding coding;
+  } cases[] = {
+      {"HTTP/1.1 200 OK\r\nServer: x", false, ContentCoding::identity},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Encoding: gzip", true, ContentCoding::gzip},
+      {"HTTP/1.1 200 OK\r\ntransfer-encoding:  Chunked \r\ncontent-encoding:DEFLATE", true, ContentCoding::deflate},
+      {"HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\nContent-Encoding: x-gzip", true, ContentCoding::gzip},
+      {"HTTP/1.1 200 OK\r\nContent-Encoding: br", false, ContentCoding::other},
+      {"HTTP/1.1 200 OK\r\nContent-Encoding: identity", false, ContentCoding::identity},
+      {"HTTP/1.1 200 OK\r\nX-Transfer-Encoding: chunked\r\nX-Note: Content-Encoding: gzip", false,
+       ContentCoding::identity},
+  };
+  for (const auto& c : cases) {
+    const BodyFraming f = body_framing(c.header.data(), static_cast<int>(c.header.size()));
+    EXPECT_EQ(f.chunked, c.chunked) << c.header;
+    EXPECT_EQ(f.coding, c.coding) << c.header;
+  }
 }
 
 TEST(ClassReplyTest, ByPrefixAnywhereInTheHeader) {
@@ -157,6 +243,7 @@ TEST(ClassReplyTest, ByPrefixAnywhereInTheHeader) {
 TEST(FindRedirectTest, TargetsAndLimits) {
   const std::string long_host(60, 'h');
   const std::string long_path = "/" + std::string(120, 'p');
+  const std::string near_limit = "/" + std::string(88, 'p');  // 89 characters
   const struct {
     std::string header;
     int result;
@@ -167,15 +254,33 @@ TEST(FindRedirectTest, TargetsAndLimits) {
       {"HTTP/1.1 302 Found\r\nLocation: /nuevo.html\r\nServer: x", 0, "", "/nuevo.html", true},
       {"HTTP/1.1 302 Found\r\nLocation: /al/final", 0, "", "/al/final", true},
       {"HTTP/1.0 301 Moved\r\nLocation: http://otro.example/a/b?c=d\r\nX: y", 0, "otro.example", "/a/b?c=d", false},
-      {"HTTP/1.0 301 Moved\r\nLink: http://primero.example/uno\r\nLocation: http://otro/dos", 0, "primero.example",
-       "/uno", false},
+      // Only the Location header names the target, whatever other headers hold.
+      {"HTTP/1.1 302 Found\r\nP3P: policyref=\"http://p3p.example/w3c/p3p.xml\"\r\nLocation: /done/rel\r\n", 0, "",
+       "/done/rel", true},
+      {"HTTP/1.0 301 Moved\r\nLink: http://primero.example/uno\r\nLocation: http://otro/dos", 0, "otro", "/dos", false},
+      {"HTTP/1.1 302 Found\r\nP3P: CP=\"http://p3p.example/\"\r\nServer: x", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nX-Location: /no\r\nContent-Location: /tampoco", -1, "", "", false},
+      // The name in any case, blanks around the value dropped.
+      {"HTTP/1.1 302 Found\r\nlocation: /minusculas", 0, "", "/minusculas", true},
+      {"HTTP/1.1 302 Found\r\nLOCATION:\t/tab \t\r\n", 0, "", "/tab", true},
+      {"HTTP/1.1 302 Found\r\nLocation: HTTP://Host.Example/P", 0, "Host.Example", "/P", false},
+      {"HTTP/1.1 302 Found\r\nLocation: //cdn.example/p", 0, "cdn.example", "/p", false},
+      // Schemes this client cannot fetch name no target.
+      {"HTTP/1.1 302 Found\r\nLocation: https://secure.example.org/done/x", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nLocation: ftp://files.example/x", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nLocation: http://bad host/x", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nLocation: http://", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nLocation: ", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nServer: x", -1, "", "", false},
+      // Limits: host 40, path 90, an escape never cut in two.
       {"HTTP/1.1 302 Found\r\nLocation: http://" + long_host + "/x\r\n", 0, long_host.substr(0, 40), "/x", false},
       {"HTTP/1.1 302 Found\r\nLocation: http://h.example" + long_path, 0, "h.example", long_path.substr(0, 90), false},
       {"HTTP/1.1 302 Found\r\nLocation: " + long_path + "\r\n", 0, "", long_path.substr(0, 90), true},
+      {"HTTP/1.1 302 Found\r\nLocation: " + near_limit + " x", 0, "", near_limit, true},
       {"HTTP/1.1 302 Found\r\nLocation: http://sin.barra\r\nServer: Apache/2", 0, "sin.barra", "/", false},
-      {"HTTP/1.1 302 Found\r\nLocation: http://", 0, "", "/", false},
-      {"HTTP/1.1 302 Found\r\nLocation: ", 0, "", "", true},
-      {"HTTP/1.1 302 Found\r\nServer: x", -1, "", "", false},
+      {"HTTP/1.1 302 Found\r\nLocation: http://h.example?x=1", 0, "h.example", "/?x=1", false},
+      // Blanks and control bytes are escaped; a fragment is not asked for.
+      {"HTTP/1.1 302 Found\r\nLocation: /a b\x01" "c\x7F#frag", 0, "", "/a%20b%01c%7F", true},
       {"HTTP/1.1 302 Found\r\nLocation: /a\0b\r\n"s, 0, "", "/a", true},
   };
   for (const auto& c : cases) {

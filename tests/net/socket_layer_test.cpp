@@ -60,9 +60,10 @@ TEST_F(SocketLayerTest, ConnectsByNameOrDottedAddressAndPairsStartUpWithCleanUp)
 
 struct FailureCase {
   const char* name;
-  std::function<int(int closed)> run;  // gets a port nobody listens on
-  std::function<void()> fault;         // armed before the run; may do nothing
-  const char* line;                    // nullptr: nothing posted
+  // Gets a port nobody listens on; the checks also say which line they posted.
+  std::function<int(int closed, const char** said)> run;
+  std::function<void()> fault;  // armed before the run; may do nothing
+  const char* line;             // nullptr: nothing posted
 };
 
 const char* const kProxyText = "Proxy no accesible, revise la configuración proxy o desactivelo";
@@ -83,15 +84,24 @@ TEST_P(SocketFailureTest, PostsItsLineAndLeavesNothingOpen) {
   const FailureCase& f = GetParam();
   const RefusingPort refusing;
   f.fault();
-  EXPECT_EQ(f.run(refusing.port()), -1);
+  static const char kUntouched[] = "untouched";
+  const char* said = kUntouched;
+  EXPECT_EQ(f.run(refusing.port(), &said), -1);
   EXPECT_EQ(posted(), f.line == nullptr ? Lines{} : Lines{f.line});
+  if (said != kUntouched) {
+    EXPECT_STREQ(said, f.line);
+  }
 }
 
-const auto kConnectUnresolved = [](int port) { return connect_result(kNoSuchHost.c_str(), port); };
-const auto kConnectRefused = [](int port) { return connect_result("127.0.0.1", port); };
-const auto kProxyUnresolved = [](int port) { return check_proxy(kNoSuchHost.c_str(), port); };
-const auto kProxyRefused = [](int port) { return check_proxy("127.0.0.1", port); };
-const auto kDirectRefused = [](int port) { return check_direct_at("127.0.0.1", port); };
+// Both loopback addresses refuse: the one port is held on 127.0.0.1 and
+// nothing listens on 127.0.0.2.
+const char* const kTwoRefusing[] = {"127.0.0.1", "127.0.0.2"};
+
+const auto kConnectUnresolved = [](int port, const char**) { return connect_result(kNoSuchHost.c_str(), port); };
+const auto kConnectRefused = [](int port, const char**) { return connect_result("127.0.0.1", port); };
+const auto kProxyUnresolved = [](int port, const char** said) { return check_proxy(kNoSuchHost.c_str(), port, said); };
+const auto kProxyRefused = [](int port, const char** said) { return check_proxy("127.0.0.1", port, said); };
+const auto kDirectRefused = [](int port, const char** said) { return check_direct_at(kTwoRefusing, 2, port, said); };
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, SocketFailureTest,
@@ -113,9 +123,11 @@ TEST_F(SocketLayerTest, ChecksSucceedOnAcceptAloneAndExchangeNoData) {
   serve({{keep_open_step()}});
   EXPECT_EQ(check_proxy("127.0.0.1", server_.port()), 0);
   EXPECT_EQ(check_proxy("localhost", server_.port()), 0);
-  EXPECT_EQ(check_direct_at("127.0.0.1", server_.port()), 0);
-  // The direct check takes its address as it stands: a name is never looked up.
-  EXPECT_EQ(check_direct_at("localhost", server_.port()), -1);
+  const char* const first[] = {"127.0.0.1", "127.0.0.2"};
+  EXPECT_EQ(check_direct_at(first, 2, server_.port()), 0);
+  // The direct check takes its addresses as they stand: a name is never looked up.
+  const char* const named[] = {"localhost"};
+  EXPECT_EQ(check_direct_at(named, 1, server_.port()), -1);
   ASSERT_TRUE(server_.wait_for_connections(3, 2000));
   for (int i = 0; i < 3; ++i) {
     EXPECT_TRUE(server_.wait_until_done(i, 2000));
@@ -123,6 +135,17 @@ TEST_F(SocketLayerTest, ChecksSucceedOnAcceptAloneAndExchangeNoData) {
   }
   EXPECT_EQ(server_.connections(), 3);
   EXPECT_EQ(posted(), Lines{"Conexion rechazada"});
+}
+
+TEST_F(SocketLayerTest, DirectCheckGoesOnToTheSecondAddressWhenTheFirstRefuses) {
+  serve({{keep_open_step()}});
+  const char* const second_answers[] = {"127.0.0.2", "127.0.0.1"};
+  const char* said = "untouched";
+  EXPECT_EQ(check_direct_at(second_answers, 2, server_.port(), &said), 0);
+  EXPECT_EQ(said, nullptr);
+  ASSERT_TRUE(server_.wait_for_connections(1, 2000));
+  // The first address's refusal is no failure of the check: nothing is posted.
+  EXPECT_EQ(posted(), Lines{});
 }
 
 TEST_F(SocketLayerTest, SendsEveryByteOfALargeRequest) {

@@ -124,8 +124,11 @@ TEST_F(UpdateCheckTest, ProxyDownPostsItsLineAndAsksForNothing) {
   EXPECT_EQ(opened_, 0);
 }
 
-int check_loopback_direct(LoopbackServer& server) { return check_direct_at("127.0.0.1", server.port()); }
-int check_refused_direct(RefusingPort& port) { return check_direct_at("127.0.0.1", port.port()); }
+const char* const kLoopback[] = {"127.0.0.1"};
+int check_loopback_direct(LoopbackServer& server, const char** line) {
+  return check_direct_at(kLoopback, 1, server.port(), line);
+}
+int check_refused_direct(RefusingPort& port, const char** line) { return check_direct_at(kLoopback, 1, port.port(), line); }
 
 TEST_F(UpdateCheckTest, WithoutAProxyChecksTheInternetThenAsksTheServerItself) {
   ASSERT_TRUE(server_.start({{close_step()}, {await_request_step(), send_step(ok("Vorlix v2.2")), close_step()}}));

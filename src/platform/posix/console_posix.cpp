@@ -62,6 +62,8 @@ bool locale_speaks_utf8() {
 
 void console_prepare() { g_utf8 = locale_speaks_utf8(); }
 
+void console_finish() {}
+
 void console_write(const char* data, std::size_t length) {
   if (!g_utf8) {
     write_bytes(data, length);

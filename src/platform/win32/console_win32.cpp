@@ -8,6 +8,7 @@ namespace platform {
 namespace {
 
 HANDLE g_output = INVALID_HANDLE_VALUE;
+UINT g_parent_code_page = 0;  // the console's output code page before ours; 0: not changed
 
 bool redirected(HANDLE handle) {
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
@@ -25,12 +26,18 @@ void console_prepare() {
   }
   // A GUI-subsystem program has no console of its own: use the parent's.
   if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-    SetConsoleOutputCP(1252);
+    const UINT before = GetConsoleOutputCP();
+    if (before != 1252 && SetConsoleOutputCP(1252)) g_parent_code_page = before;
     g_output = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                            nullptr, OPEN_EXISTING, 0, nullptr);
     return;
   }
   g_output = output;
+}
+
+void console_finish() {
+  if (g_parent_code_page != 0) SetConsoleOutputCP(g_parent_code_page);
+  g_parent_code_page = 0;
 }
 
 void console_write(const char* data, std::size_t length) {

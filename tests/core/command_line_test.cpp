@@ -3,10 +3,39 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include "support/temp_folder.h"
+
+namespace {
+// While set, allocations on this thread fail, as when memory runs out.
+thread_local bool t_refuse_allocations = false;
+
+void* allocate(std::size_t size) noexcept {
+  return t_refuse_allocations ? nullptr : std::malloc(size != 0 ? size : 1);
+}
+// Kept out of line: the compiler would take free() of what operator new
+// gave for a mismatch.
+[[gnu::noinline]] void release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+// This test program's allocations, so that the test can make them fail.
+void* operator new(std::size_t size) {
+  if (void* p = allocate(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { release(p); }
 
 namespace {
 
@@ -147,6 +176,18 @@ INSTANTIATE_TEST_SUITE_P(
         MessageFileCase{"AccentsCountAsOneCharacter", repeated(utf8(u8"ñ"), 1200), std::string(998, '\xF1')},
         MessageFileCase{"MarkIsNotCounted", kMark + repeated(utf8(u8"€"), 1000), std::string(998, '\x80')}),
     [](const testing::TestParamInfo<MessageFileCase>& info) { return info.param.name; });
+
+TEST_F(CommandLineTest, RunningOutOfMemoryForTheValuesIsAnError) {
+  // The message file's name is too long to be kept without an allocation.
+  ASSERT_GT(message_.size(), 30u);
+  const std::string line = "-t 612345678 -m " + message_;
+  g_out.reserve(100);
+  t_refuse_allocations = true;
+  const int result = parse(line);
+  t_refuse_allocations = false;
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(g_out, "ERROR: Memoria Insuficiente");
+}
 
 TEST_F(CommandLineTest, LongValuesAreCutToTheirFields) {
   const std::string host(500, 'h');

@@ -311,6 +311,8 @@ start_sim && {
   port=$dead
   send -t $phone -m msg.txt
   expect_rc 1
+  # A script's log says why it stopped.
+  expect_out 'Proxy no accesible, revise la configuraci\363n proxy o desactivelo\n'
   [ ! -e log.html ] || fail "nothing was attempted, nothing is logged"
 }
 end

@@ -188,7 +188,9 @@ class WindowHost {
   // One of the show:: commands.
   virtual void show_window(Window window, int command) = 0;
   virtual bool is_visible(Window window) const = 0;
-  // Marks the whole client area for repainting.
+  // Marks the whole client area for repainting. Any thread may call it
+  // (workers ask for repaints this way) while no window is being created
+  // or destroyed.
   virtual void invalidate(Window window) = 0;
   // Paints now what is marked for repainting.
   virtual void update_window(Window window) = 0;

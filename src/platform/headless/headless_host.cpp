@@ -1,6 +1,7 @@
 #include "platform/headless/headless_host.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 
 namespace platform {
@@ -16,7 +17,7 @@ struct HeadlessHost::Node {
   bool minimized = false;
   bool alive = true;
   bool active = false;
-  bool dirty = true;
+  std::atomic<bool> dirty{true};  // invalidate may come from any thread
   long long z = 0;  // higher is nearer the top
   struct Timer {
     int period;
@@ -453,6 +454,13 @@ void HeadlessHost::double_click(Window window, int x, int y, MouseButton button,
   pointer_ = client_to_screen(window, {x, y});
   const Window target = route_mouse(window, &x, &y);
   if (Node* t = node(target)) t->handler->on_double_click(button, x, y, modifiers);
+}
+
+void HeadlessHost::mouse_move(Window window, int x, int y, KeyModifiers modifiers) {
+  if (!is_window(window)) return;
+  pointer_ = client_to_screen(window, {x, y});
+  const Window target = route_mouse(window, &x, &y);
+  if (Node* n = node(target)) n->handler->on_mouse_move(x, y, modifiers);
 }
 
 void HeadlessHost::click(Window window, int x, int y, MouseButton button, KeyModifiers modifiers) {

@@ -96,6 +96,9 @@ class HeadlessHost final : public WindowHost {
                     KeyModifiers modifiers = {});
   void click(Window window, int x, int y, MouseButton button = MouseButton::left,
              KeyModifiers modifiers = {});
+  // A mouse move to client (x, y) of a window, or to the window that holds
+  // the capture, translated; the pointer moves there too.
+  void mouse_move(Window window, int x, int y, KeyModifiers modifiers = {});
   // A press and release at a screen point: goes to the topmost visible
   // window there, its frame or the deepest child under the point.
   void click_screen(int x, int y, MouseButton button = MouseButton::left);

@@ -1,0 +1,82 @@
+// The list files (contacts, outbox, sent items):
+//
+//   line 1        the number of items, decimal
+//   per item      the item's text as one line, separator and bold marker
+//                 bytes as they are; then the item's extra lines, if its
+//                 list has any (written and read by the owner's hooks)
+//
+// Item states are not stored: list_load gives every item the state it is
+// told.
+//
+// Reading, line by line, so that a damaged file still gives what it can:
+// - a line runs to its line end: a line feed or a carriage return, so a file
+//   written on Windows (CR LF) reads the same everywhere; the whitespace
+//   before a line (line ends, blank lines, leading blanks) is skipped;
+// - a line longer than its buffer is cut there and the rest of it skipped,
+//   so the next line is still the next item;
+// - a count that is not a number, is negative or is above 1024 reads every
+//   line the file holds; a list takes at most 1024 items anyway;
+// - a line without a field separator is skipped (its hook is not called);
+//   it still counts as one of the promised items.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+
+#include "base/callback.h"
+#include "ui/list_window.h"
+
+// Lines from an open file (not owned) or from bytes in memory.
+class ListFileReader {
+ public:
+  explicit ListFileReader(std::FILE* file) : file_(file) {}
+  ListFileReader(const char* bytes, std::size_t size) : bytes_(bytes), size_(size) {}
+
+  // The next line into buffer, at most size - 1 bytes and zero-terminated;
+  // the rest of a longer line is skipped. False, with an empty buffer, at
+  // the end of the file.
+  bool read_line(char* buffer, std::size_t size);
+  // The next line as a decimal number (blanks, an optional sign, digits;
+  // what follows the digits is ignored). False at the end of the file or
+  // for a line without digits; the line is used up either way.
+  bool read_number(int* value);
+
+ private:
+  int get();
+  int peek();
+  void skip_whitespace();
+
+  std::FILE* file_ = nullptr;
+  const char* bytes_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t at_ = 0;
+  int ahead_ = kNothingAhead;  // a byte peeked and not yet taken
+  static constexpr int kNothingAhead = -2;
+};
+
+// Lines to an open file (not owned).
+class ListFileWriter {
+ public:
+  explicit ListFileWriter(std::FILE* file) : file_(file) {}
+  void write_line(const char* text);
+  void write_number(int value);
+  // Whether any write failed.
+  bool failed() const { return failed_; }
+
+ private:
+  std::FILE* file_;
+  bool failed_ = false;
+};
+
+// The owners' hooks, called after each item's line with its text.
+using ListItemWriter = Callback<void(const char* text, ListFileWriter& file)>;
+using ListItemReader = Callback<void(const char* text, ListFileReader& file)>;
+
+// Writes the list to the file, under its mutex. The file is written beside
+// and then put in the old one's place, so a write that fails half-way
+// leaves the old file as it was. 0 written, -1 not.
+int list_save(ListWindow& list, const char* file_name, ListItemWriter writer = {});
+// Empties the list and fills it from the file, every item in the given
+// state; a missing file leaves it empty.
+void list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state);
+// The same from a reader.
+void list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state);

@@ -1,0 +1,529 @@
+#include "ui/list_window.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string_view>
+
+#include "ui/font.h"
+#include "ui/texture.h"
+
+namespace {
+
+// Serial numbers of the "plmutex%d" names, program-wide.
+std::atomic<int> g_list_serial{0};
+
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// A text as the list keeps it: at most 1999 bytes.
+std::string_view cut_text(const char* text) {
+  std::size_t length = 0;
+  while (length < static_cast<std::size_t>(kListMaxTextLength) && text[length] != '\0') ++length;
+  return {text, length};
+}
+
+std::string_view key_of(std::string_view text) {
+  return text.substr(0, std::min(text.find(kFieldSeparator), text.size()));
+}
+
+std::string_view value_of(std::string_view text) {
+  const std::size_t separator = text.find(kFieldSeparator);
+  return separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
+}
+
+bool same_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
+
+std::string_view slot_text(const ListWindow& list, int index) { return list.texts[index]; }
+
+void copy_cut(char* destination, std::size_t size, std::string_view text) {
+  if (size == 0) return;
+  const std::size_t length = std::min(text.size(), size - 1);
+  std::memcpy(destination, text.data(), length);
+  destination[length] = '\0';
+}
+
+void repaint(ListWindow& list) {
+  if (list.host != nullptr) list.host->invalidate(list.window);
+}
+
+void repaint_bar(ListWindow& list) {
+  if (list.host != nullptr) list.host->invalidate(list.scroll.window);
+}
+
+// The bar learns the count again and re-clamps the view.
+void sync_total(ListWindow& list) {
+  list.scroll.total = list.count;
+  scroll_sync(list.scroll);
+  repaint_bar(list);
+}
+
+// The view starts at top, as far as the bar lets it.
+void set_view(ListWindow& list, int top) {
+  list.scroll.position = top;
+  list.scroll.total = list.count;
+  scroll_sync(list.scroll);
+  repaint_bar(list);
+}
+
+int index_of_id(const ListWindow& list, int id) {
+  for (int i = 0; i < list.count; ++i) {
+    if (list.ids[i] == id) return i;
+  }
+  return -1;
+}
+
+int append(ListWindow& list, std::string_view text, int state) {
+  if (list.count >= kListCapacity) {
+    sync_total(list);
+    return -1;
+  }
+  const int index = list.count;
+  copy_cut(list.texts[index], kListSlotSize, text);
+  list.ids[index] = list.next_id++;
+  list.states[index] = state;
+  ++list.count;
+  repaint(list);
+  sync_total(list);
+  return list.ids[index];
+}
+
+// Moves the item at from to the slot at to; the items between shift one
+// slot toward from.
+void move_item(ListWindow& list, int from, int to) {
+  ListSlot saved;
+  std::memcpy(saved, list.texts[from], kListSlotSize);
+  const int id = list.ids[from];
+  const int state = list.states[from];
+  if (to < from) {
+    std::memmove(list.texts[to + 1], list.texts[to], static_cast<std::size_t>(from - to) * kListSlotSize);
+    std::memmove(&list.ids[to + 1], &list.ids[to], static_cast<std::size_t>(from - to) * sizeof(int));
+    std::memmove(&list.states[to + 1], &list.states[to],
+                 static_cast<std::size_t>(from - to) * sizeof(int));
+  } else {
+    std::memmove(list.texts[from], list.texts[from + 1], static_cast<std::size_t>(to - from) * kListSlotSize);
+    std::memmove(&list.ids[from], &list.ids[from + 1], static_cast<std::size_t>(to - from) * sizeof(int));
+    std::memmove(&list.states[from], &list.states[from + 1],
+                 static_cast<std::size_t>(to - from) * sizeof(int));
+  }
+  std::memcpy(list.texts[to], saved, kListSlotSize);
+  list.ids[to] = id;
+  list.states[to] = state;
+}
+
+bool has_selection(const ListWindow& list) {
+  return list.selection >= 0 && list.selection < list.count;
+}
+
+void activate_selection(ListWindow& list) {
+  if (!has_selection(list)) return;
+  // The callback gets its own copy: it may change the list.
+  ListSlot text;
+  std::memcpy(text, list.texts[list.selection], kListSlotSize);
+  list.on_activate(text);
+}
+
+void draw_cell(Canvas& canvas, int y, int column, unsigned char code, Colour colour, bool bold) {
+  draw_glyph(canvas, 1, y + 1, column, 0, code, kListTextShadow);
+  draw_glyph(canvas, 0, y, column, 0, code, colour);
+  if (bold) draw_glyph(canvas, 1, y, column, 0, code, colour);
+}
+
+}  // namespace
+
+ListLock::ListLock(ListWindow& list) : mutex_(list.mutex.get()) {
+  if (mutex_ != nullptr) mutex_->lock();
+}
+
+ListLock::~ListLock() {
+  if (mutex_ != nullptr) mutex_->unlock();
+}
+
+int init_list(ListWindow& list, int width, int height, const ListOptions& options) {
+  std::snprintf(list.mutex_name, sizeof list.mutex_name, "plmutex%d", g_list_serial.fetch_add(1));
+  list.mutex = std::make_unique<platform::SystemMutex>(list.mutex_name);
+  ListLock guard(list);
+  if (!list.texts) list.texts.reset(new (std::nothrow) ListSlot[kListCapacity]);
+  if (!list.ids) list.ids.reset(new (std::nothrow) int[kListCapacity]);
+  if (!list.states) list.states.reset(new (std::nothrow) int[kListCapacity]);
+  const bool allocated = list.texts && list.ids && list.states;
+  if (!allocated) {
+    list.texts.reset();
+    list.ids.reset();
+    list.states.reset();
+  }
+  list.width = width;
+  list.height = height;
+  list.visible_rows = std::max(height, 0) / kListRowHeight;
+  list.top_row = 0;
+  list.selection = -1;
+  list.count = 0;
+  list.dragging = 0;
+  list.next_id = 0;
+  list.delete_enabled = options.delete_enabled;
+  list.accept_empty_value = options.accept_empty_value;
+  list.allow_duplicates = options.allow_duplicates;
+  list.value_column = options.value_column;
+  list.texture_x = options.texture_x;
+  list.texture_y = options.texture_y;
+  list.on_activate = options.on_activate;
+  list.on_delete = options.on_delete;
+  init_scroll(list.scroll, kScrollBarWidth, height, list.visible_rows, &list);
+  return allocated ? 0 : -1;
+}
+
+int list_create(ListWindow& list, platform::WindowHost& host, platform::Window parent, int x,
+                int y, int width, int height, const ListOptions& options) {
+  const int allocated = init_list(list, width, height, options);
+  ListLock guard(list);
+  list.host = &host;
+  platform::WindowSpec shape;
+  shape.kind = platform::WindowKind::child;
+  shape.class_name = kListClassName;
+  shape.title = kListClassName;
+  shape.parent = parent;
+  shape.x = x;
+  shape.y = y;
+  shape.width = width;
+  shape.height = height;
+  shape.visible = true;
+  shape.double_clicks = true;
+  if (host.create_window(shape, &list) == nullptr) return -1;
+  scroll_create(list.scroll, host, parent, x + width, y, kScrollBarWidth, height,
+                list.visible_rows, &list);
+  return allocated;
+}
+
+void list_move(ListWindow& list, int x, int y, int width, int height, int texture_x,
+               int texture_y) {
+  ListLock guard(list);
+  list.width = width;
+  list.height = height;
+  list.visible_rows = std::max(height, 0) / kListRowHeight;
+  list.texture_x = texture_x;
+  list.texture_y = texture_y;
+  scroll_move(list.scroll, x + width, y, kScrollBarWidth, height, list.visible_rows);
+  if (list.host != nullptr) {
+    list.host->move_window(list.window, x, y, width, height, true);
+    list.host->invalidate(list.window);
+  }
+}
+
+void list_destroy(ListWindow& list) {
+  ListLock guard(list);
+  if (list.host != nullptr) {
+    // The bar is the parent's child, not the list's: it would otherwise
+    // outlive the slots it scrolls.
+    list.host->destroy_window(list.scroll.window);
+    list.host->destroy_window(list.window);
+  }
+  list.count = 0;
+  list.selection = -1;
+  list.top_row = 0;
+  list.dragging = 0;
+  list.on_activate = {};
+  list.on_delete = {};
+  list.texts.reset();
+  list.ids.reset();
+  list.states.reset();
+}
+
+// Adds or updates, in this order:
+//   1. the text is split into its folded key and its value;
+//   2. an empty value where none is accepted: refused;
+//   3. duplicates allowed: appended;
+//   4. else the first item with the same folded key is looked for:
+//      - a non-empty key found: that item's text is replaced (id, state and
+//        place stay), -1; not found: appended;
+//      - an empty key: refused when the value equals the value of the first
+//        item with an empty key or, without one, of the last item; else
+//        appended;
+//   5. appending to a full list adds nothing (-1).
+// Replacing, appending and a full list let the bar learn the count again;
+// the refusals of 2 and 4 change nothing at all.
+int list_add(ListWindow& list, const char* text, int state) {
+  ListLock guard(list);
+  if (!list.texts || text == nullptr) return -1;
+  const std::string_view added = cut_text(text);
+  const std::string_view key = key_of(added);
+  const std::string_view value = value_of(added);
+  if (!list.accept_empty_value && value.empty()) return -1;
+  if (list.allow_duplicates) return append(list, added, state);
+  int found = -1;
+  for (int i = 0; i < list.count && found < 0; ++i) {
+    if (same_folded(key_of(slot_text(list, i)), key)) found = i;
+  }
+  if (!key.empty()) {
+    if (found < 0) return append(list, added, state);
+    copy_cut(list.texts[found], kListSlotSize, added);
+    repaint(list);
+    sync_total(list);
+    return -1;
+  }
+  const int against = found >= 0 ? found : list.count - 1;
+  if (against >= 0 && value_of(slot_text(list, against)) == value) return -1;
+  return append(list, added, state);
+}
+
+void list_clear(ListWindow& list) {
+  ListLock guard(list);
+  list.count = 0;
+  list.selection = -1;
+  sync_total(list);
+  repaint(list);
+}
+
+void list_remove_at(ListWindow& list, int index) {
+  ListLock guard(list);
+  if (index < 0 || index >= list.count) return;
+  const int id = list.ids[index];
+  ListSlot text;
+  std::memcpy(text, list.texts[index], kListSlotSize);
+  list.on_delete(text);
+  // The callback may have changed the list: the item is found again by
+  // its id, and one the callback removed itself is not removed twice.
+  if (index >= list.count || list.ids[index] != id) index = index_of_id(list, id);
+  if (index < 0) return;
+  if (index + 1 < list.count) move_item(list, index, list.count - 1);
+  --list.count;
+  list.selection = std::min(list.selection, list.count - 1);
+  sync_total(list);
+  repaint(list);
+}
+
+int list_get_text(ListWindow& list, int index, char* destination, std::size_t size) {
+  ListLock guard(list);
+  if (index < 0 || index >= list.count) {
+    copy_cut(destination, size, {});
+    return -1;
+  }
+  copy_cut(destination, size, slot_text(list, index));
+  return 0;
+}
+
+int list_take_by_id(ListWindow& list, int id, char* destination, std::size_t size) {
+  ListLock guard(list);
+  const int index = index_of_id(list, id);
+  if (index < 0) return 0;
+  copy_cut(destination, size, slot_text(list, index));
+  list_remove_at(list, index);
+  return 1;
+}
+
+int list_take_by_state(ListWindow& list, int state, ListSlot* destination, int capacity) {
+  ListLock guard(list);
+  int taken = 0;
+  int i = 0;
+  while (i < list.count && taken < capacity) {
+    if (list.states[i] != state) {
+      ++i;
+      continue;
+    }
+    copy_cut(destination[taken++], kListSlotSize, slot_text(list, i));
+    list_remove_at(list, i);
+  }
+  return taken;
+}
+
+void list_set_state(ListWindow& list, int id, int state) {
+  ListLock guard(list);
+  const int index = index_of_id(list, id);
+  if (index < 0) return;
+  list.states[index] = state;
+  repaint(list);
+}
+
+int list_count(ListWindow& list) {
+  ListLock guard(list);
+  return list.count;
+}
+
+void split_item(const char* text, char* key, std::size_t key_size, char* value,
+                std::size_t value_size) {
+  const std::string_view whole(text);
+  const std::string_view k = key_of(whole);
+  copy_cut(key, key_size, k);
+  for (std::size_t i = 0; key_size > 0 && i < std::min(k.size(), key_size - 1); ++i) {
+    key[i] = fold(key[i]);
+  }
+  copy_cut(value, value_size, value_of(whole));
+}
+
+bool list_key_down(ListWindow& list, int key) {
+  namespace k = platform::key;
+  ListLock guard(list);
+  const int old_selection = list.selection;
+  const int old_top = list.top_row;
+  const int old_count = list.count;
+  int& selection = list.selection;
+  switch (key) {
+    case k::up:
+      if (selection > 0) {
+        --selection;
+        if (selection < list.top_row) set_view(list, list.top_row - 1);
+      }
+      break;
+    case k::down:
+      if (selection + 1 < list.count) {
+        ++selection;
+        if (selection >= list.top_row + list.visible_rows) set_view(list, list.top_row + 1);
+      }
+      break;
+    case k::home:
+      selection = list.count > 0 ? 0 : -1;
+      set_view(list, 0);
+      break;
+    case k::end:
+      selection = list.count - 1;
+      set_view(list, list.count - list.visible_rows);
+      break;
+    case k::enter:
+      activate_selection(list);
+      return false;
+    case k::del:
+      if (list.count > 0 && list.delete_enabled && has_selection(list)) {
+        list_remove_at(list, selection);
+      }
+      break;
+    default:
+      break;
+  }
+  const bool changed = list.selection != old_selection || list.top_row != old_top ||
+                       list.count != old_count;
+  if (changed) repaint(list);
+  return changed;
+}
+
+void list_press(ListWindow& list, int y) {
+  ListLock guard(list);
+  if (list.host != nullptr) list.host->set_focus(list.window);
+  const int row = y / kListRowHeight + list.top_row;
+  if (row < 0 || row >= list.count) return;
+  list.selection = row;
+  repaint(list);
+  list.dragging = 1;
+  if (list.host != nullptr) list.host->set_capture(list.window);
+}
+
+void list_drag_to(ListWindow& list, int y) {
+  ListLock guard(list);
+  if (!list.dragging || !has_selection(list)) return;
+  const int row = y / kListRowHeight + list.top_row;
+  if (row < 0 || row >= list.count) return;
+  if (row != list.selection) {
+    move_item(list, list.selection, row);
+    list.selection = row;
+    repaint(list);
+  }
+  // The moved item stays in view: past either edge the view scrolls along,
+  // one row per mouse message.
+  if (list.selection < list.top_row) {
+    set_view(list, list.selection);
+  } else if (list.selection >= list.top_row + list.visible_rows) {
+    set_view(list, list.selection - list.visible_rows + 1);
+  }
+}
+
+void list_release(ListWindow& list) {
+  ListLock guard(list);
+  list.dragging = 0;
+  if (list.host != nullptr && list.host->capture() == list.window) list.host->release_capture();
+}
+
+void list_double_click(ListWindow& list) {
+  ListLock guard(list);
+  activate_selection(list);
+}
+
+Colour list_row_colour(int index, bool selected) {
+  if (selected) return kListRowSelected;
+  return index % 2 != 0 ? kListRowOdd : kListRowEven;
+}
+
+// Columns are 6-pixel glyph cells from the left edge. A row whose remaining
+// bytes do not fit ends in dots from the first column that leaves three or
+// fewer; the separator jumps to the value column and the bold marker takes
+// no cell.
+void draw_list_row(Canvas& canvas, int y, int width, int value_column, const char* text,
+                   Colour colour, int state) {
+  const int fit = width / kGlyphWidth;
+  int column = 0;
+  if (state == kItemSending || state == kItemFailed) {
+    const unsigned char icon = state == kItemSending ? GLYPH_ARROW_UP : GLYPH_CROSS;
+    draw_glyph(canvas, 1, y + 1, 0, 0, icon, kListIconShadow);
+    draw_glyph(canvas, 0, y, 0, 0, icon, kListIcon);
+    column = 2;
+    if (state == kItemFailed) {
+      const int grey = static_cast<int>(red_of(colour) * 0.65);
+      colour = rgb(grey, grey, grey);
+    }
+  }
+  const bool bold = text[0] == kBoldMarker;
+  const int length = static_cast<int>(std::strlen(text));
+  for (int j = 0; j < length; ++j) {
+    if (column + 3 >= fit && j + 3 < length) {
+      for (; column < fit; ++column) draw_cell(canvas, y, column, '.', colour, false);
+      return;
+    }
+    const char byte = text[j];
+    if (byte == kFieldSeparator) {
+      column = value_column;
+    } else if (byte != kBoldMarker) {
+      draw_cell(canvas, y, column, static_cast<unsigned char>(byte), colour, bold);
+      ++column;
+    }
+  }
+}
+
+void paint_list(ListWindow& list, Canvas& canvas) {
+  ListLock guard(list);
+  const int w = list.width;
+  const int h = list.height;
+  paint_background(canvas, {0, 0, w, h}, list.texture_x, list.texture_y);
+  const int top = std::max(list.top_row, 0);
+  if (list.selection >= top && list.selection < top + list.visible_rows) {
+    const int y = (list.selection - top) * kListRowHeight;
+    // One pixel taller than a row.
+    canvas.fill_rect(0, y, w - 2, y + kListRowHeight + 1, kListSelectionBar);
+  }
+  // No right edge: the scroll bar stands there.
+  canvas.line(0, 0, w, 0, kListFrame);
+  canvas.line(0, 0, 0, h, kListFrame);
+  canvas.line(0, h - 1, w, h - 1, kListFrame);
+  const int end = std::min(top + list.visible_rows, list.count);
+  for (int i = top; i < end; ++i) {
+    draw_list_row(canvas, (i - top) * kListRowHeight, w, list.value_column, list.texts[i],
+                  list_row_colour(i, i == list.selection), list.states[i]);
+  }
+}
+
+void ListWindow::on_paint(Canvas& canvas) {
+  ListLock guard(*this);
+  // Drawn off-screen pixel by pixel, shown in one block copy.
+  std::unique_ptr<Canvas> off = canvas.create_compatible(width, height);
+  paint_list(*this, *off);
+  canvas.copy_block(0, 0, width, height, *off, 0, 0);
+}
+
+void ListWindow::on_mouse_down(platform::MouseButton which, int, int y, platform::KeyModifiers) {
+  if (which == platform::MouseButton::left) list_press(*this, y);
+}
+
+void ListWindow::on_mouse_up(platform::MouseButton which, int, int, platform::KeyModifiers) {
+  if (which == platform::MouseButton::left) list_release(*this);
+}
+
+void ListWindow::on_mouse_move(int, int y, platform::KeyModifiers) { list_drag_to(*this, y); }
+
+void ListWindow::on_double_click(platform::MouseButton which, int, int, platform::KeyModifiers) {
+  if (which == platform::MouseButton::left) list_double_click(*this);
+}
+
+void ListWindow::on_key_down(int key, platform::KeyModifiers) { list_key_down(*this, key); }

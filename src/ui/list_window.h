@@ -1,0 +1,201 @@
+// The list window: the program's one list control and the store of every
+// list it keeps (agenda, outbox, sent items, servers, the groups dialog's
+// lists). It owns its items in 1024 preallocated 2000-byte slots, paints
+// them in the pixel font over the background texture, lets the user select,
+// activate, delete and reorder them by drag and drop, and keeps a scroll
+// bar beside it (ui/scroll_bar.h).
+//
+// An item's text: an optional bold marker (0x02) as its first byte, the key,
+// a field separator (0x01), the value. The key is everything before the
+// first separator (the bold marker included); the value everything after it,
+// empty without one. Keys compare with A-Z folded to lower case.
+//
+// Keys (the list has the focus after a click on it or on its bar):
+//   Up      selection > 0: selection - 1; above the view: view up one row
+//   Down    selection + 1 < count: selection + 1; below the view: view down one row
+//   Home    selection 0 (none when empty), view at the top
+//   End     selection count - 1, view at the end
+//   Enter   a selection: on_activate with its text
+//   Delete  delete enabled and a selection: list_remove_at(selection)
+// Mouse, rows of 8 pixels (row = y / 8 rounded toward zero, + top row):
+//   press on an item      focus, selection, drag starts, mouse captured
+//   press below the items focus only
+//   move while dragging   the selected item moves to the item row under the
+//                         mouse (ids and states go with it), the view follows
+//   release               drag ends, capture released
+//   double click          a selection: on_activate with its text
+//
+// Threads: the GUI thread runs the window's events and the callbacks; sender
+// threads add, take and change items of the outbox and the sent items. Every
+// operation below and every event holds the list's recursive mutex from its
+// first access to the record to its return, callbacks included, so a
+// callback may call back into its own list. Lock order: a list's mutex, then
+// a display's, then the servers list's.
+#pragma once
+#include <cstddef>
+#include <memory>
+
+#include "base/callback.h"
+#include "base/canvas.h"
+#include "platform/system_mutex.h"
+#include "platform/window_host.h"
+#include "ui/scroll_bar.h"
+
+constexpr const char* kListClassName = "PlayListWindow";
+constexpr int kListCapacity = 1024;                 // items per list
+constexpr int kListSlotSize = 2000;                 // bytes per item text, terminator included
+constexpr int kListMaxTextLength = kListSlotSize - 1;
+constexpr int kListRowHeight = 8;                   // pixels per row
+constexpr int kListMutexNameSize = 32;
+constexpr char kBoldMarker = '\x02';
+constexpr char kFieldSeparator = '\x01';
+
+// Item states; what they mean is the owner's (the tray's outbox).
+enum ItemState : int {
+  kItemPlain = 0,
+  kItemSending = 1,  // drawn with an up arrow
+  kItemFailed = 2,   // drawn with a cross, greyed text
+};
+
+constexpr Colour kListSelectionBar = rgb(0, 0, 16);
+constexpr Colour kListFrame = rgb(0, 0, 0);
+constexpr Colour kListRowSelected = rgb(255, 255, 0);
+constexpr Colour kListRowOdd = rgb(255, 255, 208);
+constexpr Colour kListRowEven = rgb(255, 255, 255);
+constexpr Colour kListIconShadow = rgb(255, 0, 0);
+constexpr Colour kListIcon = rgb(255, 255, 0);
+constexpr Colour kListTextShadow = rgb(0, 0, 0);
+
+using ListSlot = char[kListSlotSize];
+// Called with an item's text (a copy the callee may keep only for the call).
+using ListTextCallback = Callback<void(const char* text)>;
+
+// What an owner chooses for its list.
+struct ListOptions {
+  ListTextCallback on_activate;  // double click and Enter, with the selected item
+  ListTextCallback on_delete;    // just before list_remove_at removes an item
+  int delete_enabled = 0;        // the Delete key removes the selected item
+  int accept_empty_value = 0;    // items whose value is empty may be added
+  int allow_duplicates = 0;      // 1: always append; 0: an existing key is replaced
+  int value_column = 0;          // character column (6 pixels each) where the value starts
+  int texture_x = 0;             // source offsets in the background texture, normally
+  int texture_y = 0;             // the list's position in its parent
+};
+
+struct ListWindow final : platform::WindowHandler {
+  platform::WindowHost* host = nullptr;  // not owned; nullptr for a list without a window
+  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+  int width = 0;                         // client size in pixels
+  int height = 0;
+  int top_row = 0;                       // index of the first visible item; the bar writes it
+  int selection = -1;                    // index of the selected item, -1 for none
+  int count = 0;                         // items, 0..1024
+  int delete_enabled = 0;
+  int dragging = 0;                      // 1 from a press on an item to the release
+  int visible_rows = 0;                  // height / 8
+  int accept_empty_value = 0;
+  std::unique_ptr<ListSlot[]> texts;     // 1024 slots, allocated at creation; nullptr after destroy
+  std::unique_ptr<int[]> ids;            // 1024 ids, parallel to texts
+  std::unique_ptr<int[]> states;         // 1024 item states, parallel to texts
+  ScrollBar scroll;                      // the bar beside the list; its owner is this record
+  int texture_x = 0;                     // source offsets in the background texture
+  int texture_y = 0;
+  int value_column = 0;                  // character column where values start
+  int allow_duplicates = 0;
+  int next_id = 0;                       // id of the next appended item; never reused
+  ListTextCallback on_activate;
+  ListTextCallback on_delete;
+  char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
+  std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
+
+  void on_created(platform::Window created) override { window = created; }
+  void on_destroyed() override { window = nullptr; }
+  void on_paint(Canvas& canvas) override;
+  void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_mouse_move(int x, int y, platform::KeyModifiers) override;
+  void on_double_click(platform::MouseButton which, int x, int y,
+                       platform::KeyModifiers) override;
+  void on_key_down(int key, platform::KeyModifiers modifiers) override;
+};
+
+// Holds a list's mutex for a scope (nothing for a record never set up).
+// Owners hold it to read several fields or items at once.
+class ListLock {
+ public:
+  explicit ListLock(ListWindow& list);
+  ~ListLock();
+  ListLock(const ListLock&) = delete;
+  ListLock& operator=(const ListLock&) = delete;
+
+ private:
+  platform::SystemMutex* mutex_;
+};
+
+// Fills the record as list_create does, without a window: the slots, no
+// items, the next "plmutex%d" mutex, and the bar's record (no window).
+// Tests and benchmarks drive such a record directly. 0 success, -1 when
+// the slots could not be allocated (the list then holds nothing).
+int init_list(ListWindow& list, int width, int height, const ListOptions& options);
+// Creates the visible child window at (x, y, width, height) in the parent
+// and the scroll bar beside it at (x + width, y), 16 pixels wide, as high
+// as the list. 0 success, -1 when the slots or the window are missing.
+int list_create(ListWindow& list, platform::WindowHost& host, platform::Window parent, int x,
+                int y, int width, int height, const ListOptions& options);
+// New place, size and texture offsets; the bar moves along.
+void list_move(ListWindow& list, int x, int y, int width, int height, int texture_x,
+               int texture_y);
+// Destroys both windows and frees the slots. The mutex stays until the
+// record goes, so a sender still running meets an empty list, not a freed
+// lock.
+void list_destroy(ListWindow& list);
+
+// Adds or updates an item (text cut to 1999 bytes). Returns the new id when
+// it was appended; -1 when it replaced the item with the same key, was
+// refused (empty value where none is accepted, the empty-key rule) or the
+// list is full.
+int list_add(ListWindow& list, const char* text, int state);
+// No items, no selection; on_delete is not called and ids go on.
+void list_clear(ListWindow& list);
+// Calls on_delete with the item's text, then removes it (later items move
+// up with their ids and states). An index outside the items does nothing.
+void list_remove_at(ListWindow& list, int index);
+// Copies the item's text (cut to size). 0, or -1 with an empty destination
+// when the index is outside the items.
+int list_get_text(ListWindow& list, int index, char* destination, std::size_t size);
+// Finds the item with the id, copies its text and removes it: 1, else 0.
+int list_take_by_id(ListWindow& list, int id, char* destination, std::size_t size);
+// Takes every item in the state, in list order, into consecutive slots of
+// the destination (at most capacity of them); returns how many.
+int list_take_by_state(ListWindow& list, int state, ListSlot* destination,
+                       int capacity = kListCapacity);
+// Sets the state of the first item with the id; nothing without one.
+void list_set_state(ListWindow& list, int id, int state);
+int list_count(ListWindow& list);
+
+// Takes a text apart: the key with A-Z folded to lower case, and the value
+// (empty without a separator), each cut to its destination's size.
+void split_item(const char* text, char* key, std::size_t key_size, char* value,
+                std::size_t value_size);
+template <std::size_t K, std::size_t V>
+void split_item(const char* text, char (&key)[K], char (&value)[V]) {
+  split_item(text, key, K, value, V);
+}
+
+// The events as the window receives them; y in client pixels. The key
+// returns whether the selection or the items changed.
+bool list_key_down(ListWindow& list, int key);
+void list_press(ListWindow& list, int y);
+void list_drag_to(ListWindow& list, int y);
+void list_release(ListWindow& list);
+void list_double_click(ListWindow& list);
+
+// Paints the whole list (texture, selection bar, three-sided frame, the
+// visible rows) onto a canvas of its size, holding the mutex.
+void paint_list(ListWindow& list, Canvas& canvas);
+// One row at y of a list of the given width: icon for states 1 and 2, text
+// with its shadow, bold on a second pass, dots where it is cut.
+void draw_list_row(Canvas& canvas, int y, int width, int value_column, const char* text,
+                   Colour colour, int state);
+// The colour of item index's row.
+Colour list_row_colour(int index, bool selected);

@@ -504,6 +504,18 @@ void paint_list(ListWindow& list, Canvas& canvas) {
   }
 }
 
+// Workers read the window to ask for repaints: it changes under the lock.
+void ListWindow::on_created(platform::Window created) {
+  ListLock guard(*this);
+  window = created;
+}
+
+void ListWindow::on_destroyed() {
+  ListLock guard(*this);
+  window = nullptr;
+  dragging = 0;
+}
+
 void ListWindow::on_paint(Canvas& canvas) {
   ListLock guard(*this);
   // Drawn off-screen pixel by pixel, shown in one block copy.

@@ -108,8 +108,8 @@ struct ListWindow final : platform::WindowHandler {
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
 
-  void on_created(platform::Window created) override { window = created; }
-  void on_destroyed() override { window = nullptr; }
+  void on_created(platform::Window created) override;
+  void on_destroyed() override;
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;

@@ -198,6 +198,16 @@ void paint_scroll(ScrollBar& bar, Canvas& canvas) {
                   ScrollArrow::none, 0);
 }
 
+void ScrollBar::on_created(platform::Window created) {
+  OwnerLock guard(*this);
+  window = created;
+}
+
+void ScrollBar::on_destroyed() {
+  OwnerLock guard(*this);
+  window = nullptr;
+}
+
 void ScrollBar::on_paint(Canvas& canvas) {
   OwnerLock guard(*this);
   // Drawn off-screen, shown in one block copy.

@@ -53,8 +53,8 @@ struct ScrollBar final : platform::WindowHandler {
   int drag_anchor = 0;                   // mouse y at the grab minus thumb_offset then
   ListWindow* owner = nullptr;           // the list this bar scrolls; not owned
 
-  void on_created(platform::Window created) override { window = created; }
-  void on_destroyed() override { window = nullptr; }
+  void on_created(platform::Window created) override;
+  void on_destroyed() override;
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;

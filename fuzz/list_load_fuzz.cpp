@@ -1,0 +1,55 @@
+// A list file of any bytes, read as the agenda reads its file: items, and a
+// member count and member lines after every bold item. The list never holds
+// more than 1024 items, each one cut to its slot and with a separator, and
+// the member lines fit the reader's buffer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/list_file.h"
+
+namespace {
+
+struct Members {
+  int lines = 0;
+};
+
+void read_members(Members& members, const char* text, ListFileReader& file) {
+  if (text[0] != kBoldMarker) return;
+  int n = 0;
+  if (!file.read_number(&n)) return;
+  char line[16];
+  for (int i = 0; i < n && file.read_line(line, sizeof line); ++i) {
+    if (std::strlen(line) >= sizeof line) std::abort();
+    ++members.lines;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static ListWindow list;
+  static bool ready = false;
+  if (!ready) {
+    if (init_list(list, 200, 114, {}) != 0) std::abort();
+    ready = true;
+  }
+  // The first byte (also the file's first) picks the kind of list.
+  if (size > 0) {
+    list.accept_empty_value = data[0] & 1;
+    list.allow_duplicates = (data[0] >> 1) & 1;
+  }
+  Members members;
+  ListFileReader file(reinterpret_cast<const char*>(data), size);
+  list_load_from(list, file, bind_callback<read_members>(members), kItemFailed);
+  ListLock guard(list);
+  if (list.count < 0 || list.count > kListCapacity) std::abort();
+  for (int i = 0; i < list.count; ++i) {
+    const void* end = std::memchr(list.texts[i], '\0', kListSlotSize);
+    if (end == nullptr) std::abort();
+    if (std::strchr(list.texts[i], kFieldSeparator) == nullptr) std::abort();
+    if (list.states[i] != kItemFailed) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# A list window and its scroll bar on real windows under Wine and Xvfb
+# (the test-only list_window_demo.exe): rows in all three states, the
+# selection bar, the frame and the bar show; a drag puts the third item
+# first; the down arrow at the last position shows pressed until the
+# release; Enter saves the list in its new order.
+# The screenshots stay in the build folder's artifacts.
+# Usage: list_window_wine.sh native|win32 BUILD_DIR
+set -u
+flavour=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$flavour" != win32 ]; then
+  echo "skipped: the native build has no windows to show"
+  exit 0
+fi
+
+# Wine runs only where loopback is the sole network.
+if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
+  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+fi
+
+program="$build/list_window_demo.exe"
+[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+shot="$artifacts/list_window.png"
+dragged_shot="$artifacts/list_window_dragged.png"
+pressed_shot="$artifacts/list_window_pressed.png"
+rm -f "$shot" "$dragged_shot" "$pressed_shot"
+
+. "$here/../../scripts/lib.sh"
+setup_wine_prefix "$build/wineprefix"
+wineserver -k 2>/dev/null || true
+start_xvfb || { echo "FAIL: no display"; exit 1; }
+xvfb=$XVFB_PID
+
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cd "$work"
+wine "$program" >/dev/null 2>&1 &
+program_pid=$!
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --name "Vorlix lista" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "FAIL: the demo window did not appear"; exit 1; }
+sleep 1.5
+
+fails=0
+colour_at() {  # file x y -> RRGGBB
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
+}
+count_in() {  # file w h x y RRGGBB -> pixels of exactly that colour in the box
+  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
+}
+expect_colour() {  # what file x y RRGGBB
+  local got
+  got=$(colour_at "$2" "$3" "$4")
+  if [ "$got" != "$5" ]; then
+    echo "FAIL: $1 at ($3, $4) is $got, expected $5"
+    fails=$((fails + 1))
+  fi
+}
+expect_some() {  # what file least w h x y RRGGBB
+  local got
+  got=$(count_in "$2" "$4" "$5" "$6" "$7" "$8")
+  if [ "$got" -lt "$3" ]; then
+    echo "FAIL: $1: $got pixels of #$8, expected at least $3"
+    fails=$((fails + 1))
+  fi
+}
+expect_none() {  # what file w h x y RRGGBB
+  local got
+  got=$(count_in "$2" "$3" "$4" "$5" "$6" "$7")
+  if [ "$got" -ne 0 ]; then
+    echo "FAIL: $1: $got pixels of #$7, expected none"
+    fails=$((fails + 1))
+  fi
+}
+shoot() {
+  import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }
+  echo "screenshot: $1"
+}
+
+# The list's client area is at screen (10, 10), 200 x 114; the bar at (210, 10).
+shoot "$shot"
+expect_colour "frame, top edge" "$shot" 110 10 000000
+expect_colour "frame, left edge" "$shot" 10 70 000000
+expect_colour "frame, bottom edge" "$shot" 110 123 000000
+# Row 3 (Carlos, failed and selected): the selection bar, the cross, grey text.
+expect_colour "selection bar" "$shot" 207 34 000010
+expect_colour "selection bar, last row" "$shot" 207 42 000010
+expect_some "cross of the failed row" "$shot" 5 6 8 10 34 FFFF00
+expect_some "its red shadow" "$shot" 5 6 8 11 35 FF0000
+expect_some "grey text of the failed row" "$shot" 20 60 8 22 34 A5A5A5
+# Row 2 (Bea, sending): its arrow; row 1 in the odd rows' colour.
+expect_some "arrow of the sending row" "$shot" 5 6 8 10 26 FFFF00
+expect_some "odd row text" "$shot" 20 60 8 10 18 FFFFD0
+expect_some "even row text" "$shot" 20 60 8 10 10 FFFFFF
+# The bar: arrows, thumb (58 pixels for 20 items in 14 rows), track.
+expect_colour "up arrow" "$shot" 214 19 000005
+expect_colour "down arrow" "$shot" 214 114 000005
+expect_colour "thumb face" "$shot" 218 50 583060
+expect_colour "track under the thumb" "$shot" 218 95 160C18
+
+# Drag the third item (Bea) to the first row.
+xdotool mousemove 40 27 mousedown 1
+sleep 0.3
+xdotool mousemove 40 20
+sleep 0.3
+xdotool mousemove 40 12
+sleep 0.3
+xdotool mouseup 1
+sleep 0.5
+shoot "$dragged_shot"
+expect_some "the moved item selected on the first row" "$dragged_shot" 20 60 8 22 10 FFFF00
+expect_some "its sending arrow with it" "$dragged_shot" 5 6 8 10 10 FFFF00
+expect_none "no arrow on the third row any more" "$dragged_shot" 6 8 10 26 FFFF00
+
+# Six clicks on the down arrow reach the last position; the seventh press
+# moves nothing but shows the box pressed until the release.
+for _ in 1 2 3 4 5 6; do
+  xdotool mousemove 218 118 click 1
+  sleep 0.2
+done
+xdotool mousemove 218 118 mousedown 1
+sleep 0.5
+shoot "$pressed_shot"
+expect_colour "pressed down arrow, moved down and right" "$pressed_shot" 215 115 000005
+expect_colour "pressed box face over its inner edge" "$pressed_shot" 211 121 583060
+expect_colour "thumb at the end of the track" "$pressed_shot" 218 100 583060
+xdotool mouseup 1
+sleep 0.5
+after=$artifacts/list_window_released.png
+shoot "$after"
+expect_colour "released down arrow" "$after" 214 114 000005
+expect_colour "released box's inner edge" "$after" 212 122 000005
+
+# Enter on the selection saves the list and ends the demo.
+xdotool key Return
+for _ in $(seq 40); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.25; done
+if kill -0 "$program_pid" 2>/dev/null; then
+  echo "FAIL: Enter did not end the demo"
+  fails=$((fails + 1))
+else
+  program_pid=""
+fi
+if [ ! -f lista.vlx ]; then
+  echo "FAIL: no lista.vlx"
+  fails=$((fails + 1))
+else
+  # The names as the program writes them: Windows-1252 bytes.
+  order=$(tr -d '\r' < lista.vlx | sed -n '2,4p' | LC_ALL=C cut -d $'\x01' -f 1 | tr '\n' ',')
+  if [ "$order" != "$(printf 'Bea,\002Amigos,Ana Garc\355a,')" ]; then
+    echo "FAIL: saved order is $order"
+    fails=$((fails + 1))
+  fi
+  if [ "$(head -n 1 lista.vlx | tr -d '\r')" != 20 ]; then
+    echo "FAIL: saved count is $(head -n 1 lista.vlx)"
+    fails=$((fails + 1))
+  fi
+fi
+
+if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
+echo "list window under Wine: all checks passed"

@@ -9,7 +9,6 @@
 namespace {
 
 bool is_whitespace(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_line_end(int c) { return c == '\n' || c == '\r'; }
 
 }  // namespace
 
@@ -38,9 +37,15 @@ bool ListFileReader::read_line(char* buffer, std::size_t size) {
   skip_whitespace();
   if (peek() == EOF) return false;
   std::size_t length = 0;
-  for (int c = get(); c != EOF && !is_line_end(c); c = get()) {
+  std::size_t read = 0;
+  int last = EOF;
+  for (int c = get(); c != EOF && c != '\n'; c = get()) {
     if (length + 1 < size) buffer[length++] = static_cast<char>(c);
+    ++read;
+    last = c;
   }
+  // The CR of a CR LF line end; a CR alone is part of the text.
+  if (last == '\r' && read == length) --length;
   if (size > 0) buffer[length] = '\0';
   return true;
 }
@@ -56,17 +61,17 @@ bool ListFileReader::read_number(int* value) {
 }
 
 void ListFileWriter::write_line(const char* text) {
-  if (std::fputs(text, file_) < 0 || std::fputc('\n', file_) == EOF) failed_ = true;
+  if (std::fputs(text, file_) < 0 || std::fputs("\r\n", file_) < 0) failed_ = true;
 }
 
 void ListFileWriter::write_number(int value) {
-  if (std::fprintf(file_, "%d\n", value) < 0) failed_ = true;
+  if (std::fprintf(file_, "%d\r\n", value) < 0) failed_ = true;
 }
 
 int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
   ListLock guard(list);
   std::string temp_path;
-  std::FILE* file = platform::create_temp_file_beside(file_name, true, &temp_path);
+  std::FILE* file = platform::create_temp_file_beside(file_name, false, &temp_path);
   if (file == nullptr) return -1;
   ListFileWriter out(file);
   out.write_number(list.count);

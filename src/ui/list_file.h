@@ -6,12 +6,14 @@
 //                 list has any (written and read by the owner's hooks)
 //
 // Item states are not stored: list_load gives every item the state it is
-// told.
+// told. Lines end in CR LF, the form the program has always written on
+// Windows, in both builds.
 //
 // Reading, line by line, so that a damaged file still gives what it can:
-// - a line runs to its line end: a line feed or a carriage return, so a file
-//   written on Windows (CR LF) reads the same everywhere; the whitespace
-//   before a line (line ends, blank lines, leading blanks) is skipped;
+// - a line runs to its line feed, the CR of a CR LF left out, so files with
+//   either line end read the same everywhere (a CR alone stays in the
+//   text); the whitespace before a line (line ends, blank lines, leading
+//   blanks) is skipped;
 // - a line longer than its buffer is cut there and the rest of it skipped,
 //   so the next line is still the next item;
 // - a count that is not a number, is negative or is above 1024 reads every

@@ -31,12 +31,7 @@ void write_file(const std::string& path, const std::string& bytes) {
   out << bytes;
 }
 
-// The line end text mode writes on this system.
-#ifdef _WIN32
 const std::string kEol = "\r\n";
-#else
-const std::string kEol = "\n";
-#endif
 
 // Extra lines in the way the agenda keeps its groups: a bold item is
 // followed by its member count and its members.
@@ -146,6 +141,9 @@ const LoadCase kLoads[] = {
     {"LinesWithoutSeparator", "3\nA\x01" "1\nsegunda linea\nB\x01" "2\nC\x01" "3\n",
      {"A\x01" "1", "B\x01" "2"}},
     {"WindowsLineEnds", "2\r\nA\x01" "1\r\nB\x01" "2\r\n", {"A\x01" "1", "B\x01" "2"}},
+    {"LoneCarriageReturnIsText", "2\nA\x01" "1\r2\r\r\nB\x01" "2\n", {"A\x01" "1\r2\r", "B\x01" "2"}},
+    // A CR LF just past the cut is no part of the text either.
+    {"CrLfAfterAFullSlot", "1\r\n" + kLong.substr(0, 1999) + "\r\n", {kLong.substr(0, 1999)}},
     // Blank lines and the blanks that start a line are skipped.
     {"BlankLinesAndLeadingBlanks", "2\n\n\n   A\x01" "1\n\t \nB\x01" "2", {"A\x01" "1", "B\x01" "2"}},
     // Cut at 1999 bytes; the rest of the line is not the next item.

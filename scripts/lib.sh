@@ -58,3 +58,13 @@ wait_for_main_window() {
   done
   return 1
 }
+
+# pixel_colour FILE X Y: the colour of one pixel of an image, as RRGGBB.
+pixel_colour() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
+}
+
+# pixel_count FILE W H X Y RRGGBB: the pixels of exactly that colour in a box.
+pixel_count() {
+  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
+}

@@ -138,7 +138,9 @@ void draw_cell(Canvas& canvas, int y, int column, unsigned char code, Colour col
 
 }  // namespace
 
-ListLock::ListLock(ListWindow& list) : mutex_(list.mutex.get()) {
+ListLock::ListLock(ListWindow& list) : ListLock(&list) {}
+
+ListLock::ListLock(ListWindow* list) : mutex_(list != nullptr ? list->mutex.get() : nullptr) {
   if (mutex_ != nullptr) mutex_->lock();
 }
 

@@ -124,6 +124,8 @@ struct ListWindow final : platform::WindowHandler {
 class ListLock {
  public:
   explicit ListLock(ListWindow& list);
+  // A list or none (nullptr: nothing held).
+  explicit ListLock(ListWindow* list);
   ~ListLock();
   ListLock(const ListLock&) = delete;
   ListLock& operator=(const ListLock&) = delete;

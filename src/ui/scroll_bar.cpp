@@ -15,20 +15,10 @@ constexpr Colour kOuterDark = rgb(0, 0, 16);
 constexpr Colour kOuterDarkPressed = rgb(16, 16, 32);
 constexpr Colour kInnerDark = rgb(0, 0, 5);
 
-// Holds the owner's mutex, which guards the bar's fields too.
-class OwnerLock {
+// The owner's mutex guards the bar's fields too.
+class OwnerLock : public ListLock {
  public:
-  explicit OwnerLock(ScrollBar& bar) : mutex_(bar.owner != nullptr ? bar.owner->mutex.get() : nullptr) {
-    if (mutex_ != nullptr) mutex_->lock();
-  }
-  ~OwnerLock() {
-    if (mutex_ != nullptr) mutex_->unlock();
-  }
-  OwnerLock(const OwnerLock&) = delete;
-  OwnerLock& operator=(const OwnerLock&) = delete;
-
- private:
-  platform::SystemMutex* mutex_;
+  explicit OwnerLock(ScrollBar& bar) : ListLock(bar.owner) {}
 };
 
 void repaint(ScrollBar& bar) {

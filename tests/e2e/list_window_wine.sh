@@ -58,15 +58,9 @@ done
 sleep 1.5
 
 fails=0
-colour_at() {  # file x y -> RRGGBB
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
-}
-count_in() {  # file w h x y RRGGBB -> pixels of exactly that colour in the box
-  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
-}
 expect_colour() {  # what file x y RRGGBB
   local got
-  got=$(colour_at "$2" "$3" "$4")
+  got=$(pixel_colour "$2" "$3" "$4")
   if [ "$got" != "$5" ]; then
     echo "FAIL: $1 at ($3, $4) is $got, expected $5"
     fails=$((fails + 1))
@@ -74,7 +68,7 @@ expect_colour() {  # what file x y RRGGBB
 }
 expect_some() {  # what file least w h x y RRGGBB
   local got
-  got=$(count_in "$2" "$4" "$5" "$6" "$7" "$8")
+  got=$(pixel_count "$2" "$4" "$5" "$6" "$7" "$8")
   if [ "$got" -lt "$3" ]; then
     echo "FAIL: $1: $got pixels of #$8, expected at least $3"
     fails=$((fails + 1))
@@ -82,7 +76,7 @@ expect_some() {  # what file least w h x y RRGGBB
 }
 expect_none() {  # what file w h x y RRGGBB
   local got
-  got=$(count_in "$2" "$3" "$4" "$5" "$6" "$7")
+  got=$(pixel_count "$2" "$3" "$4" "$5" "$6" "$7")
   if [ "$got" -ne 0 ]; then
     echo "FAIL: $1: $got pixels of #$7, expected none"
     fails=$((fails + 1))

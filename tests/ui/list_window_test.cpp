@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
+#include "support/test_parent.h"
 #include "ui/font.h"
 #include "ui/texture.h"
 
@@ -329,17 +330,10 @@ INSTANTIATE_TEST_SUITE_P(Table, ListKeys, testing::ValuesIn(kKeys),
 
 // ----------------------------------------------------------------- windows
 
-struct Parent final : platform::WindowHandler {};
-
 class ListWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::WindowSpec shape;
-    shape.class_name = "ListTestParent";
-    shape.width = 300;
-    shape.height = 200;
-    shape.visible = true;
-    parent_window = host.create_window(shape, &parent);
+    parent_window = parent.open(host);
     ASSERT_NE(parent_window, nullptr);
   }
   void TearDown() override { list_destroy(list); }
@@ -352,7 +346,7 @@ class ListWindowTest : public testing::Test {
   }
 
   platform::HeadlessHost host;
-  Parent parent;
+  TestParent parent;
   platform::Window parent_window = nullptr;
   Calls calls;
   ListWindow list;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
+#include "support/test_parent.h"
 #include "ui/list_window.h"
 
 namespace {
@@ -37,8 +38,6 @@ bool whole(const std::string& text) {
 // Items the GUI's list starts with; the sender's are numbered below.
 constexpr int kFirstOwn = 1000000;
 
-struct Parent final : platform::WindowHandler {};
-
 struct Deletions {
   int count = 0;  // changed under the list's mutex only
 };
@@ -46,13 +45,8 @@ void count_deletion(Deletions& d, const char*) { ++d.count; }
 
 TEST(ListThreads, SenderAndGuiShareOneListWithoutTearing) {
   platform::HeadlessHost host;
-  Parent parent;
-  platform::WindowSpec shape;
-  shape.class_name = "ListThreadsParent";
-  shape.width = 300;
-  shape.height = 200;
-  shape.visible = true;
-  const platform::Window parent_window = host.create_window(shape, &parent);
+  TestParent parent;
+  const platform::Window parent_window = parent.open(host);
   ASSERT_NE(parent_window, nullptr);
 
   Deletions deletions;

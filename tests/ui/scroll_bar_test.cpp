@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/headless/headless_host.h"
+#include "support/test_parent.h"
 #include "ui/list_window.h"
 
 namespace {
@@ -135,17 +136,10 @@ TEST(ScrollBox, PressedSinksAndArrowDownPoints) {
 
 // ----------------------------------------------------------------- window
 
-struct Parent final : platform::WindowHandler {};
-
 class ScrollWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    platform::WindowSpec shape;
-    shape.class_name = "ScrollTestParent";
-    shape.width = 300;
-    shape.height = 200;
-    shape.visible = true;
-    parent_window = host.create_window(shape, &parent);
+    parent_window = parent.open(host);
     ASSERT_NE(parent_window, nullptr);
     ASSERT_EQ(list_create(list, host, parent_window, 10, 20, 200, 114, {}), 0);
     for (int i = 0; i < 20; ++i) {
@@ -159,7 +153,7 @@ class ScrollWindowTest : public testing::Test {
   MemoryCanvas bar_pixels() { return host.compose_client(bar); }
 
   platform::HeadlessHost host;
-  Parent parent;
+  TestParent parent;
   platform::Window parent_window = nullptr;
   ListWindow list;
   platform::Window bar = nullptr;

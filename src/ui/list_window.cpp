@@ -416,6 +416,11 @@ void list_press(ListWindow& list, int y) {
 
 void list_drag_to(ListWindow& list, int y) {
   ListLock guard(list);
+  // A drag whose capture another window took has ended: the pointer
+  // passing over the list afterwards moves nothing.
+  if (list.dragging && list.host != nullptr && list.host->capture() != list.window) {
+    list.dragging = 0;
+  }
   if (!list.dragging || !has_selection(list)) return;
   const int row = y / kListRowHeight + list.top_row;
   if (row < 0 || row >= list.count) return;

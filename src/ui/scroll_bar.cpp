@@ -134,6 +134,15 @@ void scroll_press(ScrollBar& bar, int y) {
 
 void scroll_mouse_move(ScrollBar& bar, int y) {
   OwnerLock guard(bar);
+  // Another window took the capture: the press has ended without its
+  // release, so the pointer passing by drags nothing.
+  if (bar.host != nullptr && bar.host->capture() != bar.window &&
+      (bar.dragging || bar.up_pressed || bar.down_pressed)) {
+    bar.dragging = 0;
+    bar.up_pressed = 0;
+    bar.down_pressed = 0;
+    repaint(bar);
+  }
   if (!bar.dragging) return;
   bar.thumb_offset = y - bar.drag_anchor;
   scroll_drag(bar);

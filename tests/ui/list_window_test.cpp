@@ -440,6 +440,16 @@ TEST_F(ListWindowTest, DraggingTheThirdItemToTheFirstRow) {
   EXPECT_EQ(list.selection, 2);
 }
 
+TEST_F(ListWindowTest, ADragEndsWhenAnotherWindowTakesTheCapture) {
+  make(3);
+  host.mouse_down(list.window, 5, 17);
+  host.set_capture(list.scroll.window);
+  host.release_capture();
+  host.mouse_move(list.window, 5, 1);  // the pointer only passes by
+  EXPECT_EQ(ids_of(list), (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(list.dragging, 0);
+}
+
 struct DragCase {
   const char* name;
   int pressed_row;  // in the view, at the start (top row 10)

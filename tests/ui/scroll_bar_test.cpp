@@ -218,6 +218,12 @@ TEST_F(ScrollWindowTest, DraggingTheThumbPastBothEnds) {
   host.mouse_up(bar, 8, -400);
   EXPECT_EQ(list.scroll.dragging, 0);
   EXPECT_EQ(host.capture(), nullptr);
+  // A thumb whose capture is taken away stops following the pointer.
+  host.mouse_down(bar, 8, 30);
+  host.release_capture();
+  host.mouse_move(bar, 8, 50);
+  EXPECT_EQ(list.top_row, 0);
+  EXPECT_EQ(list.scroll.dragging, 0);
   // A press on the track below the thumb only captures until release.
   host.mouse_down(bar, 8, 90);
   EXPECT_EQ(list.scroll.dragging, 0);

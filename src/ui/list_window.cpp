@@ -46,7 +46,7 @@ std::string_view slot_text(const ListWindow& list, int index) { return list.text
 void copy_cut(char* destination, std::size_t size, std::string_view text) {
   if (size == 0) return;
   const std::size_t length = std::min(text.size(), size - 1);
-  std::memcpy(destination, text.data(), length);
+  if (length > 0) std::memcpy(destination, text.data(), length);
   destination[length] = '\0';
 }
 

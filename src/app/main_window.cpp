@@ -403,6 +403,9 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   shape.width = kMainWindowWidth;
   shape.height = kMainWindowHeight;
   shape.icon_resource = kMainIconResource;
+  // The background never paints over the fields and buttons: a layout
+  // change would show it there for a moment.
+  shape.clip_children = true;
   if (host.create_window(shape, &main) == nullptr) return -1;
   add_front_window(main.window);
   // 3. The panels: servers, contacts agenda, messages tray, status bar,

@@ -42,7 +42,7 @@ struct Rect {
 enum class WindowKind {
   top_level,  // overlapped window with the system's caption and border
   tool,       // owned tool window (small caption), e.g. the sticky panels
-  popup,      // owned popup, e.g. a tooltip
+  popup,      // owned popup that never takes the activation (a tooltip): see show_popup
   child,      // child of parent, clipped to its client area
 };
 
@@ -58,6 +58,8 @@ struct WindowSpec {
   bool visible = false;       // shown at creation
   bool double_clicks = false;  // the class takes double clicks
   bool thin_border = false;    // a popup with a one-pixel border (tooltips)
+  bool clip_children = false;  // painting leaves the children's areas alone, so a
+                               // layout change repaints each pixel once
   int icon_resource = 0;       // class icon from the program's resources; 0 none
 };
 
@@ -187,6 +189,11 @@ class WindowHost {
                            bool repaint) = 0;
   // One of the show:: commands.
   virtual void show_window(Window window, int command) = 0;
+  // Shows a popup at a screen rectangle, above every other window of the
+  // program, without activating it. A popup never becomes the active or the
+  // foreground window: not when shown, clicked or handed the foreground, nor
+  // when the window in front goes away. Hide it with show::hide.
+  virtual void show_popup(Window window, int x, int y, int width, int height) = 0;
   virtual bool is_visible(Window window) const = 0;
   // Marks the whole client area for repainting. Any thread may call it
   // (workers ask for repaints this way) while no window is being created
@@ -222,6 +229,7 @@ class WindowHost {
   // The pointer in screen coordinates.
   virtual Point pointer_position() const = 0;
   virtual Window foreground_window() const = 0;
+  // Brings a window to the front and activates it; a popup is refused.
   virtual void set_foreground_window(Window window) = 0;
   virtual int metric(Metric which) const = 0;
 

@@ -44,16 +44,16 @@ int create_tooltip(Tooltip& tooltip, platform::WindowHost& host, platform::Windo
   shape.class_name = "TinyTooltip";
   shape.title = "TinyTooltip";
   shape.parent = owner;
-  shape.visible = true;
   shape.double_clicks = true;
   shape.thin_border = true;
-  // Created visible at 0 x 0: hidden until shown at its full size.
+  // Hidden until shown: a visible window, even of 0 x 0, could be handed
+  // the foreground when another window goes away.
   if (host.create_window(shape, &tooltip) == nullptr) return -1;
   return 0;
 }
 
 bool tooltip_shown(const Tooltip& tooltip) {
-  return tooltip.host != nullptr && tooltip.host->window_rect(tooltip.window).width() > 0;
+  return tooltip.host != nullptr && tooltip.host->is_visible(tooltip.window);
 }
 
 void show_tooltip(Tooltip& tooltip, int x, int y) {
@@ -66,11 +66,11 @@ void show_tooltip(Tooltip& tooltip, int x, int y) {
     shift = tooltip.width - 16;
   }
   if (x - shift < 0) shift -= tooltip.width / 2;
-  tooltip.host->move_window(tooltip.window, x - shift, y + 20, tooltip.width, tooltip.height, true);
+  tooltip.host->show_popup(tooltip.window, x - shift, y + 20, tooltip.width, tooltip.height);
 }
 
 void hide_tooltip(Tooltip& tooltip) {
-  if (tooltip_shown(tooltip)) tooltip.host->move_window(tooltip.window, 0, 0, 0, 0, true);
+  if (tooltip_shown(tooltip)) tooltip.host->show_window(tooltip.window, platform::show::hide);
 }
 
 void Tooltip::on_paint(Canvas& canvas) {

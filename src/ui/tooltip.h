@@ -1,7 +1,8 @@
 // The tooltip: a pale-yellow popup that shows a control's help text in the
 // pixel font next to the pointer. Each button and LCD display owns one for
 // its whole life; the control's timer decides when to show and hide it.
-// Hidden is a size of 0 x 0; shown is the text's size.
+// The popup is hidden while not shown; shown, it is the text's size, above
+// the program's other windows, and never takes the activation.
 #pragma once
 #include "platform/window_host.h"
 #include "base/canvas.h"

@@ -490,6 +490,9 @@ class FailingChildHost final : public platform::WindowHost {
     inner_.move_window(w, x, y, width, height, repaint);
   }
   void show_window(platform::Window w, int command) override { inner_.show_window(w, command); }
+  void show_popup(platform::Window w, int x, int y, int width, int height) override {
+    inner_.show_popup(w, x, y, width, height);
+  }
   bool is_visible(platform::Window w) const override { return inner_.is_visible(w); }
   void invalidate(platform::Window w) override { inner_.invalidate(w); }
   void update_window(platform::Window w) override { inner_.update_window(w); }

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -138,6 +139,103 @@ TEST(Artwork, ButtonOvalsStayPurpleWhenPressed) {
     const Colour body = pressed_colour(pixels[column + 2]);
     EXPECT_LE(green_of(body), 40);
     EXPECT_GT(blue_of(body), green_of(body));
+  }
+}
+
+bool is_button(const std::string& name) { return name.rfind("kButton", 0) == 0; }
+
+// The pressed look gives a pixel of green at most 32 eight more green and
+// keeps its red and blue, so the face's purples stay purple (green at most
+// 40). Every other pixel must be exactly the lit icon, the ink or the lamp
+// as the rule turns them: a blend of icon and face would come out brown or
+// olive there.
+TEST(Artwork, PressedFacesShowOnlyPurpleAndTheLitIcon) {
+  const Colour lit_ink = rgb(216, 255, 63);
+  const Colour lit_lamp = rgb(219, 255, 53);
+  const Colour untouched = rgb(0, 0, 255);
+  for (int i = 0; i < kImageCatalogueSize; ++i) {
+    const std::string name = kImageCatalogue[i].name;
+    if (!is_button(name)) continue;
+    const Image& image = *kImageCatalogue[i].image;
+    SCOPED_TRACE(name);
+    MemoryCanvas canvas(image.width + 1, image.height + 1, untouched);
+    draw_image(canvas, 0, 0, image, true);
+    int lit = 0;
+    int fringe = 0;
+    for (int y = 0; y < canvas.height(); ++y) {
+      for (int x = 0; x < canvas.width(); ++x) {
+        const Colour c = canvas.pixel(x, y);
+        if (c == untouched || green_of(c) <= 40) continue;
+        if (c == lit_ink || c == lit_lamp) {
+          ++lit;
+        } else if (++fringe <= 3) {
+          ADD_FAILURE() << "(" << x << ", " << y << ") is " << red_of(c) << ", " << green_of(c)
+                        << ", " << blue_of(c);
+        }
+      }
+    }
+    EXPECT_EQ(fringe, 0);
+    EXPECT_GT(lit, 20);
+  }
+}
+
+// Face pixels the icon encloses (its counters and holes): those that no
+// path of face pixels joins to the image's border. Icon pixels are the ones
+// the pressed look lights (green above 32).
+int enclosed_face_pixels(const Image& image) {
+  const int w = image.width;
+  const int h = image.height;
+  std::vector<char> reached(static_cast<std::size_t>(w) * h, 0);
+  std::vector<int> todo;
+  auto face = [&](int x, int y) {
+    const Colour c = image.pixels[(h - 1 - y) * w + x];
+    return c == IMAGE_KEY_COLOUR || green_of(c) <= 32;
+  };
+  auto visit = [&](int x, int y) {
+    if (x < 0 || y < 0 || x >= w || y >= h || reached[y * w + x] || !face(x, y)) return;
+    reached[y * w + x] = 1;
+    todo.push_back(y * w + x);
+  };
+  for (int x = 0; x < w; ++x) {
+    visit(x, 0);
+    visit(x, h - 1);
+  }
+  for (int y = 0; y < h; ++y) {
+    visit(0, y);
+    visit(w - 1, y);
+  }
+  while (!todo.empty()) {
+    const int at = todo.back();
+    todo.pop_back();
+    const int x = at % w;
+    const int y = at / w;
+    visit(x - 1, y);
+    visit(x + 1, y);
+    visit(x, y - 1);
+    visit(x, y + 1);
+  }
+  int enclosed = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) enclosed += face(x, y) && !reached[y * w + x];
+  }
+  return enclosed;
+}
+
+// Icons whose shape has a hole keep it open: the counter of the A (help),
+// the o and g of the log, the gear's hub.
+TEST(Artwork, CountersAndHolesStayOpen) {
+  struct Case {
+    const Image* image;
+    const char* what;
+    int at_least;
+  };
+  const Case cases[] = {
+      {&kButtonHelp, "A", 6},
+      {&kButtonLog, "Log", 8},
+      {&kButtonConfigure, "gear", 12},
+  };
+  for (const Case& k : cases) {
+    EXPECT_GE(enclosed_face_pixels(*k.image), k.at_least) << k.what;
   }
 }
 

@@ -89,9 +89,38 @@ TEST_F(TooltipTest, IsAHiddenPopupOfTheControlsTopLevelWindow) {
   EXPECT_STREQ(host.spec_of(tip.window).title, "TinyTooltip");
   EXPECT_TRUE(host.spec_of(tip.window).thin_border);
   EXPECT_EQ(host.parent_of(tip.window), owner);
-  EXPECT_TRUE(host.is_visible(tip.window));
+  EXPECT_FALSE(host.is_visible(tip.window));
   EXPECT_FALSE(tooltip_shown(tip));
-  EXPECT_EQ(host.window_rect(tip.window).width(), 0);
+}
+
+// Shown, the popup lies above the program's windows; shown or hidden, it
+// never takes the activation, so the owner keeps its active look and
+// tooltips keep showing.
+TEST_F(TooltipTest, ShowsAboveTheProgramAndNeverTakesTheActivation) {
+  // The program shows its window once the controls and their tooltips exist.
+  host.show_window(owner, platform::show::normal);
+  show_tooltip(tip, 50, 50);
+  ASSERT_TRUE(tooltip_shown(tip));
+  EXPECT_EQ(host.window_at(60, 80), tip.window);  // over the owner
+  host.set_foreground_window(tip.window);         // refused
+  EXPECT_EQ(host.foreground_window(), owner);
+  EXPECT_TRUE(host.is_active(owner));
+  EXPECT_FALSE(host.is_active(tip.window));
+  hide_tooltip(tip);
+  EXPECT_FALSE(host.is_visible(tip.window));
+  EXPECT_EQ(host.window_at(60, 80), owner);
+
+  // Another program comes in front and goes away again: the owner, not a
+  // popup, gets the foreground back, and the tooltip shows again.
+  host.set_foreground_elsewhere();
+  show_tooltip(tip, 50, 50);
+  EXPECT_FALSE(tooltip_shown(tip));
+  host.close_window_elsewhere();
+  EXPECT_EQ(host.foreground_window(), owner);
+  EXPECT_FALSE(host.is_active(tip.window));
+  show_tooltip(tip, 50, 50);
+  EXPECT_TRUE(tooltip_shown(tip));
+  EXPECT_EQ(host.foreground_window(), owner);
 }
 
 TEST_F(TooltipTest, HangsBelowThePointerAndKeepsOnScreen) {
@@ -146,10 +175,7 @@ TEST_F(TooltipTest, ShowsOnlyWithHelpOnAndTheProgramInFront) {
   EXPECT_TRUE(tooltip_shown(tip));
   hide_tooltip(tip);
   EXPECT_FALSE(tooltip_shown(tip));
-  const platform::Rect r = host.window_rect(tip.window);
-  EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.top, 0);
-  EXPECT_EQ(r.height(), 0);
+  EXPECT_FALSE(host.is_visible(tip.window));
 }
 
 TEST_F(TooltipTest, PaintsTheTextInBlackOnPaleYellow) {

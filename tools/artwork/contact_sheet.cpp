@@ -3,7 +3,7 @@
 //
 //   g++ -std=c++20 -O1 -finput-charset=UTF-8 -fexec-charset=CP1252 -Isrc
 //       -Itools/artwork tools/artwork/contact_sheet.cpp src/ui/font.cpp
-//       src/ui/canvas.cpp src/ui/artwork_data.cpp -o /tmp/contact_sheet
+//       src/base/canvas.cpp src/ui/artwork_data.cpp -o /tmp/contact_sheet
 //   /tmp/contact_sheet /tmp/sheet
 //
 // (one command line) writes /tmp/sheet-glyphs.png, /tmp/sheet-labels.png,

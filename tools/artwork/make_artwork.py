@@ -6,7 +6,9 @@ images.txt (what each image is and its size), letters.txt (stroke letters)
 and icons.txt (the icons of the button faces and the frames' one-bit art).
 Shapes are sampled 6 x 6 times per pixel; edges are blended against the
 background texture's centre tone, and pixels the artwork hardly touches stay
-the transparent key colour. Only the standard library is used, and the
+the transparent key colour. Icons are solid where they cover a pixel at
+least half and blend into the face only in the face's own colours, so that
+the pressed look turns them yellow-green without a fringe. Only the standard library is used, and the
 output depends on nothing but these files.
 
 Run from the repository root:
@@ -30,6 +32,20 @@ ICON_INK = (216, 198, 252)    # pale lavender; the pressed look turns it yellow-
 ICON_SHADOW = (14, 4, 18)
 LAMP = (219, 184, 212)
 LAMP_SOCKET = (16, 6, 20)
+
+# The pressed look doubles the green of a pixel whose green is above 32 and
+# quarters its blue, and gives the others 8 more green. A blend of the icon
+# into the face would turn brown or olive; so a pixel is wholly icon from
+# INK_FULL coverage up, and below that its edge blends toward the face's
+# own colours only, its green held at or below FACE_GREEN, which the
+# pressed look keeps purple.
+INK_FULL = 0.5
+EDGE_SHARE = 0.5              # how far an edge pixel just below INK_FULL goes toward the icon
+FACE_GREEN = 32
+
+# Pixel art of icons: "#" wholly icon, "+" an edge pixel the icon touches
+# lightly, anything else the face.
+PIXEL_COVER = {"#": 1.0, "+": 1 / 3}
 
 
 # ---------------------------------------------------------------- parsing
@@ -223,6 +239,15 @@ class Mask:
                 i1 = min(self.sw - 1, int(math.floor(b * SS - 0.5)))
                 for i in range(i0, i1 + 1):
                     self.bits[row + i] = value
+
+    def pixel(self, x, y, share, value=1):
+        """Paints a share (0 to 1) of one pixel's samples, top rows first."""
+        if not (0 <= x < self.w and 0 <= y < self.h):
+            return
+        rows = int(round(share * SS))
+        for j in range(y * SS, y * SS + rows):
+            base = j * self.sw + x * SS
+            self.bits[base:base + SS] = bytes([value]) * SS
 
     def coverage(self):
         """Per pixel, rows from the top: the painted share of its samples, 0 to 1."""
@@ -421,6 +446,17 @@ def oval_value(px, py, oval):
     return abs((px - cx) / a) ** n + abs((py - cy) / b) ** n
 
 
+def icon_pixel(colour, ink_colour, cover):
+    """A face pixel covered `cover` by an icon of ink_colour: the icon's
+    colour itself, or an edge that stays in the face's colours."""
+    if cover >= INK_FULL:
+        return ink_colour
+    t = EDGE_SHARE * cover / INK_FULL
+    r, g, b = mix(colour, ink_colour, t)
+    g = colour[1] + (max(colour[1], FACE_GREEN) - colour[1]) * t
+    return (r, g, b)
+
+
 def body_colour(px, py, oval):
     """Shading of the oval at a pixel centre. Green stays at or below 32, so
     the pressed look keeps the oval purple and only the icon turns green."""
@@ -438,7 +474,7 @@ def body_colour(px, py, oval):
     return mix(base, (22, 8, 28), rim * rim)
 
 
-def icon_mask(w, h, shapes, letters, ox, oy):
+def icon_mask(w, h, shapes, arts, ox, oy):
     """Paints an icon's shapes, relative to (ox, oy), into a mask."""
     mask = Mask(w, h)
     for line in shapes:
@@ -479,34 +515,17 @@ def icon_mask(w, h, shapes, letters, ox, oy):
             pts = [(cx + r * math.cos(2 * math.pi * k / 48), cy + r * math.sin(2 * math.pi * k / 48))
                    for k in range(49)]
             mask.polyline(pts, pen / 2, value)
-        elif kind == "gear":
-            cx, cy = point(words[1])
-            ro, ri, teeth = float(words[2]), float(words[3]), int(words[4])
-            pts = []
-            for t in range(teeth):
-                base = 2 * math.pi * t / teeth
-                step = 2 * math.pi / teeth
-                for frac, r in ((0.0, ri), (0.18, ro), (0.5, ro), (0.68, ri)):
-                    a = base + step * frac - math.pi / 2
-                    pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-            mask.polygon(pts, value)
-        elif kind == "text":
-            m = re.match(r'text\s+"([^"]*)"\s+(\S+)\s+(\S+)(?:\s+(\S+))?', " ".join(words))
-            word, cap, pen = m.group(1), float(m.group(2)), float(m.group(3))
-            dx, dy = (float(v) for v in (m.group(4) or "0,0").split(","))
-            face = Face(scale=(cap - pen) / 10, pen=pen, slant=0.12)
-            shapes_px = to_pixels(word_strokes(word, letters, face, 0.6), face, 0, 0)
-            x0, y0, x1, y1 = ink_box(shapes_px, pen)
-            # Centre the capitals' box (baseline to cap height) on the icon origin.
-            sx = ox + dx - (x0 + x1) / 2
-            sy = oy + dy + (cap - pen) / 2
-            moved = []
-            for shape in shapes_px:
-                if shape[0] == "dot":
-                    moved.append(("dot", shape[1] + sx, shape[2] + sy, shape[3]))
-                else:
-                    moved.append((shape[0], [(x + sx, y + sy) for x, y in shape[1]]))
-            paint_strokes(mask, moved, pen, value)
+        elif kind == "pixels":
+            rows = arts[words[1]]
+            dx, dy = (float(v) for v in (words[2] if len(words) > 2 else "0,0").split(","))
+            # Centred on the origin, whole pixels: (ox, oy + 0.5) is the
+            # face's middle.
+            left = int(math.floor(ox + dx - len(rows[0]) / 2 + 0.5))
+            top = int(math.floor(oy + 0.5 + dy - len(rows) / 2 + 0.5))
+            for r, text in enumerate(rows):
+                for c, ch in enumerate(text):
+                    if ch in PIXEL_COVER:
+                        mask.pixel(left + c, top + r, PIXEL_COVER[ch], value)
         elif kind == "lamp":
             pass  # drawn by render_button
         else:
@@ -514,12 +533,12 @@ def icon_mask(w, h, shapes, letters, ox, oy):
     return mask
 
 
-def render_button(icon, w, h, icons, letters):
+def render_button(icon, w, h, icons, arts):
     oval = superellipse(w, h)
     ox, oy = w / 2, h / 2 - 0.5
     shapes = icons[icon]
-    ink = icon_mask(w, h, shapes, letters, ox, oy).coverage()
-    shadow = icon_mask(w, h, shapes, letters, ox + 1, oy + 1).coverage()
+    ink = icon_mask(w, h, shapes, arts, ox, oy).coverage()
+    shadow = icon_mask(w, h, shapes, arts, ox + 1, oy + 1).coverage()
     lamp = None
     for line in shapes:
         if line.split()[0] == "lamp":
@@ -547,13 +566,13 @@ def render_button(icon, w, h, icons, letters):
             px, py = x + 0.5, y + 0.5
             colour = body_colour(px, py, oval)
             colour = mix(colour, ICON_SHADOW, 0.75 * shadow[y][x])
-            colour = mix(colour, ICON_INK, ink[y][x])
+            colour = icon_pixel(colour, ICON_INK, ink[y][x])
             if lamp is not None:
                 d = math.hypot(px - ox, py - (oy + 0.5))
                 socket = max(0.0, min(1.0, lamp + 1.6 - d))
                 colour = mix(colour, LAMP_SOCKET, socket)
                 lit = max(0.0, min(1.0, lamp + 0.5 - d))
-                colour = mix(colour, LAMP, lit)
+                colour = icon_pixel(colour, LAMP, lit)
             colour = mix(TEXTURE, colour, min(1.0, c * 1.15))
             row.append(drawn(colour))
         rows.append(row)
@@ -599,7 +618,8 @@ def render_all():
         elif kind == "button":
             if content not in icons:
                 raise SystemExit("icons.txt has no icon %r" % content)
-            out.append((kind, name, w, h, content, render_button(content, w, h, icons, letters)))
+            out.append((kind, name, w, h, content,
+                        render_button(content, w, h, icons, arts)))
         elif kind == "title":
             out.append((kind, name, w, h, content, render_title(content, w, h, letters)))
         elif kind == "ink":

@@ -213,6 +213,16 @@ void HeadlessHost::show_window(Window window, int command) {
   if (n->visible != was_visible || n->minimized != was_minimized) n->handler->on_moved();
 }
 
+void HeadlessHost::show_popup(Window window, int x, int y, int width, int height) {
+  Node* n = node(window);
+  if (n == nullptr) return;
+  n->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  n->visible = true;
+  n->z = ++z_counter_;
+  n->dirty = true;
+  n->handler->on_moved();
+}
+
 bool HeadlessHost::is_visible(Window window) const {
   const Node* n = node(window);
   if (n == nullptr || !n->visible) return false;
@@ -297,6 +307,7 @@ Window HeadlessHost::foreground_window() const { return foreground_; }
 
 void HeadlessHost::set_foreground_window(Window window) {
   if (window != nullptr && !is_window(window)) return;
+  if (window != nullptr && node(window)->shape.kind == WindowKind::popup) return;
   const Window old = foreground_;
   if (old == window) return;
   foreground_ = window;
@@ -325,6 +336,19 @@ void HeadlessHost::set_foreground_window(Window window) {
 }
 
 void HeadlessHost::set_foreground_elsewhere() { set_foreground_window(nullptr); }
+
+void HeadlessHost::close_window_elsewhere() {
+  if (foreground_ != nullptr) return;
+  const Node* best = nullptr;
+  for (const auto& n : nodes_) {
+    if (!n->alive || !n->visible || n->minimized || n->shape.kind == WindowKind::child ||
+        n->shape.kind == WindowKind::popup) {
+      continue;
+    }
+    if (best == nullptr || n->z > best->z) best = n.get();
+  }
+  if (best != nullptr) set_foreground_window(handle(best));
+}
 
 int HeadlessHost::metric(Metric which) const {
   switch (which) {

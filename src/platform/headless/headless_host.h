@@ -55,6 +55,7 @@ class HeadlessHost final : public WindowHost {
   Window parent_of(Window window) const override;
   void move_window(Window window, int x, int y, int width, int height, bool repaint) override;
   void show_window(Window window, int command) override;
+  void show_popup(Window window, int x, int y, int width, int height) override;
   bool is_visible(Window window) const override;
   void invalidate(Window window) override;
   void update_window(Window window) override;
@@ -121,6 +122,10 @@ class HeadlessHost final : public WindowHost {
   void set_clipboard_text(std::string text) { clipboard_ = std::move(text); }
   // Puts a window outside the program in front (nullptr window).
   void set_foreground_elsewhere();
+  // The other program's window in front closes: the system hands the
+  // foreground to the program's topmost visible window that can take it
+  // (never a popup, a child or a minimised window), if there is one.
+  void close_window_elsewhere();
 
   const std::vector<std::string>& shell_open_calls() const { return shell_calls_; }
   std::optional<int> quit_code() const { return quit_code_; }

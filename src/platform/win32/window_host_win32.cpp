@@ -27,6 +27,11 @@ WindowRecord* record_of(HWND hwnd) {
   return reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
 }
 
+// Popups (tooltips) are made never to take the activation.
+bool is_popup(HWND hwnd) {
+  return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
+}
+
 KeyModifiers modifiers_now() {
   return {(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0};
 }
@@ -170,6 +175,9 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_KILLFOCUS:
       handler.on_focus(false);
       return 0;
+    case WM_MOUSEACTIVATE:
+      if (is_popup(hwnd)) return MA_NOACTIVATE;
+      break;
     case WM_ACTIVATE:
       handler.on_activate(LOWORD(wparam) != WA_INACTIVE);
       break;
@@ -201,12 +209,14 @@ class Win32Host final : public WindowHost {
         break;
       case WindowKind::popup:
         style = WS_POPUP | (shape.thin_border ? WS_BORDER : 0);
+        ex_style = WS_EX_NOACTIVATE;
         break;
       case WindowKind::child:
         style = WS_CHILD;
         break;
     }
     if (shape.visible) style |= WS_VISIBLE;
+    if (shape.clip_children) style |= WS_CLIPCHILDREN;
     HWND hwnd = CreateWindowExA(ex_style, shape.class_name, shape.title, style, shape.x, shape.y,
                                 shape.width, shape.height, hwnd_of(shape.parent), nullptr,
                                 GetModuleHandleA(nullptr), handler);
@@ -235,6 +245,13 @@ class Win32Host final : public WindowHost {
   }
   void show_window(Window window, int command) override {
     if (is_window(window)) ShowWindow(hwnd_of(window), command);
+  }
+  void show_popup(Window window, int x, int y, int width, int height) override {
+    if (!is_window(window)) return;
+    // Owned popups stay above their owner anyway; the explicit top place
+    // keeps a popup shown after its owner above it on every system.
+    SetWindowPos(hwnd_of(window), HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(hwnd_of(window), nullptr, FALSE);
   }
   bool is_visible(Window window) const override {
     return is_window(window) && IsWindowVisible(hwnd_of(window)) != FALSE;
@@ -286,7 +303,7 @@ class Win32Host final : public WindowHost {
   }
   Window foreground_window() const override { return window_of(GetForegroundWindow()); }
   void set_foreground_window(Window window) override {
-    if (is_window(window)) SetForegroundWindow(hwnd_of(window));
+    if (is_window(window) && !is_popup(hwnd_of(window))) SetForegroundWindow(hwnd_of(window));
   }
   int metric(Metric which) const override {
     switch (which) {

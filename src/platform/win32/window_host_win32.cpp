@@ -32,6 +32,20 @@ bool is_popup(HWND hwnd) {
   return (GetWindowLongA(hwnd, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0;
 }
 
+// A foreground change asked for while the system is changing the active
+// window (inside an activation message) would be undone by the change in
+// progress: it is posted to the window and made once that change is over.
+constexpr UINT kTakeForeground = WM_APP + 1;
+int g_activation_depth = 0;  // GUI thread only
+
+void take_foreground(HWND hwnd) {
+  if (g_activation_depth > 0) {
+    PostMessageA(hwnd, kTakeForeground, 0, 0);
+  } else {
+    SetForegroundWindow(hwnd);
+  }
+}
+
 KeyModifiers modifiers_now() {
   return {(GetKeyState(VK_SHIFT) & 0x8000) != 0, (GetKeyState(VK_CONTROL) & 0x8000) != 0};
 }
@@ -178,12 +192,27 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_MOUSEACTIVATE:
       if (is_popup(hwnd)) return MA_NOACTIVATE;
       break;
-    case WM_ACTIVATE:
-      handler.on_activate(LOWORD(wparam) != WA_INACTIVE);
+    case WM_ACTIVATE: {
+      const bool active = LOWORD(wparam) != WA_INACTIVE;
+      if (active && is_popup(hwnd)) {
+        // The system still hands a shown popup the activation when the
+        // window in front goes away; the popup's owner takes it instead.
+        if (HWND owner = GetWindow(hwnd, GW_OWNER)) PostMessageA(owner, kTakeForeground, 0, 0);
+        return 0;
+      }
+      ++g_activation_depth;
+      handler.on_activate(active);
+      --g_activation_depth;
       break;
+    }
     case WM_ACTIVATEAPP:
+      ++g_activation_depth;
       handler.on_app_activate(wparam != 0);
+      --g_activation_depth;
       break;
+    case kTakeForeground:
+      SetForegroundWindow(hwnd);
+      return 0;
     case WM_WINDOWPOSCHANGED:
       handler.on_moved();
       break;
@@ -303,7 +332,7 @@ class Win32Host final : public WindowHost {
   }
   Window foreground_window() const override { return window_of(GetForegroundWindow()); }
   void set_foreground_window(Window window) override {
-    if (is_window(window) && !is_popup(hwnd_of(window))) SetForegroundWindow(hwnd_of(window));
+    if (is_window(window) && !is_popup(hwnd_of(window))) take_foreground(hwnd_of(window));
   }
   int metric(Metric which) const override {
     switch (which) {

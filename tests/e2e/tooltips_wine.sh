@@ -1,0 +1,195 @@
+#!/usr/bin/env bash
+# Tooltips and activation under Wine and Xvfb: resting the pointer on the
+# message field, the send button and the log button shows each tooltip
+# whole above the main window (its fill at its four corners, every letter
+# of its first line), and moving away hides it. While another program is in
+# front no tooltip shows and the frame looks inactive; once that program's
+# window closes, the main window is in front again, its frame active, and a
+# tooltip shows. The screenshots (three tooltips, the pressed icons) stay in
+# the build folder's artifacts.
+# Usage: tooltips_wine.sh native|win32 BUILD_DIR
+set -u
+flavour=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$flavour" != win32 ]; then
+  echo "skipped: the native build has no windows to show"
+  exit 0
+fi
+
+# Wine and the program run only where loopback is the sole network.
+if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
+  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+fi
+
+program="$build/vorlix.exe"
+other="$build/other_program.exe"
+for f in "$program" "$other"; do [ -f "$f" ] || { echo "FAIL: $f is missing"; exit 1; }; done
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+
+. "$here/../../scripts/lib.sh"
+setup_wine_prefix "$build/wineprefix"
+wineserver -k 2>/dev/null || true
+start_xvfb || { echo "FAIL: no display"; exit 1; }
+xvfb=$XVFB_PID
+
+work=$(mktemp -d)
+program_pid=""
+other_pid=""
+cleanup() {
+  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Settings with the proxy on at loopback, so that nothing the program might
+# send leaves the machine.
+cd "$work"
+{
+  printf '\n510\n'
+  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
+  printf '127.0.0.1\n9\n'
+} > vorlix.vlx
+
+wine "$program" >/dev/null 2>&1 &
+program_pid=$!
+window=""
+for _ in $(seq 120); do
+  window=$(timeout 10 xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+sleep 2
+
+fails=0
+fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
+shoot() { import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }; echo "screenshot: $1"; }
+# Colour of a screen pixel as RRGGBB.
+colour_at() {  # file x y
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
+}
+count_in() {  # file w h x y RRGGBB
+  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
+}
+# The frame's title band, purple and yellow sides: active 6D3B77 / FEFE0F,
+# inactive 241327 / 545405.
+expect_frame() {  # file active|inactive
+  local purple yellow
+  purple=$(colour_at "$1" 140 9)
+  yellow=$(colour_at "$1" 300 9)
+  case $2 in
+    active) [ "$purple $yellow" = "6D3B77 FEFE0F" ] || fail "frame $purple $yellow, expected the active look" ;;
+    inactive) [ "$purple $yellow" = "241327 545405" ] || fail "frame $purple $yellow, expected the inactive look" ;;
+  esac
+}
+
+# A tooltip of a text whose longest line has L characters and which has N
+# lines is 6 L + 5 by 8 N + 5 pixels, border included, with its top-left
+# corner 20 pixels below the pointer. Inside the one-pixel border: the fill
+# FFFF80 at the four corners, and the text grid from 1, 1.
+expect_tooltip() {  # what file pointer-x pointer-y width height first-line
+  local what=$1 file=$2 left=$3 top=$(($4 + 20)) w=$5 h=$6 line=$7
+  local corner c
+  for corner in "$((left + 1)) $((top + 1))" "$((left + w - 2)) $((top + 1))" \
+      "$((left + 1)) $((top + h - 2))" "$((left + w - 2)) $((top + h - 2))"; do
+    set -- $corner
+    c=$(colour_at "$file" "$1" "$2")
+    [ "$c" = FFFF80 ] || fail "$what tooltip: ($1, $2) is $c, not the tooltip's fill"
+  done
+  # Every letter cell of the first line holds black ink.
+  local n=${#line} k missing=""
+  for ((k = 0; k < n; k++)); do
+    [ "${line:k:1}" = " " ] && continue
+    [ "$(count_in "$file" 6 8 $((left + 2 + 6 * k)) $((top + 2)) 000000)" -gt 0 ] || missing="$missing $k"
+  done
+  [ -z "$missing" ] || fail "$what tooltip: first line \"$line\" lacks the letters at$missing"
+}
+
+# The first start switches on the servers, agenda, tray, help and configure
+# toggles: their icons show pressed. The compact button is held down too.
+# (The pointer leaves it while held, so that no tooltip covers the icons.)
+xdotool mousemove 103 158 mousedown 1 mousemove 300 400
+sleep 0.6
+shoot "$work/pressed.png"
+xdotool mouseup 1
+convert "$work/pressed.png" -crop 150x46+8+146 +repage \( "$work/pressed.png" -crop 50x46+452+146 +repage \) \
+  +append -scale 400% "$artifacts/pressed_icons.png"
+echo "screenshot: $artifacts/pressed_icons.png"
+for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171" "configure 456 167" \
+    "compact 87 150"; do
+  set -- $spot
+  [ "$(count_in "$work/pressed.png" 32 19 "$2" "$3" D8FF3F)" -ge 10 ] || fail "$1 does not look pressed"
+done
+
+# Message field (10, 32) in the client, the send button (452, 75) and the
+# log button (121, 128); the client starts at screen (3, 22).
+for spot in "message 200 80 323 69 TEXTO_DEL_MENSAJE" "send 470 105 299 37 ENVIAR_EL_MENSAJE" \
+    "log 140 158 203 37 MOSTRAR_LOG_DE_EVENTOS"; do
+  set -- $spot
+  xdotool mousemove "$2" "$3"
+  sleep 1.2
+  shot="$artifacts/tooltip_$1.png"
+  shoot "$shot"
+  expect_tooltip "$1" "$shot" "$2" "$3" "$4" "$5" "${6//_/ }"
+  expect_frame "$shot" active
+done
+# Moving away hides it.
+xdotool mousemove 300 400
+sleep 0.8
+shoot "$work/away.png"
+[ "$(count_in "$work/away.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip still shows after the pointer moved away"
+
+# Another program's window for MS milliseconds; waits until it shows.
+other_opens() {
+  wine "$other" window "$1" >/dev/null 2>&1 &
+  other_pid=$!
+  local found=""
+  for _ in $(seq 60); do
+    found=$(timeout 10 xdotool search --name "Other program" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && return 0
+    sleep 0.25
+  done
+  fail "the other program's window did not appear"
+  return 1
+}
+other_closes() {
+  wait "$other_pid"
+  other_pid=""
+  sleep 0.5
+  local front
+  front=$(wine "$other" foreground 2>/dev/null | tr -d '\r')
+  [ "$front" = "Vorlix v2.0|Vorlix v2.0" ] || fail "the foreground is \"$front\" once the other program closed$1"
+}
+
+# Another program in front: no tooltip, the frame inactive.
+if other_opens 4000; then
+  xdotool mousemove 66 158
+  sleep 1.2
+  shoot "$work/other.png"
+  [ "$(count_in "$work/other.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip shows while another program is in front"
+  expect_frame "$work/other.png" inactive
+fi
+# It closes: the main window is in front again and the tray button's
+# tooltip shows.
+other_closes ""
+xdotool mousemove 67 159
+sleep 1.2
+shot="$artifacts/tooltip_after_other_program.png"
+shoot "$shot"
+expect_frame "$shot" active
+expect_tooltip tray "$shot" 67 159 233 37 "MOSTRAR/OCULTAR LA BANDEJA DE MENSAJES"
+
+# The same while that tooltip stays shown (the pointer does not move): the
+# system would hand the foreground to the shown popup.
+other_opens 2500
+other_closes " over a shown tooltip"
+shoot "$work/back.png"
+expect_frame "$work/back.png" active
+
+if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
+echo "tooltips under Wine: all checks passed"

@@ -47,16 +47,23 @@ write_loopback_settings() {
   } > vorlix.vlx
 }
 
-# wait_for_main_window: waits up to a minute for the visible main window and
-# sets MAIN_WINDOW to its id; fails when it never shows.
-wait_for_main_window() {
-  MAIN_WINDOW=""
+# wait_for_window TITLE [xdotool search options]: prints the id of the first
+# window of that title once it is there (within a minute); fails without.
+wait_for_window() {
+  local title=$1 found=""
+  shift
   for _ in $(seq 120); do
-    MAIN_WINDOW=$(xdotool search --onlyvisible --name "Vorlix v2.0" 2>/dev/null | head -n 1)
-    [ -n "$MAIN_WINDOW" ] && return 0
+    found=$(timeout 10 xdotool search "$@" --name "$title" 2>/dev/null | head -n 1)
+    [ -n "$found" ] && { echo "$found"; return 0; }
     sleep 0.5
   done
   return 1
+}
+
+# wait_for_main_window: waits up to a minute for the visible main window and
+# sets MAIN_WINDOW to its id; fails when it never shows.
+wait_for_main_window() {
+  MAIN_WINDOW=$(wait_for_window "Vorlix v2.0" --onlyvisible)
 }
 
 # pixel_colour FILE X Y: the colour of one pixel of an image, as RRGGBB.

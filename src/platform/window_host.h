@@ -191,8 +191,9 @@ class WindowHost {
   virtual void show_window(Window window, int command) = 0;
   // Shows a popup at a screen rectangle, above every other window of the
   // program, without activating it. A popup never becomes the active or the
-  // foreground window: not when shown, clicked or handed the foreground, nor
-  // when the window in front goes away. Hide it with show::hide.
+  // foreground window: not when shown or handed the foreground, nor when the
+  // window in front goes away; and the mouse goes through it to the windows
+  // beneath. Hide it with show::hide.
   virtual void show_popup(Window window, int x, int y, int width, int height) = 0;
   virtual bool is_visible(Window window) const = 0;
   // Marks the whole client area for repainting. Any thread may call it

@@ -46,39 +46,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-
-# Settings with the proxy on at loopback (flags: the first-start ones plus
-# the proxy bit), so that nothing the program might send leaves the machine.
 cd "$work"
-{
-  printf '\n510\n'
-  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
-  printf '127.0.0.1\n9\n'
-} > vorlix.vlx
+write_loopback_settings 9
 
 wine "$program" >/dev/null 2>&1 &
 program_pid=$!
-
-window=""
-for _ in $(seq 120); do
-  window=$(xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.5
-done
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+window=$(wait_for_window "Vorlix v2.0") || { echo "FAIL: the main window did not appear"; exit 1; }
 sleep 2
 import -window root "$shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $shot"
 
 fails=0
-# Colour of a screen pixel as RRGGBB.
-colour_at() {
-  convert "$shot" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
-}
-# Pixels of exactly colour RRGGBB within a box (width height x y).
-count_in() {
-  convert "$shot" -crop "$1x$2+$3+$4" -depth 8 txt:- | grep -c "#$5" || true
-}
+# Colour of a pixel of the screenshot as RRGGBB; pixels of exactly colour
+# RRGGBB within a box of it (width height x y RRGGBB).
+colour_at() { pixel_colour "$shot" "$@"; }
+count_in() { pixel_count "$shot" "$@"; }
 expect_colour() {  # what x y RRGGBB...
   local what=$1 x=$2 y=$3; shift 3
   local got
@@ -148,15 +130,12 @@ ink_differs() {  # file n x1 y1 x2 y2 -> differing pixels
 expect_same_ink() {  # what file n x1 y1 x2 y2
   local what=$1 ink diff
   shift
-  ink=$(count_in_file "$1" $((6 * $2)) 8 "$3" "$4" 000000)
+  ink=$(pixel_count "$1" $((6 * $2)) 8 "$3" "$4" 000000)
   diff=$(ink_differs "$@")
   if [ "$ink" -lt $((6 * $2)) ] || [ "$diff" != 0 ]; then
     echo "FAIL: $what: $ink ink pixels, $diff differ"
     fails=$((fails + 1))
   fi
-}
-count_in_file() {  # file w h x y RRGGBB
-  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
 }
 
 # Type a message of 136 characters that starts with "146": with numbering
@@ -227,13 +206,7 @@ fi
 # leaves the program running.
 wine "$program" >/dev/null 2>&1 &
 program_pid=$!
-window=""
-for _ in $(seq 120); do
-  window=$(xdotool search --onlyvisible --name "Vorlix v2.0" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.5
-done
-if [ -z "$window" ]; then
+if ! window=$(wait_for_window "Vorlix v2.0" --onlyvisible); then
   echo "FAIL: the main window did not appear again"
   fails=$((fails + 1))
 else

@@ -2,7 +2,8 @@
 # Tooltips and activation under Wine and Xvfb: resting the pointer on the
 # message field, the send button and the log button shows each tooltip
 # whole above the main window (its fill at its four corners, every letter
-# of its first line), and moving away hides it. While another program is in
+# of its first line); a click on a shown tooltip reaches the field beneath
+# it, and moving away hides it. While another program is in
 # front no tooltip shows and the frame looks inactive; once that program's
 # window closes, the main window is in front again, its frame active, and a
 # tooltip shows. The screenshots (three tooltips, the pressed icons) stay in
@@ -46,42 +47,22 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Settings with the proxy on at loopback, so that nothing the program might
-# send leaves the machine.
 cd "$work"
-{
-  printf '\n510\n'
-  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
-  printf '127.0.0.1\n9\n'
-} > vorlix.vlx
-
+write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
 program_pid=$!
-window=""
-for _ in $(seq 120); do
-  window=$(timeout 10 xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.5
-done
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 sleep 2
 
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 shoot() { import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }; echo "screenshot: $1"; }
-# Colour of a screen pixel as RRGGBB.
-colour_at() {  # file x y
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
-}
-count_in() {  # file w h x y RRGGBB
-  convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
-}
 # The frame's title band, purple and yellow sides: active 6D3B77 / FEFE0F,
 # inactive 241327 / 545405.
 expect_frame() {  # file active|inactive
   local purple yellow
-  purple=$(colour_at "$1" 140 9)
-  yellow=$(colour_at "$1" 300 9)
+  purple=$(pixel_colour "$1" 140 9)
+  yellow=$(pixel_colour "$1" 300 9)
   case $2 in
     active) [ "$purple $yellow" = "6D3B77 FEFE0F" ] || fail "frame $purple $yellow, expected the active look" ;;
     inactive) [ "$purple $yellow" = "241327 545405" ] || fail "frame $purple $yellow, expected the inactive look" ;;
@@ -98,14 +79,14 @@ expect_tooltip() {  # what file pointer-x pointer-y width height first-line
   for corner in "$((left + 1)) $((top + 1))" "$((left + w - 2)) $((top + 1))" \
       "$((left + 1)) $((top + h - 2))" "$((left + w - 2)) $((top + h - 2))"; do
     set -- $corner
-    c=$(colour_at "$file" "$1" "$2")
+    c=$(pixel_colour "$file" "$1" "$2")
     [ "$c" = FFFF80 ] || fail "$what tooltip: ($1, $2) is $c, not the tooltip's fill"
   done
   # Every letter cell of the first line holds black ink.
   local n=${#line} k missing=""
   for ((k = 0; k < n; k++)); do
     [ "${line:k:1}" = " " ] && continue
-    [ "$(count_in "$file" 6 8 $((left + 2 + 6 * k)) $((top + 2)) 000000)" -gt 0 ] || missing="$missing $k"
+    [ "$(pixel_count "$file" 6 8 $((left + 2 + 6 * k)) $((top + 2)) 000000)" -gt 0 ] || missing="$missing $k"
   done
   [ -z "$missing" ] || fail "$what tooltip: first line \"$line\" lacks the letters at$missing"
 }
@@ -123,7 +104,7 @@ echo "screenshot: $artifacts/pressed_icons.png"
 for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171" "configure 456 167" \
     "compact 87 150"; do
   set -- $spot
-  [ "$(count_in "$work/pressed.png" 32 19 "$2" "$3" D8FF3F)" -ge 10 ] || fail "$1 does not look pressed"
+  [ "$(pixel_count "$work/pressed.png" 32 19 "$2" "$3" D8FF3F)" -ge 10 ] || fail "$1 does not look pressed"
 done
 
 # Message field (10, 32) in the client, the send button (452, 75) and the
@@ -137,23 +118,31 @@ for spot in "message 200 80 323 69 TEXTO_DEL_MENSAJE" "send 470 105 299 37 ENVIA
   shoot "$shot"
   expect_tooltip "$1" "$shot" "$2" "$3" "$4" "$5" "${6//_/ }"
   expect_frame "$shot" active
+  if [ "$1" = message ]; then
+    # A click on the shown tooltip, here on its left border, goes to the
+    # name field beneath it.
+    xdotool mousemove 200 133 click 1
+    sleep 0.3
+    xdotool type --delay 20 77
+    sleep 0.5
+    shoot "$work/through.png"
+    [ "$(pixel_count "$work/through.png" 12 8 166 129 000000)" -gt 0 ] ||
+      fail "the click on the tooltip did not reach the name field"
+    [ "$(pixel_count "$work/through.png" 12 8 16 57 000000)" -eq 0 ] ||
+      fail "the digits typed after a click on the tooltip went to the message field"
+  fi
 done
 # Moving away hides it.
 xdotool mousemove 300 400
 sleep 0.8
 shoot "$work/away.png"
-[ "$(count_in "$work/away.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip still shows after the pointer moved away"
+[ "$(pixel_count "$work/away.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip still shows after the pointer moved away"
 
 # Another program's window for MS milliseconds; waits until it shows.
 other_opens() {
   wine "$other" window "$1" >/dev/null 2>&1 &
   other_pid=$!
-  local found=""
-  for _ in $(seq 60); do
-    found=$(timeout 10 xdotool search --name "Other program" 2>/dev/null | head -n 1)
-    [ -n "$found" ] && return 0
-    sleep 0.25
-  done
+  wait_for_window "Other program" >/dev/null && return 0
   fail "the other program's window did not appear"
   return 1
 }
@@ -171,7 +160,7 @@ if other_opens 4000; then
   xdotool mousemove 66 158
   sleep 1.2
   shoot "$work/other.png"
-  [ "$(count_in "$work/other.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip shows while another program is in front"
+  [ "$(pixel_count "$work/other.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip shows while another program is in front"
   expect_frame "$work/other.png" inactive
 fi
 # It closes: the main window is in front again and the tray button's

@@ -17,8 +17,11 @@ const char* const kRetryHelp =
     "  pasarán a la bandeja de elementos enviados.";
 
 // A top-level window of the program with a child control that owns the
-// tooltip.
-struct Plain final : platform::WindowHandler {};
+// tooltip; both count the presses they get.
+struct Plain final : platform::WindowHandler {
+  void on_mouse_down(platform::MouseButton, int, int, platform::KeyModifiers) override { ++presses; }
+  int presses = 0;
+};
 
 class TooltipTest : public ::testing::Test {
  protected:
@@ -93,15 +96,20 @@ TEST_F(TooltipTest, IsAHiddenPopupOfTheControlsTopLevelWindow) {
   EXPECT_FALSE(tooltip_shown(tip));
 }
 
-// Shown, the popup lies above the program's windows; shown or hidden, it
-// never takes the activation, so the owner keeps its active look and
-// tooltips keep showing.
+// Shown, the popup lies above the program's windows and lets clicks
+// through to them; shown or hidden, it never takes the activation, so the
+// owner keeps its active look and tooltips keep showing.
 TEST_F(TooltipTest, ShowsAboveTheProgramAndNeverTakesTheActivation) {
   // The program shows its window once the controls and their tooltips exist.
   host.show_window(owner, platform::show::normal);
-  show_tooltip(tip, 50, 50);
+  show_tooltip(tip, 10, 5);  // over the control (3, 22)-(43, 42) and the owner
   ASSERT_TRUE(tooltip_shown(tip));
-  EXPECT_EQ(host.window_at(60, 80), tip.window);  // over the owner
+  EXPECT_EQ(host.window_at(20, 30), tip.window);
+  EXPECT_EQ(host.window_at(60, 70), tip.window);
+  host.click_screen(20, 30);
+  host.click_screen(60, 70);
+  EXPECT_EQ(control_record.presses, 1);
+  EXPECT_EQ(owner_record.presses, 1);
   host.set_foreground_window(tip.window);         // refused
   EXPECT_EQ(host.foreground_window(), owner);
   EXPECT_TRUE(host.is_active(owner));

@@ -508,10 +508,13 @@ Window HeadlessHost::deepest_child_at(Window window, int screen_x, int screen_y)
   return deepest_child_at(handle(best), screen_x, screen_y);
 }
 
-Window HeadlessHost::window_at(int x, int y) const {
+Window HeadlessHost::window_at(int x, int y) const { return window_at(x, y, false); }
+
+Window HeadlessHost::window_at(int x, int y, bool mouse) const {
   const Node* best = nullptr;
   for (const auto& n : nodes_) {
     if (!n->alive || !n->visible || n->minimized || n->shape.kind == WindowKind::child) continue;
+    if (mouse && n->shape.kind == WindowKind::popup) continue;
     if (window_rect(handle(n.get())).contains(x, y) && (best == nullptr || n->z > best->z)) {
       best = n.get();
     }
@@ -526,7 +529,7 @@ Window HeadlessHost::window_at(int x, int y) const {
 
 void HeadlessHost::click_screen(int x, int y, MouseButton button) {
   pointer_ = {x, y};
-  const Window window = window_at(x, y);
+  const Window window = window_at(x, y, true);
   Node* n = node(window);
   if (n == nullptr) return;
   const Point client = client_to_screen(window, {0, 0});

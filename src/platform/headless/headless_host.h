@@ -101,10 +101,11 @@ class HeadlessHost final : public WindowHost {
   // the capture, translated; the pointer moves there too.
   void mouse_move(Window window, int x, int y, KeyModifiers modifiers = {});
   // A press and release at a screen point: goes to the topmost visible
-  // window there, its frame or the deepest child under the point.
+  // window there that takes the mouse (popups let it through), its frame or
+  // the deepest child under the point.
   void click_screen(int x, int y, MouseButton button = MouseButton::left);
   // The topmost visible window at a screen point (a child when one is
-  // there), nullptr if none.
+  // there), nullptr if none: what shows there.
   Window window_at(int x, int y) const;
 
   // Keys to the window with the focus. key_down also holds the key's state
@@ -151,6 +152,7 @@ class HeadlessHost final : public WindowHost {
   void paint_client(Node& node, Canvas& target, int x, int y);
   Window route_mouse(Window window, int* x, int* y) const;
   Window deepest_child_at(Window window, int screen_x, int screen_y) const;
+  Window window_at(int x, int y, bool mouse) const;
 
   HeadlessMetrics metrics_;
   std::vector<std::unique_ptr<Node>> nodes_;  // never shrinks: handles stay unique

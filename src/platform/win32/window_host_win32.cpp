@@ -107,6 +107,41 @@ LRESULT mouse(WindowHandler& handler, UINT message, WPARAM wparam, LPARAM lparam
   return 0;
 }
 
+bool is_press(UINT message) {
+  return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN ||
+         message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
+}
+
+// The mouse on a popup: the pointer has moved, so the popup hides, and the
+// window of the program beneath gets the message as if the popup had not
+// been there. (A hit test answered "transparent" would lose the click on
+// Wine, which looks for the target only within the window under the
+// pointer.)
+LRESULT pass_mouse_through(HWND popup, UINT message, WPARAM wparam, LPARAM lparam) {
+  POINT at{GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam)};
+  ClientToScreen(popup, &at);
+  ShowWindow(popup, SW_HIDE);
+  HWND target = WindowFromPoint(at);
+  if (target == nullptr || target == popup ||
+      GetWindowThreadProcessId(target, nullptr) != GetCurrentThreadId()) {
+    return 0;
+  }
+  if (is_press(message)) {
+    // A press activates the window it lands on.
+    HWND top = GetAncestor(target, GA_ROOT);
+    if (top != nullptr && GetForegroundWindow() != top) SetForegroundWindow(top);
+    // A second press of a double click is a plain press for a class
+    // without double clicks.
+    if ((GetClassLongA(target, GCL_STYLE) & CS_DBLCLKS) == 0) {
+      if (message == WM_LBUTTONDBLCLK) message = WM_LBUTTONDOWN;
+      if (message == WM_RBUTTONDBLCLK) message = WM_RBUTTONDOWN;
+      if (message == WM_MBUTTONDBLCLK) message = WM_MBUTTONDOWN;
+    }
+  }
+  ScreenToClient(target, &at);
+  return SendMessageA(target, message, wparam, MAKELPARAM(at.x, at.y));
+}
+
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
@@ -173,6 +208,7 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
     case WM_MOUSEMOVE:
+      if (is_popup(hwnd)) return pass_mouse_through(hwnd, message, wparam, lparam);
       return mouse(handler, message, wparam, lparam);
     case WM_KEYDOWN:
       handler.on_key_down(static_cast<int>(wparam), modifiers_now());
@@ -191,6 +227,10 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       return 0;
     case WM_MOUSEACTIVATE:
       if (is_popup(hwnd)) return MA_NOACTIVATE;
+      break;
+    case WM_NCHITTEST:
+      // The mouse anywhere on a popup, its border too, passes through it.
+      if (is_popup(hwnd)) return HTCLIENT;
       break;
     case WM_ACTIVATE: {
       const bool active = LOWORD(wparam) != WA_INACTIVE;

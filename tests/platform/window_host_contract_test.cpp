@@ -237,6 +237,33 @@ TEST_P(WindowHostContract, FocusAndCaptureGoWhereTheyAreSent) {
   host().destroy_window(t);
 }
 
+TEST_P(WindowHostContract, PopupsShowWithoutTakingTheActivation) {
+  Recorder top, popup;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window p = make(popup, "popup", platform::WindowKind::popup, t, 0, 0, 0, 0, false);
+  host().show_window(t, platform::show::normal);
+  host().set_foreground_window(t);
+  driver_->pass(50);
+  ASSERT_EQ(host().foreground_window(), t);
+  host().show_popup(p, 40, 50, 120, 30);
+  driver_->pass(50);
+  EXPECT_TRUE(host().is_visible(p));
+  const platform::Rect r = host().window_rect(p);
+  EXPECT_EQ(r.left, 40);
+  EXPECT_EQ(r.top, 50);
+  EXPECT_EQ(r.width(), 120);
+  EXPECT_EQ(r.height(), 30);
+  EXPECT_EQ(host().foreground_window(), t);
+  host().set_foreground_window(p);  // refused
+  driver_->pass(50);
+  EXPECT_EQ(host().foreground_window(), t);
+  host().show_window(p, platform::show::hide);
+  driver_->pass(50);
+  EXPECT_FALSE(host().is_visible(p));
+  EXPECT_EQ(host().foreground_window(), t);
+  host().destroy_window(t);
+}
+
 std::vector<HostCase> host_cases() {
   std::vector<HostCase> cases{{"Headless", [] { return std::make_unique<HeadlessDriver>(); }}};
   if (WindowHost* system = platform::system_window_host()) {

@@ -1,0 +1,227 @@
+// The send action with the real sender services, through the gateway
+// simulator on loopback: the parts reach it, the outbox items move to the
+// sent items or stay failed, and log.html holds one whole entry per attempt.
+// The tests work in a folder of their own, where log.html and
+// respuesta.html are written.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/send_action.h"
+#include "app/sender_wiring.h"
+#include "support/ended_jobs.h"
+#include "support/gateway_simulator.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+
+constexpr const char* kEntryStart = "<div align=\"center\">";
+constexpr const char* kEntryEnd = "</div>";
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// One log entry: whether it says sent, and the number it names.
+struct LogEntryRead {
+  bool sent;
+  std::string phone;
+};
+
+// The entries of a log, newest first, each checked whole: header, entries
+// that each open and close once, footer.
+std::vector<LogEntryRead> log_entries(const std::string& log) {
+  std::vector<LogEntryRead> entries;
+  const std::string header = "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
+  const std::string footer = "</body>\n</html>\n";
+  std::string text = log;
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  EXPECT_EQ(text.compare(0, header.size(), header), 0) << "header";
+  EXPECT_GE(text.size(), header.size() + footer.size());
+  if (text.size() < header.size() + footer.size()) return entries;
+  EXPECT_EQ(text.substr(text.size() - footer.size()), footer) << "footer";
+  std::size_t at = header.size();
+  const std::size_t end = text.size() - footer.size();
+  while (at < end) {
+    const std::size_t close = text.find(kEntryEnd, at);
+    if (text.compare(at, std::strlen(kEntryStart), kEntryStart) != 0 || close == std::string::npos) {
+      ADD_FAILURE() << "an entry that is not whole at byte " << at;
+      break;
+    }
+    const std::string entry = text.substr(at, close - at);
+    EXPECT_EQ(entry.find(kEntryStart, 1), std::string::npos) << "two entries run into each other";
+    const std::string value = "<p align=\"right\">";
+    const std::size_t label = entry.find("Enviado a:");
+    const std::size_t phone_at = label == std::string::npos ? label : entry.find(value, label);
+    EXPECT_NE(phone_at, std::string::npos);
+    LogEntryRead read{entry.find("Enviado CON exito") != std::string::npos, ""};
+    if (phone_at != std::string::npos) {
+      const std::size_t from = phone_at + value.size();
+      read.phone = entry.substr(from, entry.find("</td>", from) - from);
+    }
+    entries.push_back(read);
+    at = close + std::strlen(kEntryEnd);
+    while (at < end && text[at] == '\n') ++at;
+  }
+  return entries;
+}
+
+Texts texts_of(ListWindow& list) {
+  ListLock guard(list);
+  Texts texts;
+  for (int i = 0; i < list.count; ++i) texts.emplace_back(list.texts[i]);
+  return texts;
+}
+std::vector<int> states_of(ListWindow& list) {
+  ListLock guard(list);
+  return std::vector<int>(list.states.get(), list.states.get() + list.count);
+}
+
+std::string item(const std::string& number, const std::string& message) {
+  return "\x02" + number + "\x01" + message;
+}
+
+class SendThroughSimulatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_folder_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_.path());
+    ListOptions tray;
+    tray.accept_empty_value = 1;
+    tray.allow_duplicates = 1;
+    tray.value_column = 12;
+    ListOptions agenda;
+    agenda.value_column = 32;
+    ASSERT_EQ(init_list(outbox_, 168, 113, tray), 0);
+    ASSERT_EQ(init_list(sent_, 168, 106, tray), 0);
+    ASSERT_EQ(init_list(agenda_, 296, 100, agenda), 0);
+    init_lcd(message_, 7, 57, 1, 1, 999);
+    init_lcd(name_, 1, 20, 1, 1, 31);
+    init_lcd(number_, 1, 12, 0, 1, 18);
+    reset_settings();
+    settings_ = settings();
+    settings_.proxy_on = 1;
+    copy_field(settings_.proxy_host, "127.0.0.1");
+    ended_.tray = {&outbox_, &sent_};
+    services_ = counting_tray_services(real_sender_services(), ended_);
+    action_.outbox = &outbox_;
+    action_.agenda = &agenda_;
+    action_.groups = &groups_;
+    action_.message = &message_;
+    action_.name = &name_;
+    action_.number = &number_;
+    action_.settings = &settings_;
+    action_.services = &services_;
+  }
+  void TearDown() override {
+    EXPECT_TRUE(ended_.wait_for(jobs_)) << "jobs still running";
+    std::filesystem::current_path(previous_folder_);
+    reset_settings();
+  }
+
+  // The simulator with the options; false (and the test skips) without one.
+  bool start_simulator(const std::vector<std::string>& options = {}) {
+    simulator_ = std::make_unique<GatewaySimulator>(folder_.path(), options);
+    copy_field(settings_.proxy_port, std::to_string(simulator_->port()).c_str());
+    return simulator_->port() != 0;
+  }
+  void send(const char* message, const char* name, const char* number, int jobs) {
+    set_lcd_text(message_, message);
+    set_lcd_text(name_, name);
+    set_lcd_text(number_, number);
+    send_from_fields(action_);
+    jobs_ += jobs;
+  }
+  std::vector<LogEntryRead> log() { return log_entries(read_file(folder_.file("log.html"))); }
+
+  std::filesystem::path previous_folder_;
+  TempFolder folder_{"vorlix-send"};
+  std::unique_ptr<GatewaySimulator> simulator_;
+  ListWindow outbox_, sent_, agenda_;
+  LcdDisplay message_, name_, number_;
+  GroupsStore groups_;
+  Settings settings_;
+  EndedJobs ended_;
+  SenderServices services_;
+  SendAction action_;
+  int jobs_ = 0;
+};
+
+TEST_F(SendThroughSimulatorTest, AMessageReachesTheGatewayAndMovesToTheSentItems) {
+  if (!start_simulator()) GTEST_SKIP() << "no gateway simulator in this build";
+  send("Hola desde la ventana", "Ana", "612345678", 1);
+  ASSERT_TRUE(ended_.wait_for(1));
+  EXPECT_EQ(simulator_->summary(),
+            Texts{"0\tsent\t612345678\tHola desde la ventana" + std::string(119, ' ')});
+  EXPECT_EQ(texts_of(outbox_), Texts{});
+  EXPECT_EQ(texts_of(sent_), Texts{item("612345678", "Hola desde la ventana")});
+  const std::vector<LogEntryRead> entries = log();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_TRUE(entries[0].sent);
+  EXPECT_EQ(entries[0].phone, "612345678");
+  EXPECT_NE(read_file(folder_.file("respuesta.html")).find("correctamente"), std::string::npos);
+}
+
+// Every gateway refuses its first three parts: the job fails everywhere and
+// its item stays failed; the retry then goes through on the first gateway.
+TEST_F(SendThroughSimulatorTest, AFailedItemStaysUntilTheRetrySendsIt) {
+  if (!start_simulator({"--fail", "all:status:500@3"})) GTEST_SKIP() << "no gateway simulator";
+  send("Reintento", "", "612345678", 1);
+  ASSERT_TRUE(ended_.wait_for(1));
+  EXPECT_EQ(texts_of(outbox_), Texts{item("612345678", "Reintento")});
+  EXPECT_EQ(states_of(outbox_), std::vector<int>{kItemFailed});
+  std::vector<LogEntryRead> entries = log();
+  ASSERT_EQ(entries.size(), 30u);
+  EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const LogEntryRead& e) { return e.sent; }));
+
+  retry_failed(action_);
+  ++jobs_;
+  ASSERT_TRUE(ended_.wait_for(2));
+  EXPECT_EQ(texts_of(outbox_), Texts{});
+  EXPECT_EQ(texts_of(sent_), Texts{item("612345678", "Reintento")});
+  entries = log();
+  ASSERT_EQ(entries.size(), 31u);
+  EXPECT_TRUE(entries[0].sent);  // newest first
+  EXPECT_EQ(simulator_->summary().size(), 31u);
+}
+
+// A group sent at once: every job ends, the log has exactly one whole entry
+// per attempt, and every member's message is in the sent items.
+TEST_F(SendThroughSimulatorTest, AGroupSentAtOnceEndsWithEveryItemSent) {
+  if (!start_simulator()) GTEST_SKIP() << "no gateway simulator";
+  constexpr int kMembers = 64;
+  group_add(groups_, "todos");
+  std::set<std::string> numbers;
+  for (int i = 0; i < kMembers; ++i) {
+    const std::string number = std::to_string(600000000 + i);
+    numbers.insert(number);
+    group_add_member(groups_, "todos", ("Socio " + std::to_string(i) + "\x01" + number).c_str());
+  }
+  send("A todos", "TODOS", "", kMembers);
+  ASSERT_TRUE(ended_.wait_for(kMembers));
+  EXPECT_EQ(list_count(outbox_), 0);
+  EXPECT_EQ(list_count(sent_), kMembers);
+  const std::vector<LogEntryRead> entries = log();
+  ASSERT_EQ(entries.size(), static_cast<std::size_t>(kMembers));
+  std::set<std::string> logged;
+  for (const LogEntryRead& e : entries) {
+    EXPECT_TRUE(e.sent);
+    logged.insert(e.phone);
+  }
+  EXPECT_EQ(logged, numbers);
+  EXPECT_EQ(simulator_->summary().size(), static_cast<std::size_t>(kMembers));
+}
+
+}  // namespace

@@ -127,7 +127,8 @@ void retry_failed(SendAction& action) {
     const char* text = taken[i];
     const char* separator = std::strchr(text, kFieldSeparator);
     const char* key = text[0] == kBoldMarker ? text + 1 : text;
-    const std::string number = separator != nullptr ? std::string(key, separator) : std::string(key);
+    const std::string number =
+        separator != nullptr ? std::string(key, separator) : std::string(key);
     const char* message = separator != nullptr ? separator + 1 : "";
     send_action(action, number.c_str(), message, 0);
   }

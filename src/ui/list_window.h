@@ -37,6 +37,7 @@
 
 #include "base/callback.h"
 #include "base/canvas.h"
+#include "net/gateway_table.h"  // kFieldSeparator: the gateway entries are list items too
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
 #include "ui/scroll_bar.h"
@@ -48,7 +49,6 @@ constexpr int kListMaxTextLength = kListSlotSize - 1;
 constexpr int kListRowHeight = 8;                   // pixels per row
 constexpr int kListMutexNameSize = 32;
 constexpr char kBoldMarker = '\x02';
-constexpr char kFieldSeparator = '\x01';
 
 // Item states; what they mean is the owner's (the tray's outbox).
 enum ItemState : int {

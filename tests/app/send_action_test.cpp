@@ -16,6 +16,7 @@
 
 #include "net/gateway_table.h"
 #include "support/ended_jobs.h"
+#include "support/list_contents.h"
 #include "support/posted_lines.h"
 
 namespace {
@@ -38,8 +39,8 @@ struct Script {
   bool hold = false;      // the network checks wait while set
   bool fail_all = false;  // every attempt fails while set
   std::vector<Attempt> attempts;
-  Texts checks;           // "host:port", or "direct"
-  int built = 0;          // jobs handed out by new_job (test thread only)
+  Texts checks;   // "host:port", or "direct"
+  int built = 0;  // jobs handed out by new_job (test thread only)
   bool refuse_jobs = false;
 };
 Script& script_of(void* context) { return *static_cast<Script*>(context); }
@@ -93,29 +94,11 @@ SenderServices scripted_services(Script& script) {
   return s;
 }
 
-Texts texts_of(ListWindow& list) {
-  ListLock guard(list);
-  Texts texts;
-  for (int i = 0; i < list.count; ++i) texts.emplace_back(list.texts[i]);
-  return texts;
-}
-std::vector<int> states_of(ListWindow& list) {
-  ListLock guard(list);
-  return std::vector<int>(list.states.get(), list.states.get() + list.count);
-}
-std::vector<int> ids_of(ListWindow& list) {
-  ListLock guard(list);
-  return std::vector<int>(list.ids.get(), list.ids.get() + list.count);
-}
 Texts sorted(Texts texts) {
   std::sort(texts.begin(), texts.end());
   return texts;
 }
 
-// A tray item as the action writes it: bold marker, number, separator, message.
-std::string item(const std::string& number, const std::string& message) {
-  return "\x02" + number + "\x01" + message;
-}
 // The first gateway's part for a one-part text: padded to its 140 characters.
 std::string padded(const std::string& text) { return text + std::string(140 - text.size(), ' '); }
 
@@ -154,10 +137,9 @@ class SendActionTest : public ::testing::Test {
     action_.message = &message_;
     action_.name = &name_;
     action_.number = &number_;
-    action_.gateway_at = {[](void* c, int position) {
-                            return static_cast<SendActionTest*>(c)->order_[position];
-                          },
-                          this};
+    action_.gateway_at = {
+        [](void* c, int position) { return static_cast<SendActionTest*>(c)->order_[position]; },
+        this};
     action_.settings = &settings_;
     action_.services = &services_;
     action_.new_job = {[](void* c) -> SendJob* {
@@ -210,7 +192,10 @@ class SendActionTest : public ::testing::Test {
 // contact or, for a known name in any case of A-Z, as its new number in its
 // place.
 TEST_F(SendActionTest, ANumberGetsOneJobAndTheContactIsOffered) {
-  list_add(agenda_, "Ana\x01" "600000000", kItemPlain);
+  list_add(agenda_,
+           "Ana\x01"
+           "600000000",
+           kItemPlain);
   fill("hola", "Luis", "612345678");
   send_from_fields(action_);
   EXPECT_EQ(lcd_text(message_), "");
@@ -220,7 +205,10 @@ TEST_F(SendActionTest, ANumberGetsOneJobAndTheContactIsOffered) {
   send_from_fields(action_);
   ASSERT_TRUE(wait_ended(2));
 
-  EXPECT_EQ(texts_of(agenda_), (Texts{"ANA\x01" "699999999", "Luis\x01" "612345678"}));
+  EXPECT_EQ(texts_of(agenda_), (Texts{"ANA\x01"
+                                      "699999999",
+                                      "Luis\x01"
+                                      "612345678"}));
   const std::vector<Attempt> seen = attempts();
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].phone, "612345678");
@@ -228,36 +216,50 @@ TEST_F(SendActionTest, ANumberGetsOneJobAndTheContactIsOffered) {
   EXPECT_EQ(seen[1].phone, "699999999");
   EXPECT_EQ(checks(), (Texts{"127.0.0.1:3128", "127.0.0.1:3128"}));
   EXPECT_EQ(texts_of(outbox_), Texts{});
-  EXPECT_EQ(texts_of(sent_), (Texts{item("612345678", "hola"), item("699999999", "adios")}));
+  EXPECT_EQ(texts_of(sent_),
+            (Texts{tray_item("612345678", "hola"), tray_item("699999999", "adios")}));
   EXPECT_EQ(states_of(sent_), (std::vector<int>{kItemPlain, kItemPlain}));
   // Progress goes to the status line, not to a console.
-  EXPECT_EQ(posted()[0], "Enviando Mensaje...");
+  EXPECT_EQ(posted()[0], "Enviando Mensaje...\n");
 }
 
 // An empty number sends to the members of the group named in the name field
 // (case of A-Z ignored), in their order, each with its own item in state 1.
 TEST_F(SendActionTest, AGroupGetsOneJobPerMemberInItsOrder) {
   group_add(groups_, "Amigos");
-  for (const char* member : {"Ana\x01" "611111111", "Bea\x01" "622222222", "Carlos\x01" "633333333"}) {
+  for (const char* member : {"Ana\x01"
+                             "611111111",
+                             "Bea\x01"
+                             "622222222",
+                             "Carlos\x01"
+                             "633333333"}) {
     group_add_member(groups_, "Amigos", member);
   }
-  list_add(agenda_, "\x02" "Amigos\x01 ", kItemPlain);
-  list_add(agenda_, "Ana\x01" "611111111", kItemPlain);
+  list_add(agenda_,
+           "\x02"
+           "Amigos\x01 ",
+           kItemPlain);
+  list_add(agenda_,
+           "Ana\x01"
+           "611111111",
+           kItemPlain);
   const Texts agenda_before = texts_of(agenda_);
   fill("hola", "aMIGOS", "");
   script_.hold = true;
   send_from_fields(action_);
 
-  EXPECT_EQ(texts_of(outbox_), (Texts{item("611111111", "hola"), item("622222222", "hola"),
-                                      item("633333333", "hola")}));
+  EXPECT_EQ(texts_of(outbox_),
+            (Texts{tray_item("611111111", "hola"), tray_item("622222222", "hola"),
+                   tray_item("633333333", "hola")}));
   EXPECT_EQ(states_of(outbox_), (std::vector<int>{kItemSending, kItemSending, kItemSending}));
   EXPECT_EQ(lcd_text(message_), "");
   EXPECT_EQ(texts_of(agenda_), agenda_before);
   release();
   ASSERT_TRUE(wait_ended(3));
   EXPECT_EQ(texts_of(outbox_), Texts{});
-  EXPECT_EQ(sorted(texts_of(sent_)), (Texts{item("611111111", "hola"), item("622222222", "hola"),
-                                            item("633333333", "hola")}));
+  EXPECT_EQ(sorted(texts_of(sent_)),
+            (Texts{tray_item("611111111", "hola"), tray_item("622222222", "hola"),
+                   tray_item("633333333", "hola")}));
   Texts phones;
   for (const Attempt& a : attempts()) phones.push_back(a.phone);
   EXPECT_EQ(sorted(phones), (Texts{"611111111", "622222222", "633333333"}));
@@ -268,7 +270,9 @@ TEST_F(SendActionTest, AGroupGetsOneJobPerMemberInItsOrder) {
 TEST_F(SendActionTest, NoRecipientMeansNothingAtAll) {
   group_add(groups_, "vacio");
   group_add(groups_, "Amigos");
-  group_add_member(groups_, "Amigos", "Ana\x01" "611111111");
+  group_add_member(groups_, "Amigos",
+                   "Ana\x01"
+                   "611111111");
   group_add_member(groups_, "Amigos", "Sin numero\x01");
   struct Case {
     const char* name;
@@ -294,7 +298,7 @@ TEST_F(SendActionTest, NoRecipientMeansNothingAtAll) {
   send_from_fields(action_);
   ASSERT_TRUE(wait_ended(1));
   EXPECT_EQ(script_.built, 1);
-  EXPECT_EQ(texts_of(sent_), Texts{item("611111111", "hola")});
+  EXPECT_EQ(texts_of(sent_), Texts{tray_item("611111111", "hola")});
 }
 
 // The job carries the signature, the item does not; a retry appends the
@@ -305,7 +309,7 @@ TEST_F(SendActionTest, TheSignatureGoesIntoTheJobNotTheItem) {
   script_.fail_all = true;
   send_action(action_, "612345678", "hola", 0);
   ASSERT_TRUE(wait_ended(1));
-  EXPECT_EQ(texts_of(outbox_), Texts{item("612345678", "hola")});
+  EXPECT_EQ(texts_of(outbox_), Texts{tray_item("612345678", "hola")});
   EXPECT_EQ(states_of(outbox_), std::vector<int>{kItemFailed});
   std::vector<Attempt> seen = attempts();
   ASSERT_EQ(seen.size(), 30u);
@@ -319,7 +323,7 @@ TEST_F(SendActionTest, TheSignatureGoesIntoTheJobNotTheItem) {
   ASSERT_EQ(seen.size(), 31u);
   EXPECT_EQ(seen[30].part, padded("hola --Bea"));
   EXPECT_EQ(texts_of(outbox_), Texts{});
-  EXPECT_EQ(texts_of(sent_), Texts{item("612345678", "hola")});
+  EXPECT_EQ(texts_of(sent_), Texts{tray_item("612345678", "hola")});
 }
 
 // The servers' order is read from the panel for each job as it is built.
@@ -372,8 +376,7 @@ TEST_F(SendActionTest, TheSettingsOfTheMomentGoIntoEachJob) {
     EXPECT_EQ(checks().back(), c.check);
     EXPECT_EQ(seen[before].proxy_host, c.host);
     EXPECT_EQ(seen[before].proxy_port, c.proxy_port);
-    EXPECT_EQ(seen[before].part.substr(0, c.first_part_start.size()), c.first_part_start)
-        << c.port;
+    EXPECT_EQ(seen[before].part.substr(0, c.first_part_start.size()), c.first_part_start) << c.port;
   }
 }
 
@@ -381,17 +384,21 @@ TEST_F(SendActionTest, TheSettingsOfTheMomentGoIntoEachJob) {
 // in state 1 with new ids; an item still sending keeps its place; a failed
 // item without a number is only taken out.
 TEST_F(SendActionTest, RetrySendsTheFailedItemsAgainAndLeavesTheSendingOnes) {
-  const int uno = list_add(outbox_, item("611111111", "uno").c_str(), kItemFailed);
-  const int dos = list_add(outbox_, item("622222222", "dos").c_str(), kItemSending);
-  list_add(outbox_, item("", "sin numero").c_str(), kItemFailed);
-  list_add(outbox_, item("633333333", "tres").c_str(), kItemFailed);
+  const int uno = list_add(outbox_, tray_item("611111111", "uno").c_str(), kItemFailed);
+  const int dos = list_add(outbox_, tray_item("622222222", "dos").c_str(), kItemSending);
+  list_add(outbox_, tray_item("", "sin numero").c_str(), kItemFailed);
+  list_add(outbox_, tray_item("633333333", "tres").c_str(), kItemFailed);
   // Written by hand into the file, without the bold marker: its number stays whole.
-  list_add(outbox_, "644444444\x01" "cuatro", kItemFailed);
+  list_add(outbox_,
+           "644444444\x01"
+           "cuatro",
+           kItemFailed);
   script_.hold = true;
   retry_failed(action_);
 
-  EXPECT_EQ(texts_of(outbox_), (Texts{item("622222222", "dos"), item("611111111", "uno"),
-                                      item("633333333", "tres"), item("644444444", "cuatro")}));
+  EXPECT_EQ(texts_of(outbox_),
+            (Texts{tray_item("622222222", "dos"), tray_item("611111111", "uno"),
+                   tray_item("633333333", "tres"), tray_item("644444444", "cuatro")}));
   EXPECT_EQ(states_of(outbox_),
             (std::vector<int>{kItemSending, kItemSending, kItemSending, kItemSending}));
   const std::vector<int> ids = ids_of(outbox_);
@@ -400,9 +407,10 @@ TEST_F(SendActionTest, RetrySendsTheFailedItemsAgainAndLeavesTheSendingOnes) {
   EXPECT_EQ(script_.built, 3);
   release();
   ASSERT_TRUE(wait_ended(3));
-  EXPECT_EQ(texts_of(outbox_), Texts{item("622222222", "dos")});
-  EXPECT_EQ(sorted(texts_of(sent_)), (Texts{item("611111111", "uno"), item("633333333", "tres"),
-                                            item("644444444", "cuatro")}));
+  EXPECT_EQ(texts_of(outbox_), Texts{tray_item("622222222", "dos")});
+  EXPECT_EQ(sorted(texts_of(sent_)),
+            (Texts{tray_item("611111111", "uno"), tray_item("633333333", "tres"),
+                   tray_item("644444444", "cuatro")}));
   retry_failed(action_);  // nothing failed: nothing happens
   EXPECT_EQ(script_.built, 3);
 }
@@ -428,7 +436,8 @@ TEST_F(SendActionTest, AJobThatCannotBeBuiltLeavesItsItemFailed) {
   send_action(action_, long_number.c_str(), "hola", 0);
   script_.refuse_jobs = true;
   send_action(action_, "612345678", "adios", 0);
-  EXPECT_EQ(texts_of(outbox_), (Texts{item(long_number, "hola"), item("612345678", "adios")}));
+  EXPECT_EQ(texts_of(outbox_),
+            (Texts{tray_item(long_number, "hola"), tray_item("612345678", "adios")}));
   EXPECT_EQ(states_of(outbox_), (std::vector<int>{kItemFailed, kItemFailed}));
   EXPECT_EQ(script_.built, 0);
   EXPECT_EQ(posted(), Lines{"Memoria insuficiente..."});

@@ -6,13 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,77 +18,17 @@
 #include "app/sender_wiring.h"
 #include "support/ended_jobs.h"
 #include "support/gateway_simulator.h"
+#include "support/list_contents.h"
+#include "support/log_reading.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr const char* kEntryStart = "<div align=\"center\">";
-constexpr const char* kEntryEnd = "</div>";
-
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// One log entry: whether it says sent, and the number it names.
-struct LogEntryRead {
-  bool sent;
-  std::string phone;
-};
-
-// The entries of a log, newest first, each checked whole: header, entries
-// that each open and close once, footer.
-std::vector<LogEntryRead> log_entries(const std::string& log) {
-  std::vector<LogEntryRead> entries;
-  const std::string header = "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
-  const std::string footer = "</body>\n</html>\n";
-  std::string text = log;
-  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-  EXPECT_EQ(text.compare(0, header.size(), header), 0) << "header";
-  EXPECT_GE(text.size(), header.size() + footer.size());
-  if (text.size() < header.size() + footer.size()) return entries;
-  EXPECT_EQ(text.substr(text.size() - footer.size()), footer) << "footer";
-  std::size_t at = header.size();
-  const std::size_t end = text.size() - footer.size();
-  while (at < end) {
-    const std::size_t close = text.find(kEntryEnd, at);
-    if (text.compare(at, std::strlen(kEntryStart), kEntryStart) != 0 || close == std::string::npos) {
-      ADD_FAILURE() << "an entry that is not whole at byte " << at;
-      break;
-    }
-    const std::string entry = text.substr(at, close - at);
-    EXPECT_EQ(entry.find(kEntryStart, 1), std::string::npos) << "two entries run into each other";
-    const std::string value = "<p align=\"right\">";
-    const std::size_t label = entry.find("Enviado a:");
-    const std::size_t phone_at = label == std::string::npos ? label : entry.find(value, label);
-    EXPECT_NE(phone_at, std::string::npos);
-    LogEntryRead read{entry.find("Enviado CON exito") != std::string::npos, ""};
-    if (phone_at != std::string::npos) {
-      const std::size_t from = phone_at + value.size();
-      read.phone = entry.substr(from, entry.find("</td>", from) - from);
-    }
-    entries.push_back(read);
-    at = close + std::strlen(kEntryEnd);
-    while (at < end && text[at] == '\n') ++at;
-  }
-  return entries;
-}
-
-Texts texts_of(ListWindow& list) {
-  ListLock guard(list);
-  Texts texts;
-  for (int i = 0; i < list.count; ++i) texts.emplace_back(list.texts[i]);
-  return texts;
-}
-std::vector<int> states_of(ListWindow& list) {
-  ListLock guard(list);
-  return std::vector<int>(list.states.get(), list.states.get() + list.count);
-}
-
-std::string item(const std::string& number, const std::string& message) {
-  return "\x02" + number + "\x01" + message;
 }
 
 class SendThroughSimulatorTest : public ::testing::Test {
@@ -124,6 +62,8 @@ class SendThroughSimulatorTest : public ::testing::Test {
     action_.number = &number_;
     action_.settings = &settings_;
     action_.services = &services_;
+    // The servers panel's first order: the gateway table's.
+    action_.gateway_at = {[](void*, int position) { return position; }, nullptr};
   }
   void TearDown() override {
     EXPECT_TRUE(ended_.wait_for(jobs_)) << "jobs still running";
@@ -144,7 +84,12 @@ class SendThroughSimulatorTest : public ::testing::Test {
     send_from_fields(action_);
     jobs_ += jobs;
   }
-  std::vector<LogEntryRead> log() { return log_entries(read_file(folder_.file("log.html"))); }
+  // The log's entries, newest first; the log must be whole.
+  std::vector<LogEntryRead> log() {
+    const LogRead read = read_log_file(folder_.file("log.html"));
+    EXPECT_EQ(read.problem, "");
+    return read.entries;
+  }
 
   std::filesystem::path previous_folder_;
   TempFolder folder_{"vorlix-send"};
@@ -163,10 +108,11 @@ TEST_F(SendThroughSimulatorTest, AMessageReachesTheGatewayAndMovesToTheSentItems
   if (!start_simulator()) GTEST_SKIP() << "no gateway simulator in this build";
   send("Hola desde la ventana", "Ana", "612345678", 1);
   ASSERT_TRUE(ended_.wait_for(1));
+  // Numbered as the settings have it at a first start.
   EXPECT_EQ(simulator_->summary(),
-            Texts{"0\tsent\t612345678\tHola desde la ventana" + std::string(119, ' ')});
+            Texts{"0\tsent\t612345678\t(1/1)Hola desde la ventana" + std::string(114, ' ')});
   EXPECT_EQ(texts_of(outbox_), Texts{});
-  EXPECT_EQ(texts_of(sent_), Texts{item("612345678", "Hola desde la ventana")});
+  EXPECT_EQ(texts_of(sent_), Texts{tray_item("612345678", "Hola desde la ventana")});
   const std::vector<LogEntryRead> entries = log();
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_TRUE(entries[0].sent);
@@ -180,17 +126,18 @@ TEST_F(SendThroughSimulatorTest, AFailedItemStaysUntilTheRetrySendsIt) {
   if (!start_simulator({"--fail", "all:status:500@3"})) GTEST_SKIP() << "no gateway simulator";
   send("Reintento", "", "612345678", 1);
   ASSERT_TRUE(ended_.wait_for(1));
-  EXPECT_EQ(texts_of(outbox_), Texts{item("612345678", "Reintento")});
+  EXPECT_EQ(texts_of(outbox_), Texts{tray_item("612345678", "Reintento")});
   EXPECT_EQ(states_of(outbox_), std::vector<int>{kItemFailed});
   std::vector<LogEntryRead> entries = log();
   ASSERT_EQ(entries.size(), 30u);
-  EXPECT_TRUE(std::none_of(entries.begin(), entries.end(), [](const LogEntryRead& e) { return e.sent; }));
+  EXPECT_TRUE(
+      std::none_of(entries.begin(), entries.end(), [](const LogEntryRead& e) { return e.sent; }));
 
   retry_failed(action_);
   ++jobs_;
   ASSERT_TRUE(ended_.wait_for(2));
   EXPECT_EQ(texts_of(outbox_), Texts{});
-  EXPECT_EQ(texts_of(sent_), Texts{item("612345678", "Reintento")});
+  EXPECT_EQ(texts_of(sent_), Texts{tray_item("612345678", "Reintento")});
   entries = log();
   ASSERT_EQ(entries.size(), 31u);
   EXPECT_TRUE(entries[0].sent);  // newest first

@@ -17,8 +17,8 @@ int start_program(const char* const* argv) {
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   pid_t process = -1;
-  const int failed = posix_spawn(&process, argv[0], &actions, nullptr,
-                                 const_cast<char* const*>(argv), environ);
+  const int failed =
+      posix_spawn(&process, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? static_cast<int>(process) : -1;
 }

@@ -16,11 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "app/send_action.h"
 #include "app/sender_wiring.h"
-#include "support/ended_jobs.h"
 #include "support/gateway_simulator.h"
 #include "support/log_reading.h"
+#include "support/send_rig.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -35,15 +34,16 @@ struct CountedSends {
   std::atomic<long long> first_request_ns{0};
 };
 
-int counted_send(CountedSends& sends, const SenderServices::SendPart& send,
-                 const GatewayDescriptor& gateway, const char* phone, const char* part,
-                 const char* sender, const char* proxy_host, int proxy_port) {
+template <SenderServices::SendPart SenderServices::*Which>
+int counted_send(void* context, const GatewayDescriptor& gateway, const char* phone,
+                 const char* part, const char* sender, const char* proxy_host, int proxy_port) {
+  auto& sends = *static_cast<CountedSends*>(context);
   long long none = 0;
   sends.first_request_ns.compare_exchange_strong(
       none, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
                 .count());
   ++sends.requests;
-  return send(gateway, phone, part, sender, proxy_host, proxy_port);
+  return (sends.real.*Which)(gateway, phone, part, sender, proxy_host, proxy_port);
 }
 
 // Everything one send action needs, in a folder of its own that is the
@@ -52,60 +52,23 @@ struct Bench {
   TempFolder folder{"vorlix-send-bench"};
   std::filesystem::path previous = std::filesystem::current_path();
   std::unique_ptr<GatewaySimulator> simulator;
-  ListWindow outbox, sent, agenda;
-  LcdDisplay message, name, number;
-  GroupsStore groups;
-  Settings settings{};
   CountedSends sends;
-  EndedJobs ended;
-  SenderServices services;
-  SendAction action;
+  std::unique_ptr<SendRig> rig;
 
   Bench() {
     std::filesystem::current_path(folder.path());
     simulator = std::make_unique<GatewaySimulator>(folder.path());
-    ListOptions tray;
-    tray.accept_empty_value = 1;
-    tray.allow_duplicates = 1;
-    init_list(outbox, 168, 113, tray);
-    init_list(sent, 168, 106, tray);
-    init_list(agenda, 296, 100, ListOptions{});
-    init_lcd(message, 7, 57, 1, 1, 999);
-    init_lcd(name, 1, 20, 1, 1, 31);
-    init_lcd(number, 1, 12, 0, 1, 18);
-    reset_settings();
-    settings = ::settings();
-    settings.proxy_on = 1;
-    copy_field(settings.proxy_host, "127.0.0.1");
-    copy_field(settings.proxy_port, std::to_string(simulator->port()).c_str());
+    rig = std::make_unique<SendRig>(simulator->port());
     sends.real = real_sender_services();
-    services = counting_tray_services(sends.real, ended);
-    services.send_part_by_query = {
-        [](void* c, const GatewayDescriptor& g, const char* phone, const char* part,
-           const char* sender, const char* host, int port) {
-          auto& s = *static_cast<CountedSends*>(c);
-          return counted_send(s, s.real.send_part_by_query, g, phone, part, sender, host, port);
-        },
-        &sends};
-    services.send_part_by_form = {
-        [](void* c, const GatewayDescriptor& g, const char* phone, const char* part,
-           const char* sender, const char* host, int port) {
-          auto& s = *static_cast<CountedSends*>(c);
-          return counted_send(s, s.real.send_part_by_form, g, phone, part, sender, host, port);
-        },
-        &sends};
-    ended.tray = {&outbox, &sent};
-    action.outbox = &outbox;
-    action.agenda = &agenda;
-    action.groups = &groups;
-    action.message = &message;
-    action.name = &name;
-    action.number = &number;
-    action.gateway_at = {[](void*, int position) { return position; }, nullptr};
-    action.settings = &settings;
-    action.services = &services;
+    SenderServices counted = sends.real;
+    counted.send_part_by_query = {counted_send<&SenderServices::send_part_by_query>, &sends};
+    counted.send_part_by_form = {counted_send<&SenderServices::send_part_by_form>, &sends};
+    rig->use_services(counted);
   }
-  ~Bench() { std::filesystem::current_path(previous); }
+  ~Bench() {
+    rig.reset();
+    std::filesystem::current_path(previous);
+  }
   bool ready() const { return simulator->port() != 0; }
 };
 
@@ -126,12 +89,12 @@ void BM_SendButtonToFirstRequest(benchmark::State& state) {
   }
   int jobs = 0;
   for (auto _ : state) {
-    set_lcd_text(bench.message, "Hola, ¿quedamos mañana?");
-    set_lcd_text(bench.number, "612345678");
+    set_lcd_text(bench.rig->message, "Hola, ¿quedamos mañana?");
+    set_lcd_text(bench.rig->number, "612345678");
     bench.sends.first_request_ns = 0;
     const Clock::time_point pressed = Clock::now();
-    send_from_fields(bench.action);
-    if (!bench.ended.wait_for(++jobs, std::chrono::seconds(30))) {
+    send_from_fields(bench.rig->action);
+    if (!bench.rig->ended.wait_for(++jobs, std::chrono::seconds(30))) {
       state.SkipWithError("the job did not end");
       return;
     }
@@ -139,7 +102,7 @@ void BM_SendButtonToFirstRequest(benchmark::State& state) {
         std::chrono::duration_cast<std::chrono::nanoseconds>(pressed.time_since_epoch()).count();
     state.SetIterationTime(static_cast<double>(bench.sends.first_request_ns - pressed_ns) * 1e-9);
     state.PauseTiming();
-    list_clear(bench.sent);
+    list_clear(bench.rig->sent);
     state.ResumeTiming();
   }
 }
@@ -154,18 +117,18 @@ void BM_GroupSentAtOnce(benchmark::State& state) {
       state.SkipWithError("gateway simulator did not start (build it beside this program)");
       return;
     }
-    group_add(bench.groups, "todos");
+    group_add(bench.rig->groups, "todos");
     for (int i = 0; i < members; ++i) {
       const std::string member =
           "Socio " + std::to_string(i) + "\x01" + std::to_string(600000000 + i);
-      group_add_member(bench.groups, "todos", member.c_str());
+      group_add_member(bench.rig->groups, "todos", member.c_str());
     }
-    set_lcd_text(bench.message, "Reunión de socios el jueves a las ocho");
-    set_lcd_text(bench.name, "todos");
+    set_lcd_text(bench.rig->message, "Reunión de socios el jueves a las ocho");
+    set_lcd_text(bench.rig->name, "todos");
     state.ResumeTiming();
     const Clock::time_point pressed = Clock::now();
-    send_from_fields(bench.action);
-    const bool all_ended = bench.ended.wait_for(members, std::chrono::seconds(900));
+    send_from_fields(bench.rig->action);
+    const bool all_ended = bench.rig->ended.wait_for(members, std::chrono::seconds(900));
     const double wall = std::chrono::duration<double>(Clock::now() - pressed).count();
     state.PauseTiming();
     if (!all_ended) {
@@ -178,7 +141,7 @@ void BM_GroupSentAtOnce(benchmark::State& state) {
       state.SkipWithError(("log.html is not whole: " + log.problem).c_str());
     } else if (static_cast<int>(log.entries.size()) != attempts) {
       state.SkipWithError("log.html does not hold one entry per attempt");
-    } else if (list_count(bench.outbox) != 0 || list_count(bench.sent) != members) {
+    } else if (list_count(bench.rig->outbox) != 0 || list_count(bench.rig->sent) != members) {
       state.SkipWithError("the outbox is not empty, or the sent items lack members");
     }
     state.counters["wall_s"] = wall;

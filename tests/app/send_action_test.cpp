@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "net/gateway_table.h"
-#include "support/ended_jobs.h"
 #include "support/list_contents.h"
 #include "support/posted_lines.h"
+#include "support/send_rig.h"
 
 namespace {
 
@@ -106,42 +106,12 @@ class SendActionTest : public ::testing::Test {
  protected:
   void SetUp() override {
     reset_status_line();
-    ListOptions tray;
-    tray.accept_empty_value = 1;
-    tray.allow_duplicates = 1;
-    tray.delete_enabled = 1;
-    tray.value_column = 12;
-    ListOptions agenda;
-    agenda.delete_enabled = 1;
-    agenda.value_column = 32;
-    ASSERT_EQ(init_list(outbox_, 168, 113, tray), 0);
-    ASSERT_EQ(init_list(sent_, 168, 106, tray), 0);
-    ASSERT_EQ(init_list(agenda_, 296, 100, agenda), 0);
-    init_lcd(message_, 7, 57, 1, 1, 999);
-    init_lcd(name_, 1, 20, 1, 1, 31);
-    init_lcd(number_, 1, 12, 0, 1, 18);
-
-    reset_settings();
-    settings_ = settings();
     settings_.numbering = 0;
     settings_.reversed = 0;
-    settings_.proxy_on = 1;
-    copy_field(settings_.proxy_host, "127.0.0.1");
-    copy_field(settings_.proxy_port, "3128");
-
-    ended_.tray = {&outbox_, &sent_};
-    services_ = counting_tray_services(scripted_services(script_), ended_);
-    action_.outbox = &outbox_;
-    action_.agenda = &agenda_;
-    action_.groups = &groups_;
-    action_.message = &message_;
-    action_.name = &name_;
-    action_.number = &number_;
+    rig_.use_services(scripted_services(script_));
     action_.gateway_at = {
         [](void* c, int position) { return static_cast<SendActionTest*>(c)->order_[position]; },
         this};
-    action_.settings = &settings_;
-    action_.services = &services_;
     action_.new_job = {[](void* c) -> SendJob* {
                          Script& script = script_of(c);
                          if (script.refuse_jobs) return nullptr;
@@ -158,9 +128,7 @@ class SendActionTest : public ::testing::Test {
   }
 
   void fill(const char* message, const char* name, const char* number) {
-    set_lcd_text(message_, message);
-    set_lcd_text(name_, name);
-    set_lcd_text(number_, number);
+    rig_.fill(message, name, number);
   }
   void release() {
     std::lock_guard<std::mutex> guard(script_.lock);
@@ -177,14 +145,14 @@ class SendActionTest : public ::testing::Test {
     return script_.checks;
   }
 
-  ListWindow outbox_, sent_, agenda_;
-  LcdDisplay message_, name_, number_;
-  GroupsStore groups_;
-  Settings settings_;
-  Script script_;
-  EndedJobs ended_;
-  SenderServices services_;
-  SendAction action_;
+  Script script_;  // outlives the rig's jobs
+  SendRig rig_;
+  ListWindow &outbox_ = rig_.outbox, &sent_ = rig_.sent, &agenda_ = rig_.agenda;
+  LcdDisplay &message_ = rig_.message, &name_ = rig_.name, &number_ = rig_.number;
+  GroupsStore& groups_ = rig_.groups;
+  Settings& settings_ = rig_.settings;
+  EndedJobs& ended_ = rig_.ended;
+  SendAction& action_ = rig_.action;
   int order_[kGatewayCount] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 };
 

@@ -16,10 +16,10 @@
 
 #include "app/send_action.h"
 #include "app/sender_wiring.h"
-#include "support/ended_jobs.h"
 #include "support/gateway_simulator.h"
 #include "support/list_contents.h"
 #include "support/log_reading.h"
+#include "support/send_rig.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -36,37 +36,10 @@ class SendThroughSimulatorTest : public ::testing::Test {
   void SetUp() override {
     previous_folder_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
-    ListOptions tray;
-    tray.accept_empty_value = 1;
-    tray.allow_duplicates = 1;
-    tray.value_column = 12;
-    ListOptions agenda;
-    agenda.value_column = 32;
-    ASSERT_EQ(init_list(outbox_, 168, 113, tray), 0);
-    ASSERT_EQ(init_list(sent_, 168, 106, tray), 0);
-    ASSERT_EQ(init_list(agenda_, 296, 100, agenda), 0);
-    init_lcd(message_, 7, 57, 1, 1, 999);
-    init_lcd(name_, 1, 20, 1, 1, 31);
-    init_lcd(number_, 1, 12, 0, 1, 18);
-    reset_settings();
-    settings_ = settings();
-    settings_.proxy_on = 1;
-    copy_field(settings_.proxy_host, "127.0.0.1");
-    ended_.tray = {&outbox_, &sent_};
-    services_ = counting_tray_services(real_sender_services(), ended_);
-    action_.outbox = &outbox_;
-    action_.agenda = &agenda_;
-    action_.groups = &groups_;
-    action_.message = &message_;
-    action_.name = &name_;
-    action_.number = &number_;
-    action_.settings = &settings_;
-    action_.services = &services_;
-    // The servers panel's first order: the gateway table's.
-    action_.gateway_at = {[](void*, int position) { return position; }, nullptr};
+    rig_.use_services(real_sender_services());
   }
   void TearDown() override {
-    EXPECT_TRUE(ended_.wait_for(jobs_)) << "jobs still running";
+    EXPECT_TRUE(rig_.ended.wait_for(jobs_)) << "jobs still running";
     std::filesystem::current_path(previous_folder_);
     reset_settings();
   }
@@ -74,14 +47,12 @@ class SendThroughSimulatorTest : public ::testing::Test {
   // The simulator with the options; false (and the test skips) without one.
   bool start_simulator(const std::vector<std::string>& options = {}) {
     simulator_ = std::make_unique<GatewaySimulator>(folder_.path(), options);
-    copy_field(settings_.proxy_port, std::to_string(simulator_->port()).c_str());
+    copy_field(rig_.settings.proxy_port, std::to_string(simulator_->port()).c_str());
     return simulator_->port() != 0;
   }
   void send(const char* message, const char* name, const char* number, int jobs) {
-    set_lcd_text(message_, message);
-    set_lcd_text(name_, name);
-    set_lcd_text(number_, number);
-    send_from_fields(action_);
+    rig_.fill(message, name, number);
+    send_from_fields(rig_.action);
     jobs_ += jobs;
   }
   // The log's entries, newest first; the log must be whole.
@@ -94,20 +65,15 @@ class SendThroughSimulatorTest : public ::testing::Test {
   std::filesystem::path previous_folder_;
   TempFolder folder_{"vorlix-send"};
   std::unique_ptr<GatewaySimulator> simulator_;
-  ListWindow outbox_, sent_, agenda_;
-  LcdDisplay message_, name_, number_;
-  GroupsStore groups_;
-  Settings settings_;
-  EndedJobs ended_;
-  SenderServices services_;
-  SendAction action_;
+  SendRig rig_;
+  ListWindow &outbox_ = rig_.outbox, &sent_ = rig_.sent;
   int jobs_ = 0;
 };
 
 TEST_F(SendThroughSimulatorTest, AMessageReachesTheGatewayAndMovesToTheSentItems) {
   if (!start_simulator()) GTEST_SKIP() << "no gateway simulator in this build";
   send("Hola desde la ventana", "Ana", "612345678", 1);
-  ASSERT_TRUE(ended_.wait_for(1));
+  ASSERT_TRUE(rig_.ended.wait_for(1));
   // Numbered as the settings have it at a first start.
   EXPECT_EQ(simulator_->summary(),
             Texts{"0\tsent\t612345678\t(1/1)Hola desde la ventana" + std::string(114, ' ')});
@@ -125,7 +91,7 @@ TEST_F(SendThroughSimulatorTest, AMessageReachesTheGatewayAndMovesToTheSentItems
 TEST_F(SendThroughSimulatorTest, AFailedItemStaysUntilTheRetrySendsIt) {
   if (!start_simulator({"--fail", "all:status:500@3"})) GTEST_SKIP() << "no gateway simulator";
   send("Reintento", "", "612345678", 1);
-  ASSERT_TRUE(ended_.wait_for(1));
+  ASSERT_TRUE(rig_.ended.wait_for(1));
   EXPECT_EQ(texts_of(outbox_), Texts{tray_item("612345678", "Reintento")});
   EXPECT_EQ(states_of(outbox_), std::vector<int>{kItemFailed});
   std::vector<LogEntryRead> entries = log();
@@ -133,9 +99,9 @@ TEST_F(SendThroughSimulatorTest, AFailedItemStaysUntilTheRetrySendsIt) {
   EXPECT_TRUE(
       std::none_of(entries.begin(), entries.end(), [](const LogEntryRead& e) { return e.sent; }));
 
-  retry_failed(action_);
+  retry_failed(rig_.action);
   ++jobs_;
-  ASSERT_TRUE(ended_.wait_for(2));
+  ASSERT_TRUE(rig_.ended.wait_for(2));
   EXPECT_EQ(texts_of(outbox_), Texts{});
   EXPECT_EQ(texts_of(sent_), Texts{tray_item("612345678", "Reintento")});
   entries = log();
@@ -149,15 +115,16 @@ TEST_F(SendThroughSimulatorTest, AFailedItemStaysUntilTheRetrySendsIt) {
 TEST_F(SendThroughSimulatorTest, AGroupSentAtOnceEndsWithEveryItemSent) {
   if (!start_simulator()) GTEST_SKIP() << "no gateway simulator";
   constexpr int kMembers = 64;
-  group_add(groups_, "todos");
+  group_add(rig_.groups, "todos");
   std::set<std::string> numbers;
   for (int i = 0; i < kMembers; ++i) {
     const std::string number = std::to_string(600000000 + i);
     numbers.insert(number);
-    group_add_member(groups_, "todos", ("Socio " + std::to_string(i) + "\x01" + number).c_str());
+    group_add_member(rig_.groups, "todos",
+                     ("Socio " + std::to_string(i) + "\x01" + number).c_str());
   }
   send("A todos", "TODOS", "", kMembers);
-  ASSERT_TRUE(ended_.wait_for(kMembers));
+  ASSERT_TRUE(rig_.ended.wait_for(kMembers));
   EXPECT_EQ(list_count(outbox_), 0);
   EXPECT_EQ(list_count(sent_), kMembers);
   const std::vector<LogEntryRead> entries = log();

@@ -8,7 +8,9 @@
 
 #include "base/parse_int.h"
 #include "base/text_encoding.h"
+#include "net/socket_layer.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -34,6 +36,23 @@ int split_tokens(const char* line, std::string_view* tokens) {
   return count;
 }
 
+// The message file's first bytes, read in text mode, into raw (room for
+// kMessageFileMaxBytes); their count into *read. -1 when the file cannot be
+// opened, is no plain file (a folder, a device that never ends) or a read
+// fails.
+int read_message_file(const char* path, char* raw, std::size_t* read) {
+  *read = 0;
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return -1;
+  bool ok = platform::is_plain_input(file);
+  for (int c; ok && *read < kMessageFileMaxBytes && (c = std::fgetc(file)) != EOF;) {
+    raw[(*read)++] = static_cast<char>(c);
+  }
+  ok = ok && !std::ferror(file);
+  std::fclose(file);
+  return ok ? 0 : -1;
+}
+
 bool all_digits(std::string_view value) {
   for (char c : value) {
     if (c < '0' || c > '9') return false;
@@ -41,7 +60,7 @@ bool all_digits(std::string_view value) {
   return true;
 }
 
-int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text)) {
+int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text), bool* proxy_unusable) {
   const auto fail = [out](const char* text, bool usage) {
     out(text);
     if (usage) out(kUsage);
@@ -51,6 +70,7 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
   const int count = split_tokens(line, tokens);
 
   std::memset(job, 0, sizeof *job);
+  bool proxy_too_long = false;
   bool have_phone = false;
   bool have_message = false;
   for (int i = 0; i < count; ++i) {
@@ -70,19 +90,18 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
       copy_field(job->phone, value.c_str());
       have_phone = true;
     } else if (option == "-m") {
-      std::FILE* file = std::fopen(value.c_str(), "r");
-      if (file == nullptr) {
-        return fail("ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n", true);
-      }
       // Enough bytes for kMessageFileLimit characters even in UTF-8.
       char raw[kMessageFileMaxBytes];
       std::size_t read = 0;
-      for (int c; read < sizeof raw && (c = std::fgetc(file)) != EOF;) raw[read++] = static_cast<char>(c);
-      std::fclose(file);
+      if (read_message_file(value.c_str(), raw, &read) != 0) {
+        return fail("ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n", true);
+      }
       text_file_to_cp1252(std::string_view(raw, read), job->text, kMessageFileLimit + 1);
       have_message = true;
     } else if (option == "-ph") {
       if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);
+      // Cut to its field the name could be another host that resolves.
+      proxy_too_long = value.size() >= sizeof job->proxy_host;
       copy_field(job->proxy_host, value.c_str());
     } else {
       job->proxy_port = parse_leading_int(value.c_str());
@@ -91,6 +110,7 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
   if (!have_phone || !have_message) {
     return fail("ERROR: Al menos se debe especificar un número de teléfono y un mensaje a mandar\n", true);
   }
+  if (proxy_unusable != nullptr) *proxy_unusable = proxy_too_long;
   for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
   job->sender_address[0] = '\0';
   job->outbox_id = 0;
@@ -100,9 +120,10 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
 
 }  // namespace
 
-int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text)) {
+int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
+                                bool* proxy_unusable) {
   try {
-    return scan_command_line(line, job, out);
+    return scan_command_line(line, job, out, proxy_unusable);
   } catch (const std::bad_alloc&) {
     out("ERROR: Memoria Insuficiente");
     return -1;
@@ -116,8 +137,18 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
     write_console("Memoria insuficiente");
     return -1;
   }
-  if (build_job_from_command_line(line, job, write_console) != 0) {
+  bool proxy_unusable = false;
+  if (build_job_from_command_line(line, job, write_console, &proxy_unusable) != 0) {
     delete job;
+    return -1;
+  }
+  if (proxy_unusable) {
+    // A proxy the job cannot name cannot be reached: the check fails the way
+    // it does for a proxy that does not answer, and nothing is sent.
+    delete job;
+    services.write_console(kProxyUnreachable, std::strlen(kProxyUnreachable));
+    services.write_console("\n", 1);
+    if (exit_status != nullptr) *exit_status = kExitNotSent;
     return -1;
   }
   SendOutcome outcome{0, 0};

@@ -16,7 +16,10 @@ constexpr int kExitPartlySent = 3;   // some parts went out, then one failed eve
 // *job. On an error the error text and, where due, the usage line go to
 // `out` and -1 is returned; nothing is sent. Running out of memory for the
 // values is such an error ("ERROR: Memoria Insuficiente", no usage line).
-int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text));
+// *proxy_unusable (if given) says whether the "-ph" name was too long for its
+// field: the job then holds a cut name that must not be used.
+int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
+                                bool* proxy_unusable = nullptr);
 
 // Builds the job, runs the sender on it with the services and waits for it.
 // 0 when a job was run, -1 on an error. *exit_status (if given) gets one of

@@ -20,6 +20,7 @@ constexpr int kAttemptsPerGateway = 3;
 constexpr int kItemFailed = 2;
 constexpr std::size_t kSenderStack = 4096;
 constexpr std::size_t kReportSize = 100;  // one progress line; the excerpt is at most 23 characters
+constexpr const char* kLogNotWritten = "No se ha podido escribir en log.html\n";
 
 void report(const SendJob& job, const SenderServices& services, const char* text) {
   if (job.console) {
@@ -91,8 +92,12 @@ bool attempt_part(const SendJob& job, const SenderServices& services, int gatewa
                         job.proxy_host, job.proxy_port);
   const long long ended = services.now_seconds();
   report_attempt(job, services, sent, attempt, at, excerpt);
-  services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, display_name_of(gateway),
-                       cut.piece.c_str(), static_cast<double>(ended - started));
+  // A log that cannot be written costs the entry, not the send; the user
+  // hears of it right after the attempt's own line.
+  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, display_name_of(gateway),
+                           cut.piece.c_str(), static_cast<double>(ended - started)) != 0) {
+    report(job, services, kLogNotWritten);
+  }
   return sent == 0;
 }
 

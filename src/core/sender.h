@@ -22,6 +22,7 @@ struct SenderServices {
                                 const char* proxy_host, int proxy_port)>;
   SendPart send_part_by_query;
   SendPart send_part_by_form;
+  // 0, or -1 when the entry could not be written (the sender says so).
   Callback<int(int success, int outbox_id, const char* phone, const char* server,
                const char* part, double seconds)>
       log_attempt;

@@ -1,7 +1,8 @@
 // The log file: a five-line header, the entries newest first, a footer.
 // A new entry is written with the header into a fresh file beside the log,
 // the old file's entries and footer are copied after it, and only then does
-// the new file take the old one's place.
+// the new file take the old one's place, all under a lock file that every
+// copy of the program takes.
 #include "core/sending_log.h"
 
 #include <cstdio>
@@ -17,6 +18,9 @@ namespace {
 constexpr const char* kHeader = "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
 constexpr const char* kFooter = "</body>\n</html>\n";
 constexpr int kHeaderLines = 5;
+// Beside the log: the lock file, and the new version before it replaces the old.
+constexpr const char* kLockSuffix = ".lock";
+constexpr const char* kNewSuffix = ".new";
 
 // Nine values: colour, word, outbox id, phone, date, time, server, seconds, part.
 constexpr const char* kEntry =
@@ -162,8 +166,15 @@ int log_attempt(int success, int outbox_id, const char* phone, const char* serve
 
 int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
                    const char* server, const char* part, double seconds) {
-  std::lock_guard<std::mutex> guard(log_lock());
   try {
+    // Other copies of the program may log into the same folder: the lock
+    // file holds them off for the whole read, copy and replace.
+    const std::string lock_path = std::string(log_path) + kLockSuffix;
+    const std::string new_path = std::string(log_path) + kNewSuffix;
+    const platform::FileLock folder_lock(lock_path.c_str());
+    if (!folder_lock.held()) return -1;
+    std::lock_guard<std::mutex> guard(log_lock());
+
     const platform::LocalTime now = platform::local_time(platform::now_seconds());
     char date[32];
     char time[32];
@@ -172,28 +183,31 @@ int log_attempt_at(const char* log_path, int success, int outbox_id, const char*
     const std::string entry =
         format_log_entry(LogEntry{success, outbox_id, phone, server, part, seconds, date, time});
 
-    std::FILE* old_log = std::fopen(log_path, "r");
-    if (old_log == nullptr) {
-      std::FILE* file = std::fopen(log_path, "a");
-      if (file == nullptr) return -1;
-      const bool ok = write_text(file, kHeader) && write_text(file, entry) && write_text(file, kFooter);
-      return std::fclose(file) == 0 && ok ? 0 : -1;
-    }
-    std::fclose(old_log);
+    // Only a log that is not there starts anew; one that is there but cannot
+    // be read (or is no file at all) must not get a second header.
+    const platform::PathKind old_log = platform::path_kind(log_path);
+    if (old_log == platform::PathKind::other) return -1;
 
-    std::string new_path;
-    std::FILE* file = platform::create_temp_file_beside(log_path, true, &new_path);
+    // One fixed name: a copy left by a crash is replaced, never piled up.
+    std::FILE* file = platform::create_file_anew(new_path.c_str(), true);
     if (file == nullptr) return -1;
     bool ok = write_text(file, kHeader) && write_text(file, entry);
+    if (old_log == platform::PathKind::missing) ok = ok && write_text(file, kFooter);
     ok = std::fclose(file) == 0 && ok;
-    const long copied = ok ? copy_after_header(log_path, new_path) : -1;
-    if (copied == 0) {
-      // The old file held no more than a header: end the page all the same.
-      std::FILE* tail = std::fopen(new_path.c_str(), "a");
-      ok = tail != nullptr && write_text(tail, kFooter);
-      if (tail != nullptr) ok = std::fclose(tail) == 0 && ok;
+    if (ok && old_log == platform::PathKind::regular) {
+      const long copied = copy_after_header(log_path, new_path);
+      ok = copied >= 0;
+      if (copied == 0) {
+        // The old file held no more than a header: end the page all the same.
+        std::FILE* tail = std::fopen(new_path.c_str(), "a");
+        ok = tail != nullptr && write_text(tail, kFooter);
+        if (tail != nullptr) ok = std::fclose(tail) == 0 && ok;
+      }
     }
-    if (copied < 0 || !ok || !platform::replace_file(new_path.c_str(), log_path)) {
+    // On the disk before it takes the old one's place, so that a crash of
+    // the system leaves the old log or the new one, whole.
+    if (!ok || !platform::flush_to_disk(new_path.c_str()) ||
+        !platform::replace_file(new_path.c_str(), log_path)) {
       std::remove(new_path.c_str());
       return -1;
     }

@@ -7,8 +7,10 @@ constexpr const char* kLogFileName = "log.html";
 // Adds one entry to "log.html" in the working folder. success 1 or 0;
 // server is the gateway's display text; part the part as sent before
 // escaping; seconds the time the attempt took. 0 when the entry was written,
-// -1 when a file could not be opened or created (the old log is then left
-// as it was). Safe to call from any thread: one lock serialises all logging.
+// -1 when the entry could not be written: the log cannot be read or is no
+// file, or a file beside it cannot be made (the old log is then left as it
+// was). Safe to call from any thread and from several copies of the program
+// at once: a lock file beside the log ("log.html.lock") serialises them all.
 int log_attempt(int success, int outbox_id, const char* phone, const char* server, const char* part,
                 double seconds);
 // The same for a log at another path.

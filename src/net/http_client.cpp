@@ -1,10 +1,12 @@
 #include "net/http_client.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "base/status_line.h"
+#include "platform/clock.h"
 
 bool uses_proxy(const char* proxy_host) { return proxy_host != nullptr && proxy_host[0] != '\0'; }
 
@@ -13,7 +15,8 @@ std::string request_target(const char* host, const char* path, const char* proxy
 }
 
 Connection connect_for_web(const char* address, const char* proxy_host, int proxy_port, const HttpWaits& waits) {
-  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port) : connect_to(address, waits.web_port);
+  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port, waits.connect_seconds)
+                                : connect_to(address, waits.web_port, waits.connect_seconds);
 }
 
 char* make_reply_buffer() { return new (std::nothrow) char[kReplyBufferSize](); }
@@ -34,14 +37,16 @@ int send_get(Connection connection, const char* host, const char* path, const ch
   return send_with_timeout(connection, request.data(), length, send_seconds) == length ? 0 : -1;
 }
 
-int read_reply(Connection connection, char* buffer, ReplyText* reply, int receive_seconds) {
+int read_reply(Connection connection, char* buffer, ReplyText* reply, int receive_seconds, int reply_seconds) {
   ReplyEndScan scan;
   start_reply_end_scan(&scan);
+  const std::int64_t deadline = platform::monotonic_ms() + std::int64_t{reply_seconds} * 1000;
   int received = 0;
   for (;;) {
     // Past kReplyLimit the receive asks for nothing and returns 0 once the
     // socket is readable: longer replies are cut there.
-    const int count = receive_with_timeout(connection, buffer + received, kReplyLimit - received, receive_seconds);
+    const int count =
+        receive_by_deadline(connection, buffer + received, kReplyLimit - received, receive_seconds, deadline);
     if (count < 0) {
       buffer[received] = '\0';
       reply->header = buffer;
@@ -100,7 +105,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   *body = nullptr;
   ReplyText reply;
   // Whatever arrived is judged; after a failed receive it is judged as it came.
-  const int first_read = read_reply(connection, buffer, &reply, waits.receive_seconds);
+  const int first_read = read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds);
   if (take_interims(&reply) != 0) {
     close_connection(connection);
     return -1;
@@ -127,7 +132,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
     return -1;
   }
   std::memset(buffer, 0, kReplyBufferSize);
-  const int read = read_reply(next, buffer, &reply, waits.receive_seconds);
+  const int read = read_reply(next, buffer, &reply, waits.receive_seconds, waits.reply_seconds);
   close_connection(next);
   // A reply that never came has no body: a gateway whose phrase is empty
   // would otherwise count it as sent.
@@ -156,7 +161,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
     return -1;
   }
   ReplyText reply;
-  read_reply(connection, buffer, &reply, waits.receive_seconds);  // a failure only shortens the scan
+  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds);  // a failure only shortens the scan
   int result = 0;
   try {
     extract_cookies(reply.header, reply.header_length, fixed_cookie, cookie_text);

@@ -68,8 +68,10 @@ struct HttpWaits {
   int send_seconds;     // per request send
   int receive_seconds;  // per chunk of a reply
   int web_port;         // port of a web host reached without a proxy
+  int connect_seconds = kConnectTimeout;  // per connect
+  int reply_seconds = kReplyDeadline;     // per whole reply, all its chunks
 };
-constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80};
+constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80, kConnectTimeout, kReplyDeadline};
 
 // kReplyBufferSize zero bytes, or nullptr when memory ran out (nothing is
 // posted: the caller reports it). Release with release_reply_buffer.
@@ -104,11 +106,13 @@ Connection connect_for_web(const char* address, const char* proxy_host, int prox
 
 // Reads one reply into buffer (kReplyBufferSize bytes, zero-filled) until its
 // length header is satisfied, a closing html tag arrived, the peer closed or
-// kReplyLimit bytes came. 0, or -1 when a receive failed; *reply describes
-// what arrived in either case (after a failure the header is all of it and
-// the body starts at the start of the buffer).
+// kReplyLimit bytes came. Each chunk may take receive_seconds, the whole
+// reply reply_seconds, so a peer that drips cannot hold it for longer. 0, or
+// -1 when a receive failed or the time ran out; *reply describes what
+// arrived in either case (after a failure the header is all of it and the
+// body starts at the start of the buffer).
 int read_reply(Connection connection, char* buffer, ReplyText* reply,
-               int receive_seconds = kReceiveTimeout);
+               int receive_seconds = kReceiveTimeout, int reply_seconds = kReplyDeadline);
 
 // Reads the reply on connection and judges it: 2xx gives 0 with its page,
 // 3xx follows one redirect (its Location, when this client can fetch it)

@@ -4,6 +4,7 @@
 
 #include "base/status_line.h"
 #include "net/direct_check.h"
+#include "platform/clock.h"
 #include "platform/socket.h"
 
 namespace {
@@ -14,7 +15,6 @@ using platform::SocketHandle;
 constexpr const char* kStartupFailed = "Error en la inicialización de Winsock";
 constexpr const char* kHostUnreachable = "Host no accesible";
 constexpr const char* kConnectRefused = "Conexion rechazada";
-constexpr const char* kProxyUnreachable = "Proxy no accesible, revise la configuración proxy o desactivelo";
 constexpr const char* kSendTimedOut = "Send timeout";
 constexpr const char* kSendFailed = "Error en la conexion";
 constexpr const char* kReceiveTimedOut = "Receive timeout";
@@ -24,6 +24,21 @@ int to_milliseconds(int seconds) {
   if (seconds <= 0) return 0;
   constexpr int kMostSeconds = 2000000;  // keeps seconds * 1000 inside an int
   return (seconds < kMostSeconds ? seconds : kMostSeconds) * 1000;
+}
+
+// One receive once the socket is readable within milliseconds.
+int receive_within(Connection connection, char* buffer, int room, int milliseconds) {
+  const SocketHandle s = static_cast<SocketHandle>(connection);
+  if (platform::wait_readable(s, milliseconds) == platform::WaitResult::timed_out) {
+    post_status(kReceiveTimedOut);
+    return -1;
+  }
+  const int received = platform::receive_some(s, buffer, room);
+  if (received < 0) {
+    post_status(kReceiveFailed);
+    return -1;
+  }
+  return received;
 }
 
 // Posts text and, for a caller that asked, says which line it was.
@@ -61,19 +76,21 @@ bool resolve(const char* host, std::uint32_t* address) {
 }
 
 Connection open_connection(const char* host, int port, const char* unresolved, const char* refused,
-                           const char** failure_line = nullptr) {
+                           const char** failure_line = nullptr, int connect_seconds = kConnectTimeout) {
   const SocketHandle s = open_socket(failure_line);
   if (s == kNoSocket) return kNoConnection;
   std::uint32_t address = 0;
   if (!resolve(host, &address)) return give_up(s, unresolved, failure_line);
-  if (!platform::connect_socket(s, address, port)) return give_up(s, refused, failure_line);
+  if (!platform::connect_socket(s, address, port, to_milliseconds(connect_seconds))) {
+    return give_up(s, refused, failure_line);
+  }
   return static_cast<Connection>(s);
 }
 
 }  // namespace
 
-Connection connect_to(const char* host, int port) {
-  return open_connection(host, port, kHostUnreachable, kConnectRefused);
+Connection connect_to(const char* host, int port, int seconds) {
+  return open_connection(host, port, kHostUnreachable, kConnectRefused, nullptr, seconds);
 }
 
 void close_connection(Connection connection) {
@@ -98,17 +115,17 @@ int send_with_timeout(Connection connection, const char* data, int length, int s
 }
 
 int receive_with_timeout(Connection connection, char* buffer, int room, int seconds) {
-  const SocketHandle s = static_cast<SocketHandle>(connection);
-  if (platform::wait_readable(s, to_milliseconds(seconds)) == platform::WaitResult::timed_out) {
+  return receive_within(connection, buffer, room, to_milliseconds(seconds));
+}
+
+int receive_by_deadline(Connection connection, char* buffer, int room, int seconds, std::int64_t deadline_ms) {
+  const std::int64_t left = deadline_ms - platform::monotonic_ms();
+  if (left <= 0) {
     post_status(kReceiveTimedOut);
     return -1;
   }
-  const int received = platform::receive_some(s, buffer, room);
-  if (received < 0) {
-    post_status(kReceiveFailed);
-    return -1;
-  }
-  return received;
+  const int wait = to_milliseconds(seconds);
+  return receive_within(connection, buffer, room, left < wait ? static_cast<int>(left) : wait);
 }
 
 int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line) {
@@ -130,7 +147,8 @@ int check_direct_at(const char* const* numeric_addresses, int count, int port, c
     const SocketHandle s = open_socket(failure_line);
     if (s == kNoSocket) return -1;
     std::uint32_t address = 0;
-    if (platform::parse_dotted(numeric_addresses[i], &address) && platform::connect_socket(s, address, port)) {
+    if (platform::parse_dotted(numeric_addresses[i], &address) &&
+        platform::connect_socket(s, address, port, to_milliseconds(kConnectTimeout))) {
       close_connection(static_cast<Connection>(s));
       return 0;
     }

@@ -13,10 +13,14 @@ constexpr Connection kNoConnection = -1;
 
 constexpr int kSendTimeout = 10;      // seconds, every request
 constexpr int kReceiveTimeout = 100;  // seconds, every chunk of a reply
+// Bounds that keep every attempt finite, whatever the peer does.
+constexpr int kConnectTimeout = 20;   // seconds, every connect
+constexpr int kReplyDeadline = 200;   // seconds, one whole reply however it drips
 
 // host: a host name or a dotted IPv4 address (the name look-up runs first);
-// port in host byte order. The connect waits as long as the system lets it.
-Connection connect_to(const char* host, int port);
+// port in host byte order. A connect that has not succeeded within seconds
+// fails ("Conexion rechazada").
+Connection connect_to(const char* host, int port, int seconds = kConnectTimeout);
 void close_connection(Connection connection);
 
 // Sends all length bytes once the socket is writable within seconds.
@@ -26,10 +30,16 @@ int send_with_timeout(Connection connection, const char* data, int length, int s
 // seconds. The count (0: the peer closed), or -1 ("Receive timeout" /
 // "Error en la recepcion"). The bytes are not terminated.
 int receive_with_timeout(Connection connection, char* buffer, int room, int seconds);
+// The same, but the wait also ends at deadline_ms (platform::monotonic_ms);
+// a deadline already passed is a time-out without a receive.
+int receive_by_deadline(Connection connection, char* buffer, int room, int seconds,
+                        std::int64_t deadline_ms);
 
 // The checks post their failure line and, when failure_line is given, also
 // point it at that line (nullptr when none was posted), for callers whose
 // user does not see the status line.
+// The line of a proxy that cannot be used.
+constexpr const char* kProxyUnreachable = "Proxy no accesible, revise la configuración proxy o desactivelo";
 // 0 when the proxy accepts a TCP connection (closed at once, no byte sent).
 int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line = nullptr);
 // 0 when one of the fixed public addresses (direct_check.h) accepts a TCP

@@ -1,5 +1,6 @@
 // File operations that differ between the systems.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -12,5 +13,39 @@ namespace platform {
 std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::string* path);
 // Puts the file `from` in the place of `to`, replacing `to` if it exists.
 bool replace_file(const char* from, const char* to);
+
+// Creates the file at path anew, opened for writing (text mode as above).
+// Whatever stood there (a leftover file, a link) is removed first, and a link
+// is never followed. nullptr on failure.
+std::FILE* create_file_anew(const char* path, bool text_mode);
+// Writes what the system still holds of the file at path to the disk.
+bool flush_to_disk(const char* path);
+
+// What stands at a path. A link counts as what it points to; a link that
+// points nowhere is `other`, so that nothing is created through it.
+enum class PathKind { missing, regular, other };
+PathKind path_kind(const char* path);
+
+// Whether an open file can be read to its end as a text: a regular file, a
+// pipe, or standard input itself; not a folder or a device.
+bool is_plain_input(std::FILE* file);
+
+// An exclusive lock on a lock file (created when missing), held until the
+// record goes. It excludes other processes and, as every holder opens the
+// file anew, other threads too. Waits for as long as another holds it.
+class FileLock {
+ public:
+  explicit FileLock(const char* path);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+  // False when the lock file could not be opened or locked.
+  bool held() const { return handle_ != kNoHandle; }
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;
+  std::intptr_t handle_ = kNoHandle;  // descriptor on POSIX, HANDLE on Windows
+};
 
 }  // namespace platform

@@ -25,6 +25,13 @@ void close_listener(SocketHandle listener);
 // connections to that port are refused for as long as it is held, and no
 // other test can take the port meanwhile. Closed with close_listener.
 SocketHandle open_refusing_port(int* port);
+// A listener on a free loopback port (*port) that never accepts, with its
+// queue filled by connections of its own: a further connect is neither
+// accepted nor refused, it waits. Up to kStalledFillers filler sockets go to
+// fillers (the rest kNoSocket); close them with close_peer and the listener
+// with close_listener.
+constexpr int kStalledFillers = 8;
+SocketHandle open_stalled_port(int* port, SocketHandle (&fillers)[kStalledFillers]);
 // The next pending connection (wait_readable on the listener first), with
 // Nagle's delay off so that small writes leave at once.
 SocketHandle accept_peer(SocketHandle listener);

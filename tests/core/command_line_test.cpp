@@ -8,7 +8,15 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "net/socket_layer.h"
 #include "support/temp_folder.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 // While set, allocations on this thread fail, as when memory runs out.
@@ -196,6 +204,96 @@ TEST_F(CommandLineTest, LongValuesAreCutToTheirFields) {
   EXPECT_EQ(job_.proxy_port, 2147483647);
   ASSERT_EQ(parse("-pp abc -t 612345678 -m " + message_), 0);
   EXPECT_EQ(job_.proxy_port, 0);
+}
+
+TEST_F(CommandLineTest, AProxyNameTooLongForItsFieldIsMarkedUnusable) {
+  const std::string fits(sizeof job_.proxy_host - 1, 'h');
+  const struct {
+    std::string proxies;
+    bool unusable;
+  } cases[] = {
+      {"-ph " + fits, false},
+      {"-ph " + fits + "x", true},
+      {"-ph " + fits + "x -ph proxy.example", false},  // the later one counts
+      {"-ph proxy.example -ph " + fits + "x", true},
+  };
+  for (const auto& c : cases) {
+    bool unusable = !c.unusable;
+    ASSERT_EQ(build_job_from_command_line((c.proxies + " -t 612345678 -m " + message_).c_str(), &job_,
+                                          collect, &unusable),
+              0);
+    EXPECT_EQ(unusable, c.unusable) << c.proxies;
+  }
+}
+
+// Message files the job cannot take: nothing is built, the file error and the
+// usage line are printed.
+TEST_F(CommandLineTest, AMessagePathThatIsNoFileOrFailsToReadIsRefused) {
+  std::vector<std::string> refused = {folder_.string()};
+#ifndef _WIN32
+  refused.push_back("/dev/zero");       // a device would give bytes for ever
+  refused.push_back("/proc/self/mem");  // opens, then every read fails
+#endif
+  for (const std::string& path : refused) {
+    g_out.clear();
+    EXPECT_EQ(parse("-t 612345678 -m " + path), -1) << path;
+    EXPECT_EQ(g_out, "ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n" + kUsage) << path;
+  }
+}
+
+TEST_F(CommandLineTest, BinaryBytesAndPipesAreReadToTheirEnd) {
+  const std::string bytes("\x01\xff\x7f\x80 ok", 7);
+  ASSERT_EQ(parse("-t 612345678 -m " + write("binary.bin", bytes)), 0) << g_out;
+  EXPECT_EQ(std::string(job_.text), bytes);
+#ifndef _WIN32
+  const std::string fifo = (folder_ / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "por la tuberia"; });
+  EXPECT_EQ(parse("-t 612345678 -m " + fifo), 0) << g_out;
+  writer.join();
+  EXPECT_STREQ(job_.text, "por la tuberia");
+#endif
+}
+
+// A counting stand-in for the real services: what a send would have done.
+struct CountedServices {
+  int checks = 0;
+  int sends = 0;
+  std::string console;
+};
+SenderServices counted_services(CountedServices& counted) {
+  SenderServices s;
+  s.check_proxy = {[](void* c, const char*, int, const char**) {
+                     return ++static_cast<CountedServices*>(c)->checks, 0;
+                   },
+                   &counted};
+  s.check_direct = {[](void* c, const char**) { return ++static_cast<CountedServices*>(c)->checks, 0; },
+                    &counted};
+  const auto send = [](void* c, const GatewayDescriptor&, const char*, const char*, const char*, const char*,
+                       int) { return ++static_cast<CountedServices*>(c)->sends, 0; };
+  s.send_part_by_query = {send, &counted};
+  s.send_part_by_form = {send, &counted};
+  s.write_console = {[](void* c, const char* data, std::size_t length) {
+                       static_cast<CountedServices*>(c)->console.append(data, length);
+                     },
+                     &counted};
+  return s;
+}
+
+TEST_F(CommandLineTest, ACutProxyNameFailsTheProxyCheckAndSendsNothing) {
+  CountedServices counted;
+  int status = -1;
+  const std::string line = "-ph " + std::string(60, 'h') + " -pp 3128 -t 612345678 -m " + message_;
+  parse_command_line(line.c_str(), counted_services(counted), &status);
+  EXPECT_EQ(status, kExitNotSent);
+  EXPECT_EQ(counted.console, std::string(kProxyUnreachable) + "\n");
+  EXPECT_EQ(counted.checks, 0);
+  EXPECT_EQ(counted.sends, 0);
+  // The same line with a name that fits goes out.
+  const std::string short_line = "-ph proxy.example -pp 3128 -t 612345678 -m " + message_;
+  parse_command_line(short_line.c_str(), counted_services(counted), &status);
+  EXPECT_EQ(status, kExitSent);
+  EXPECT_EQ(counted.sends, 1);
 }
 
 }  // namespace

@@ -339,6 +339,34 @@ TEST_F(SenderTest, StatusLineJobsReportThere) {
   EXPECT_EQ(std::string(s.text, 20), "Enviando Mensaje...\n");
 }
 
+TEST_F(SenderTest, ALogThatCannotBeWrittenIsSaidAfterEachAttemptsLine) {
+  // The first attempt fails, the second is sent; neither entry is written.
+  script_.answer = [](int, int call) { return call == 0 ? 1 : 0; };
+  services_.log_attempt = {[](void* c, int, int, const char*, const char*, const char*, double) {
+                             script_of(c).logs.push_back({});
+                             return -1;
+                           },
+                           &script_};
+  const std::string piece = "hola" + std::string(max_of(0) - 4, ' ');
+  const std::string unlogged = "No se ha podido escribir en log.html\n";
+  SendOutcome outcome{};
+  EXPECT_EQ(run(job("hola"), &outcome), 0);
+  EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + line("retry", 1, 1, piece) + unlogged +
+                                 line("ok", 1, 1, piece) + unlogged);
+  EXPECT_EQ(outcome.whole_sent, 1);  // the send itself went through
+
+  // A job of the windowed mode says it on the status line.
+  SendJob* j = job("hola");
+  j->console = 0;
+  reset_status_line();
+  script_.attempts.clear();
+  run(j);
+  const StatusSnapshot s = status_snapshot();
+  ASSERT_EQ(s.count, 6);
+  EXPECT_EQ(std::string(s.text + 3 * kStatusColumns, unlogged.size()), unlogged);
+  EXPECT_EQ(std::string(s.text + 5 * kStatusColumns, unlogged.size()), unlogged);
+}
+
 // The one gateway whose form takes the part escaped twice gets it so.
 TEST_F(SenderTest, TheGatewayThatEscapesTwiceGetsThePartEscapedTwice) {
   int twice = -1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -122,6 +123,12 @@ class SendingLogTest : public testing::Test {
     s << in.rdbuf();
     return s.str();
   }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
   void write_raw(const std::string& text) const {
     std::ofstream out(path_, std::ios::binary);
     out << text;
@@ -143,9 +150,15 @@ class SendingLogTest : public testing::Test {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
     return n;
   }
-  // No file but the log is left in the folder (no temporary file behind).
-  std::size_t files_in_folder() const {
-    return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()));
+  // What the folder holds besides the log and its lock file: a temporary
+  // file left behind would show here.
+  std::vector<std::string> leftovers() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder_)) {
+      const std::string name = e.path().filename().string();
+      if (name != "log.html" && name != "log.html.lock") names.push_back(name);
+    }
+    return names;
   }
 
   TempFolder temp_{"vorlix-log"};
@@ -176,7 +189,7 @@ TEST_F(SendingLogTest, FirstEntryMakesHeaderEntryFooter) {
   EXPECT_TRUE(std::regex_search(entry, std::regex("<p align=\"right\">[0-9]{2}:[0-9]{2}:[0-9]{2}</td>")));
   EXPECT_EQ(entry.substr(entry.size() - 6), "</div>");
   EXPECT_NE(entry.find("Lycos\t\t\t\t\t\t(160)"), std::string::npos);
-  EXPECT_EQ(files_in_folder(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 TEST_F(SendingLogTest, NewestEntryComesFirstUnderOneHeaderAndFooter) {
@@ -194,7 +207,7 @@ TEST_F(SendingLogTest, NewestEntryComesFirstUnderOneHeaderAndFooter) {
   std::vector<std::string> colours;
   for (std::sregex_iterator it(text.begin(), text.end(), colour), end; it != end; ++it) colours.push_back((*it)[1]);
   EXPECT_EQ(colours, (std::vector<std::string>{"#00CE00", "#D50000", "#00CE00"}));
-  EXPECT_EQ(files_in_folder(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 #ifdef _WIN32
   const std::string raw = raw_log();
   EXPECT_EQ(count(raw, "\r\n"), count(raw, "\n"));  // text mode: every line ends in CR LF
@@ -247,6 +260,80 @@ TEST_F(SendingLogTest, AFolderThatDoesNotExistCostsOnlyTheEntry) {
   EXPECT_FALSE(fs::exists(missing));
 }
 
+TEST_F(SendingLogTest, WhatIsNoFileIsLeftAsItIsAndStartsNoLog) {
+  // A folder named log.html: no entry, and nothing created in it or beside it.
+  fs::create_directory(path_);
+  EXPECT_EQ(log(1, "x"), -1);
+  EXPECT_TRUE(fs::is_directory(path_));
+  EXPECT_TRUE(fs::is_empty(path_));
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+#ifndef _WIN32
+  // A link that points nowhere: its target is not created through it.
+  fs::remove(path_);
+  const fs::path target = folder_ / "elsewhere" / "log.html";
+  fs::create_directory(folder_ / "elsewhere");
+  fs::create_symlink(target, path_);
+  EXPECT_EQ(log(1, "x"), -1);
+  EXPECT_TRUE(fs::is_symlink(path_));
+  EXPECT_FALSE(fs::exists(target));
+  // A link to a log is followed for reading like the log itself.
+  std::ofstream(target, std::ios::binary) << kHeader << "vieja\n" << kFooter;
+  ASSERT_EQ(log(1, "nueva"), 0);
+  EXPECT_EQ(read_log().substr(read_log().size() - kFooter.size() - 6), "vieja\n" + kFooter);
+#endif
+}
+
+TEST_F(SendingLogTest, ACopyLeftByACrashIsReplacedNotFollowed) {
+  ASSERT_EQ(log(1, "uno"), 0);
+  // A half-written copy from a killed run, and one that is a link to
+  // another file: both give way to the new copy, and the other file stays.
+  const std::string copy = path_ + ".new";
+  const fs::path other = folder_ / "other.txt";
+  std::ofstream(other, std::ios::binary) << "mine";
+#ifdef _WIN32
+  const bool kinds[] = {false};  // no links to plant here
+#else
+  const bool kinds[] = {false, true};
+#endif
+  std::vector<std::string> expected = {"uno"};
+  for (bool as_link : kinds) {
+    fs::remove(copy);
+    if (as_link) {
+      fs::create_symlink(other, copy);
+    } else {
+      std::ofstream(copy, std::ios::binary) << kHeader << "<div align=\"center\">half an ent";
+    }
+    const char* part = as_link ? "tres" : "dos";
+    ASSERT_EQ(log(1, part), 0);
+    expected.insert(expected.begin(), part);
+  }
+  EXPECT_EQ(contents(read_log()), expected);
+  EXPECT_EQ(count(read_log(), "</html>"), 1);
+  EXPECT_EQ(read(other), "mine");
+  fs::remove(other);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(SendingLogTest, AnotherCopyHoldingTheLockFileIsWaitedFor) {
+  ASSERT_EQ(log(1, "uno"), 0);
+  std::atomic<bool> logged{false};
+  std::thread other;
+  {
+    // What another copy of the program holds while it rewrites the log.
+    const platform::FileLock held((path_ + ".lock").c_str());
+    ASSERT_TRUE(held.held());
+    other = std::thread([&] {
+      EXPECT_EQ(log(0, "dos"), 0);
+      logged = true;
+    });
+    platform::sleep_ms(300);
+    EXPECT_FALSE(logged.load());
+    EXPECT_EQ(contents(read_log()), std::vector<std::string>{"uno"});
+  }
+  other.join();
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"dos", "uno"}));
+}
+
 TEST_F(SendingLogTest, ConcurrentSendersEachAddWholeEntries) {
   constexpr int kThreads = 8;
   constexpr int kEach = 15;
@@ -278,7 +365,7 @@ TEST_F(SendingLogTest, ConcurrentSendersEachAddWholeEntries) {
       last = i;
     }
   }
-  EXPECT_EQ(files_in_folder(), 1u);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -4,74 +4,8 @@
 # log.html and respuesta.html. Usage: send_cli.sh native|win32 BUILD_DIR
 # Runs only inside a loopback-only network namespace (scripts/test makes one).
 set -u
-export LC_ALL=C  # messages are Windows-1252 bytes
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
+. "$(dirname "$0")/simulator.bash" "$@"
 
-if command -v ip >/dev/null && ip -o link show | grep -qv ': lo:'; then
-  echo "send_cli.sh: run me inside a loopback-only namespace (unshare --net)"; exit 1
-fi
-
-# The simulator is always the native one.
-sim=${VORLIX_GATEWAYSIM:-}
-if [ -z "$sim" ]; then
-  if [ "$flavour" = win32 ]; then sim=$build/../native/gatewaysim; else sim=$build/gatewaysim; fi
-fi
-[ -x "$sim" ] || { echo "send_cli.sh: no gateway simulator at $sim (build the native preset)"; exit 1; }
-
-if [ "$flavour" = win32 ]; then
-  export WINEPREFIX="$build/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  program=("$top/scripts/wine-run" "$build/vorlix.exe")
-else
-  program=("$build/vorlix")
-fi
-
-work=$(mktemp -d)
-sim_pid=
-cleanup() {
-  [ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-
-passes=0
-fails=0
-case_name=
-fail() { echo "FAIL [$case_name]: $*"; fails=$((fails + 1)); case_ok=0; }
-
-# start_sim OPTIONS...: a fresh simulator, folder and files for one case.
-start_sim() {
-  stop_sim
-  rm -rf "$work/case" && mkdir -p "$work/case" && cd "$work/case"
-  "$sim" --port-file port --summary summary.txt --log requests.txt --lifetime 300 "$@" >/dev/null 2>sim.err &
-  sim_pid=$!
-  for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
-  port=$(cat port 2>/dev/null)
-  [ -n "$port" ] || { fail "simulator did not start: $(cat sim.err)"; return 1; }
-}
-stop_sim() {
-  [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null; wait "$sim_pid" 2>/dev/null; }
-  sim_pid=
-}
-# send ARGS...: the program with the simulator as its proxy; sets rc.
-send() {
-  "${program[@]}" "$@" -ph 127.0.0.1 -pp "$port" > out.txt 2>/dev/null
-  rc=$?
-}
-begin() { case_name=$1; case_ok=1; }
-end() { ((case_ok)) && passes=$((passes + 1)); }
-
-expect_rc() { [ "$rc" -eq "$1" ] || fail "exit status $rc, expected $1"; }
-expect_out() {  # printf-format of the whole standard output
-  printf "$1" > expected.txt
-  cmp -s expected.txt out.txt || { fail "output differs"; diff expected.txt out.txt | head -20; }
-}
-# Column N of the summary (gateway, outcome, number, message), one per line.
-column() { cut -f"$1" summary.txt; }
-spaces() { printf '%*s' "$1" ''; }
 # expect_first_998 TEXT: eight parts on Navegalia sent TEXT, then padding.
 expect_first_998() {
   [ "$(wc -l < summary.txt)" -eq 8 ] || fail "parts: $(wc -l < summary.txt)"
@@ -80,10 +14,6 @@ expect_first_998() {
   [ "${joined:0:998}" = "$1" ] && [ -z "$(printf '%s' "${joined:998}" | tr -d ' ')" ] \
     || fail "the first 998 characters, then padding"
 }
-# The parts in the log, newest first, and the title colours.
-log_parts() { tr -d '\r' < log.html | grep -A1 'Contenido</font>' | grep '<p>' | sed 's/^      <p>//; s/<\/p>$//'; }
-log_colours() { tr -d '\r' < log.html | grep -o 'colspan="2" bgcolor="#[0-9A-F]*">$' | sed 's/.*bgcolor="//; s/">//'; }
-log_servers() { tr -d '\r' < log.html | grep -A3 'Servidor de Env' | grep '<p align' | sed 's/.*">//; s/<\/td>$//'; }
 
 phone=612345678
 navegalia='Contactando con www.navegalia.com...\n'
@@ -326,6 +256,4 @@ start_sim && {
 }
 end
 
-stop_sim
-echo "$passes passed, $fails failed"
-[ $fails -eq 0 ]
+finish

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/status_line.h"
+#include "platform/clock.h"
 #include "platform/socket_testing.h"
 #include "support/browser_requests.h"
 #include "support/loopback_server.h"
@@ -76,6 +77,30 @@ TEST_F(HttpClientTest, SendGetNamesTheWebHostDirectAndThroughAProxy) {
   EXPECT_EQ(server_.received(0), expected_get("/sms/index.html", "web.example"));
   EXPECT_EQ(server_.received(1), expected_get("http://web.example/sms/index.html", "web.example"));
   EXPECT_EQ(posted(), Lines{});
+}
+
+TEST_F(HttpClientTest, APeerThatDripsCannotHoldAReplyPastItsDeadline) {
+  // Every byte comes well within the wait for a chunk; the reply never ends.
+  const std::string head = "HTTP/1.1 200 OK\r\n\r\n";
+  ServerScript script{await_request_step(), send_step(head)};
+  for (int i = 0; i < 100; ++i) {
+    script.push_back(wait_step(100));
+    script.push_back(send_step("x"));
+  }
+  serve({script});
+  const Connection conn = open();
+  ASSERT_EQ(send_get(conn, "h", "/", ""), 0);
+  ReplyText reply;
+  const std::int64_t start = platform::monotonic_ms();
+  EXPECT_EQ(read_reply(conn, buffer_, &reply, 1, 2), -1);
+  const std::int64_t waited = platform::monotonic_ms() - start;
+  close_connection(conn);
+  EXPECT_GE(waited, 1900);
+  EXPECT_LT(waited, 4000);
+  EXPECT_EQ(posted(), Lines{"Receive timeout"});
+  // What arrived is kept for judging.
+  EXPECT_EQ(std::string(buffer_, head.size()), head);
+  EXPECT_GT(reply.received, static_cast<int>(head.size()) + 5);
 }
 
 // How the server hands a reply over.

@@ -12,6 +12,7 @@
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
 #include "support/refusing_port.h"
+#include "support/stalled_port.h"
 
 namespace {
 
@@ -188,6 +189,25 @@ TEST_F(SocketLayerTest, SilentPeerTimesOutAfterTheGivenSeconds) {
   EXPECT_GE(waited, 900);
   EXPECT_LT(waited, 5000);
   EXPECT_EQ(posted(), Lines{"Receive timeout"});
+}
+
+TEST_F(SocketLayerTest, AConnectThatIsNeverAnsweredGivesUpAfterTheGivenSeconds) {
+  const StalledPort stalled;
+  ASSERT_TRUE(stalled.ready());
+  const std::int64_t start = platform::monotonic_ms();
+  EXPECT_EQ(connect_to("127.0.0.1", stalled.port(), 1), kNoConnection);
+  const std::int64_t waited = platform::monotonic_ms() - start;
+  EXPECT_GE(waited, 900);
+  EXPECT_LT(waited, 5000);
+  EXPECT_EQ(posted(), Lines{"Conexion rechazada"});
+  // A port that answers still connects at once, and blocking again.
+  serve({{await_request_step(), send_step("ok"), close_step()}});
+  const Connection c = connect_to("127.0.0.1", server_.port(), 1);
+  ASSERT_NE(c, kNoConnection);
+  ASSERT_EQ(send_with_timeout(c, "\r\n\r\n", 4, 2), 4);
+  char buffer[8];
+  EXPECT_EQ(receive_with_timeout(c, buffer, sizeof buffer, 2), 2);
+  close_connection(c);
 }
 
 TEST_F(SocketLayerTest, PeerThatStopsReadingGivesSendTimeout) {

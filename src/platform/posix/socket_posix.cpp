@@ -2,6 +2,7 @@
 #include "platform/socket_probe.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -87,22 +88,24 @@ bool parse_dotted(const char* text, std::uint32_t* address) {
   return true;
 }
 
-bool connect_socket(SocketHandle socket, std::uint32_t address, int port) {
+bool connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds) {
   if (port < 0 || port > 65535) return false;
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   to.sin_addr.s_addr = address;
-  if (::connect(fd_of(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0) return true;
-  if (errno != EINTR) return false;
-  // An interrupted connect goes on by itself (calling it again only says
-  // EALREADY): wait for it to finish and take its outcome.
-  pollfd p{fd_of(socket), POLLOUT, 0};
-  while (::poll(&p, 1, -1) < 0)
-    if (errno != EINTR) return false;
-  int error = 0;
-  socklen_t size = sizeof error;
-  return ::getsockopt(fd_of(socket), SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  const int fd = fd_of(socket);
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
+  bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  // In progress (or interrupted, which goes on by itself): wait for the outcome.
+  if (!connected && (errno == EINPROGRESS || errno == EINTR) &&
+      wait_for(socket, POLLOUT, milliseconds) == WaitResult::ready) {
+    int error = 0;
+    socklen_t size = sizeof error;
+    connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  }
+  return ::fcntl(fd, F_SETFL, flags) == 0 && connected;
 }
 
 WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, POLLOUT, milliseconds); }

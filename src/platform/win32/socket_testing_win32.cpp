@@ -46,6 +46,39 @@ void close_listener(SocketHandle listener) {
   WSACleanup();
 }
 
+SocketHandle open_stalled_port(int* port, SocketHandle (&fillers)[kStalledFillers]) {
+  for (SocketHandle& f : fillers) f = kNoSocket;
+  const SocketHandle listener = bind_loopback(port, false);
+  if (listener == kNoSocket) return kNoSocket;
+  if (listen(handle_of(listener), 0) != 0) {
+    close_listener(listener);
+    return kNoSocket;
+  }
+  sockaddr_in to;
+  std::memset(&to, 0, sizeof to);
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  to.sin_port = htons(static_cast<u_short>(*port));
+  // Connect until one no longer completes: the queue is full from then on.
+  for (SocketHandle& f : fillers) {
+    const SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    if (s == INVALID_SOCKET) break;
+    u_long on = 1;
+    ioctlsocket(s, FIONBIO, &on);
+    connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(s, &writable);
+    timeval limit = {0, 200000};
+    if (select(0, nullptr, &writable, nullptr, &limit) != 1) {
+      closesocket(s);
+      break;
+    }
+    f = static_cast<SocketHandle>(s);
+  }
+  return listener;
+}
+
 SocketHandle accept_peer(SocketHandle listener) {
   const SOCKET s = accept(handle_of(listener), nullptr, nullptr);
   if (s == INVALID_SOCKET) return kNoSocket;

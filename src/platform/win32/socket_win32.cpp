@@ -82,14 +82,38 @@ bool parse_dotted(const char* text, std::uint32_t* address) {
   return true;
 }
 
-bool connect_socket(SocketHandle socket, std::uint32_t address, int port) {
+bool connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds) {
   if (port < 0 || port > 65535) return false;
   sockaddr_in to;
   std::memset(&to, 0, sizeof to);
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<u_short>(port));
   to.sin_addr.s_addr = address;
-  return connect(handle_of(socket), reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  const SOCKET s = handle_of(socket);
+  u_long on = 1;
+  if (ioctlsocket(s, FIONBIO, &on) != 0) return false;
+  bool connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
+  if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
+    // Writable: connected; in the exception set: refused.
+    if (milliseconds < 0) milliseconds = 0;
+    fd_set writable;
+    fd_set failed;
+    FD_ZERO(&writable);
+    FD_ZERO(&failed);
+    FD_SET(s, &writable);
+    FD_SET(s, &failed);
+    timeval limit;
+    limit.tv_sec = milliseconds / 1000;
+    limit.tv_usec = (milliseconds % 1000) * 1000;
+    connected = select(0, nullptr, &writable, &failed, &limit) > 0 && FD_ISSET(s, &writable) &&
+                !FD_ISSET(s, &failed);
+    int error = 0;
+    int size = sizeof error;
+    if (connected && getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0)
+      connected = error == 0;
+  }
+  u_long off = 0;
+  return ioctlsocket(s, FIONBIO, &off) == 0 && connected;
 }
 
 WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, true, milliseconds); }

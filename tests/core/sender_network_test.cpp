@@ -1,0 +1,114 @@
+// The sender over real loopback connections: peers that never answer a
+// connect, or drip their reply, hold each attempt only for its bounds, and the
+// part falls back to the next gateway.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/status_line.h"
+#include "core/sender.h"
+#include "net/gateway_procedures.h"
+#include "net/gateway_table.h"
+#include "platform/clock.h"
+#include "support/loopback_server.h"
+#include "support/stalled_port.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+// Where each gateway's server stands on loopback, and the bounds every
+// attempt gets (product bounds, shortened).
+struct Loopback {
+  int port_of[kGatewayTableSize] = {};
+  std::string reply_page;
+  std::vector<std::int64_t> attempt_ms;  // how long each attempt took
+};
+
+int gateway_of(const GatewayDescriptor& d) {
+  for (int g = 0; g < kGatewayTableSize; ++g) {
+    if (std::strcmp(kGatewayDescriptors[g].form_path, d.form_path) == 0) return g;
+  }
+  return -1;
+}
+
+int send_on_loopback(void* context, const GatewayDescriptor& gateway, const char* phone, const char* encoded,
+                     const char* sender_address, const char*, int) {
+  Loopback& loopback = *static_cast<Loopback*>(context);
+  GatewayDescriptor d = gateway;
+  d.server_address = "127.0.0.1";
+  HttpWaits waits{1, 1, loopback.port_of[gateway_of(gateway)]};
+  waits.connect_seconds = 1;
+  waits.reply_seconds = 2;
+  const ProcedureSettings settings{waits, loopback.reply_page.c_str()};
+  const std::int64_t start = platform::monotonic_ms();
+  const int result = d.kind == GatewayKind::query
+                         ? send_part_by_query_with(d, phone, encoded, sender_address, "", 0, settings)
+                         : send_part_by_form_with(d, phone, encoded, sender_address, "", 0, settings);
+  loopback.attempt_ms.push_back(platform::monotonic_ms() - start);
+  return result;
+}
+
+TEST(SenderNetworkTest, StalledAndDrippingGatewaysEndInTimeAndTheSendFallsBack) {
+  // Gateway 0 never takes the connection, gateway 1 drips its reply for ever,
+  // gateway 5 answers with its phrase.
+  const StalledPort stalled;
+  ASSERT_TRUE(stalled.ready());
+  ServerScript drip{await_request_step(), send_step("HTTP/1.1 200 OK\r\n\r\n<html>")};
+  for (int i = 0; i < 100; ++i) {
+    drip.push_back(wait_step(100));
+    drip.push_back(send_step("."));
+  }
+  LoopbackServer dripping;
+  ASSERT_TRUE(dripping.start({drip}));
+  const std::string phrase = kGatewayDescriptors[5].success_phrase;
+  LoopbackServer good;
+  ASSERT_TRUE(good.start({{await_request_step(),
+                           send_step("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(phrase.size()) +
+                                     "\r\n\r\n" + phrase),
+                           close_step()}}));
+
+  TempFolder folder("vorlix-sender-net");
+  Loopback loopback;
+  loopback.port_of[0] = stalled.port();
+  loopback.port_of[1] = dripping.port();
+  loopback.port_of[5] = good.port();
+  loopback.reply_page = folder.file("respuesta.html");
+  SenderServices services;
+  services.send_part_by_query = {send_on_loopback, &loopback};
+  services.send_part_by_form = {send_on_loopback, &loopback};
+  std::string console;
+  services.write_console = {[](void* c, const char* data, std::size_t length) {
+                              static_cast<std::string*>(c)->append(data, length);
+                            },
+                            &console};
+
+  auto* job = new SendJob{};
+  const int order[kGatewayCount] = {0, 1, 5, 2, 3, 4, 6, 7, 8, 9};
+  for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = order[i];
+  copy_field(job->phone, "612345678");
+  copy_field(job->text, "Hola");
+  job->console = 1;
+  reset_status_line();
+  SendOutcome outcome{};
+  ASSERT_EQ(run_send_job(job, services, &outcome), 0);
+  EXPECT_EQ(outcome.whole_sent, 1);
+
+  ASSERT_EQ(loopback.attempt_ms.size(), 7u) << console;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_GE(loopback.attempt_ms[i], 900) << "connect " << i;
+    EXPECT_LT(loopback.attempt_ms[i], 3000) << "connect " << i;
+  }
+  for (int i = 3; i < 6; ++i) {
+    EXPECT_GE(loopback.attempt_ms[i], 1900) << "reply " << i;
+    EXPECT_LT(loopback.attempt_ms[i], 4000) << "reply " << i;
+  }
+  EXPECT_NE(console.find("Contactando con www.lycos.es...\n"), std::string::npos) << console;
+  EXPECT_NE(console.find("enviado correctamente\n"), std::string::npos) << console;
+  EXPECT_EQ(good.connections(), 1);
+  EXPECT_EQ(dripping.connections(), 3);
+  reset_status_line();
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Many copies of the program sending at once from one folder, and copies
+# killed at random moments: log.html keeps one whole entry per attempt under
+# one header and one footer, and no more than one temporary copy is ever left.
+# Usage: many_senders.sh native|win32 BUILD_DIR
+set -u
+. "$(dirname "$0")/simulator.bash" "$@"
+
+# Wine starts slowly and heavily: fewer copies there.
+copies=20
+[ "$flavour" = win32 ] && copies=8
+
+# Temporary files of the log beside it.
+temporaries() { ls -A | grep -c '^log\.html\.new'; }
+
+# ------------------------------------------------------------------ cases
+begin "$copies sends at once in one folder, each with failures"
+# Navegalia refuses everything: each send makes three attempts there, then
+# Lycos takes the part. Every attempt is a form request in the summary.
+start_sim --fail 0:status:500 && {
+  printf 'Todos a la vez' > msg.txt
+  pids=()
+  for i in $(seq "$copies"); do
+    "${program[@]}" -t "$(printf '6%08d' "$i")" -m msg.txt -ph 127.0.0.1 -pp "$port" > "out$i.txt" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || fail "a copy ended with $?"; done
+  attempts=$(wc -l < summary.txt)
+  [ "$attempts" -eq $((4 * copies)) ] || fail "simulator saw $attempts attempts, expected $((4 * copies))"
+  problems=$(log_whole)
+  [ -z "$problems" ] || fail "log not whole: $problems"
+  [ "$(log_entries)" -eq "$attempts" ] || fail "$(log_entries) entries for $attempts attempts"
+  [ "$(log_colours | grep -c '#D50000')" -eq $((3 * copies)) ] || fail "red entries: $(log_colours | grep -c '#D50000')"
+  for i in $(seq "$copies"); do
+    number=$(printf '6%08d' "$i")
+    n=$(tr -d '\r' < log.html | grep -c "<p align=\"right\">$number</td>")
+    [ "$n" -eq 4 ] || { fail "$number has $n entries"; break; }
+    grep -q 'enviado correctamente' "out$i.txt" || fail "$number: $(cat "out$i.txt")"
+  done
+  grep -q 'No se ha podido' out*.txt && fail "a copy could not log"
+  [ "$(temporaries)" -eq 0 ] || fail "temporary files left: $(ls -A)"
+}
+end
+
+begin "copies killed at random moments leave a whole log"
+start_sim && {
+  printf 'Uno cada vez' > msg.txt
+  # A large log, made of the entry of a real send, so that the copy of the
+  # old entries takes long enough to be cut by a kill.
+  send -t 612345678 -m msg.txt
+  expect_rc 0
+  header_lines=5 footer_lines=2
+  total=$(wc -l < log.html)
+  head -n "$header_lines" log.html > header.part
+  sed -n "$((header_lines + 1)),$((total - footer_lines))p" log.html > entries.part
+  tail -n "$footer_lines" log.html > footer.part
+  for _ in $(seq 12); do cat entries.part entries.part > twice.part && mv twice.part entries.part; done
+  cat header.part entries.part footer.part > log.html
+  rm -f ./*.part
+  before=$(log_entries)
+  # How long one send takes here: the kills fall anywhere within it.
+  started=$(date +%s%N)
+  send -t 612345678 -m msg.txt
+  span_ms=$(( ($(date +%s%N) - started) / 1000000 + 1 ))
+  before=$((before + 1))
+  [ "$(log_entries)" -eq "$before" ] || fail "a whole send added $(( $(log_entries) - before + 1)) entries"
+  most=0
+  for round in $(seq 50); do
+    "${bare_program[@]}" -t 612345678 -m msg.txt -ph 127.0.0.1 -pp "$port" > /dev/null 2>&1 &
+    pid=$!
+    sleep "$(printf '0.%03d' $((RANDOM % span_ms % 1000)))"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    problems=$(log_whole)
+    [ -z "$problems" ] || { fail "round $round: log not whole: $problems"; break; }
+    now=$(log_entries)
+    if [ "$now" -ne "$before" ] && [ "$now" -ne $((before + 1)) ]; then
+      fail "round $round: $before entries became $now"; break
+    fi
+    before=$now
+    left=$(temporaries)
+    ((left > most)) && most=$left
+  done
+  ((most <= 1)) || fail "$most temporary files at once"
+  # The lock of a killed copy is gone with it: the next send logs at once.
+  send -t 612345678 -m msg.txt
+  expect_rc 0
+  [ "$(log_entries)" -eq $((before + 1)) ] || fail "the send after the kills did not log"
+  [ "$(temporaries)" -eq 0 ] || fail "a temporary copy outlived the next send: $(ls -A)"
+  echo "kill rounds within ${span_ms} ms; at most $most temporary file"
+}
+end
+
+finish

@@ -58,7 +58,8 @@ class Simulator {
   int port_ = 0;
 };
 
-void BM_WholeSend998Characters(benchmark::State& state) {
+// Whole sends of text through the simulator, each from an empty log.
+void whole_sends(benchmark::State& state, const std::string& text) {
   const fs::path folder = bench_folder("vorlix-send-bench");
   const fs::path previous = fs::current_path();
   fs::current_path(folder);
@@ -69,9 +70,6 @@ void BM_WholeSend998Characters(benchmark::State& state) {
     return;
   }
   const SenderServices services = real_sender_services();
-  std::string text;
-  while (text.size() < 998) text += "Mañana a las ocho en la estación, ¿vale? ";
-  text.resize(998);
   int parts = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -96,7 +94,18 @@ void BM_WholeSend998Characters(benchmark::State& state) {
       benchmark::Counter(parts, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   fs::current_path(previous);
 }
+
+void BM_WholeSend998Characters(benchmark::State& state) {
+  std::string text;
+  while (text.size() < 998) text += "Mañana a las ocho en la estación, ¿vale? ";
+  text.resize(998);
+  whole_sends(state, text);
+}
 BENCHMARK(BM_WholeSend998Characters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One part, one attempt, one log entry: what logging adds to an attempt.
+void BM_WholeSendOnePart(benchmark::State& state) { whole_sends(state, "Llego a las ocho"); }
+BENCHMARK(BM_WholeSendOnePart)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_LogAttempt(benchmark::State& state) {
   const fs::path folder = bench_folder("vorlix-log-bench");

@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Exactly the body's bytes on the heap, so that a step past them is seen.
   std::vector<char> body(data + 1, data + size);
   std::vector<char> whole = body;
+  // An empty body still has a buffer: the reply reader never passes none.
+  body.reserve(1);
+  whole.reserve(1);
   const int joined = join_chunks(whole.data(), length);
   if (joined < 0 || joined > length) std::abort();
 

@@ -58,8 +58,14 @@ struct WindowSpec {
   bool visible = false;       // shown at creation
   bool double_clicks = false;  // the class takes double clicks
   bool thin_border = false;    // a popup with a one-pixel border (tooltips)
-  bool clip_children = false;  // painting leaves the children's areas alone, so a
-                               // layout change repaints each pixel once
+  // The window's painting leaves its children's areas alone, so that a
+  // layout change repaints each pixel once.
+  bool clip_children = false;
+  // A child whose painter leaves pixels alone (a button's transparent
+  // ones), for a parent that clips its children: the host paints the
+  // parent's picture of the child's area beneath the child's own and shows
+  // both at once.
+  bool shows_parent = false;
   int icon_resource = 0;       // class icon from the program's resources; 0 none
 };
 

@@ -31,6 +31,8 @@ int create_button(Button& button, platform::WindowHost& host, platform::Window p
   // One extra row: the pressed look is drawn one pixel lower.
   shape.height = image.height + 1;
   shape.visible = true;
+  // The parent's background shows through the face's transparent pixels.
+  shape.shows_parent = true;
   if (host.create_window(shape, &button) == nullptr) return -1;
   create_tooltip(button.tooltip, host, button.window, help_text);
   host.set_timer(button.window, kControlTimerId, kControlTimerPeriodMs);

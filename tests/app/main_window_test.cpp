@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "base/settings.h"
 #include "core/sender.h"
@@ -333,11 +334,14 @@ TEST_F(MainWindowTest, ButtonFacesShowAndTheFirstStartTogglesAreOn) {
       {kChildConfirmation, &kButtonConfirmation}, {kChildLog, &kButtonLog},
       {kChildStatusBar, &kButtonStatusBar},
   };
+  const Canvas& texture = *background_texture();
   for (const auto& f : faces) {
     const bool on = on_at_first_start(f.child);
     EXPECT_EQ(main_button(main, f.child).state, on ? 1 : 0) << f.child;
     const platform::Rect r = child_rect(f.child);
     const Image& image = *f.face;
+    ASSERT_EQ(r.height(), image.height + 1);
+    std::vector<char> drawn(static_cast<std::size_t>(r.width()) * r.height(), 0);
     int seen = 0;
     for (int row = 0; row < image.height; ++row) {
       for (int col = 0; col < image.width; ++col) {
@@ -348,11 +352,20 @@ TEST_F(MainWindowTest, ButtonFacesShowAndTheFirstStartTogglesAreOn) {
         const int y = on ? image.height - row : image.height - 1 - row;
         if (x >= image.width) continue;
         ++seen;
+        drawn[y * r.width() + x] = 1;
         ASSERT_EQ(c.pixel(r.left + x, r.top + y), on ? pressed_colour(v) : v)
             << f.child << " " << row << "," << col;
       }
     }
     EXPECT_GT(seen, 100) << f.child;
+    // Where the look draws nothing, the window's background shows.
+    for (int y = 0; y < r.height(); ++y) {
+      for (int x = 0; x < r.width(); ++x) {
+        if (drawn[y * r.width() + x]) continue;
+        ASSERT_EQ(c.pixel(r.left + x, r.top + y), texture.pixel(r.left + x, r.top + y))
+            << f.child << " " << x << "," << y;
+      }
+    }
   }
 }
 

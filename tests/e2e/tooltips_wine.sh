@@ -57,6 +57,17 @@ sleep 2
 fails=0
 fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
 shoot() { import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }; echo "screenshot: $1"; }
+# shoot_until FILE X Y RRGGBB: waits until that pixel has the colour, for
+# some seconds at most (a busy machine is slow to repaint), lets the rest of
+# the picture settle and takes the screenshot.
+shoot_until() {
+  for _ in $(seq 24); do
+    import -window root "$1" 2>/dev/null && [ "$(pixel_colour "$1" "$2" "$3")" = "$4" ] && break
+    sleep 0.25
+  done
+  sleep 0.5
+  shoot "$1"
+}
 # The frame's title band, purple and yellow sides: active 6D3B77 / FEFE0F,
 # inactive 241327 / 545405.
 expect_frame() {  # file active|inactive
@@ -95,7 +106,7 @@ expect_tooltip() {  # what file pointer-x pointer-y width height first-line
 # toggles: their icons show pressed. The compact button is held down too.
 # (The pointer leaves it while held, so that no tooltip covers the icons.)
 xdotool mousemove 103 158 mousedown 1 mousemove 300 400
-sleep 0.6
+sleep 1
 shoot "$work/pressed.png"
 xdotool mouseup 1
 convert "$work/pressed.png" -crop 150x46+8+146 +repage \( "$work/pressed.png" -crop 50x46+452+146 +repage \) \
@@ -105,6 +116,8 @@ for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171" "config
     "compact 87 150"; do
   set -- $spot
   [ "$(pixel_count "$work/pressed.png" 32 19 "$2" "$3" D8FF3F)" -ge 10 ] || fail "$1 does not look pressed"
+  # The face's transparent corner shows the window's background.
+  [ "$(pixel_colour "$work/pressed.png" "$2" "$3")" != 000000 ] || fail "$1 has a black corner"
 done
 
 # Message field (10, 32) in the client, the send button (452, 75) and the
@@ -113,18 +126,17 @@ for spot in "message 200 80 323 69 TEXTO_DEL_MENSAJE" "send 470 105 299 37 ENVIA
     "log 140 158 203 37 MOSTRAR_LOG_DE_EVENTOS"; do
   set -- $spot
   xdotool mousemove "$2" "$3"
-  sleep 1.2
   shot="$artifacts/tooltip_$1.png"
-  shoot "$shot"
+  shoot_until "$shot" $(($2 + 1)) $(($3 + 21)) FFFF80
   expect_tooltip "$1" "$shot" "$2" "$3" "$4" "$5" "${6//_/ }"
   expect_frame "$shot" active
   if [ "$1" = message ]; then
     # A click on the shown tooltip, here on its left border, goes to the
     # name field beneath it.
     xdotool mousemove 200 133 click 1
-    sleep 0.3
-    xdotool type --delay 20 77
     sleep 0.5
+    xdotool type --delay 20 77
+    sleep 1
     shoot "$work/through.png"
     [ "$(pixel_count "$work/through.png" 12 8 166 129 000000)" -gt 0 ] ||
       fail "the click on the tooltip did not reach the name field"
@@ -134,7 +146,7 @@ for spot in "message 200 80 323 69 TEXTO_DEL_MENSAJE" "send 470 105 299 37 ENVIA
 done
 # Moving away hides it.
 xdotool mousemove 300 400
-sleep 0.8
+sleep 1
 shoot "$work/away.png"
 [ "$(pixel_count "$work/away.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip still shows after the pointer moved away"
 
@@ -149,16 +161,20 @@ other_opens() {
 other_closes() {
   wait "$other_pid"
   other_pid=""
-  sleep 0.5
   local front
-  front=$(wine "$other" foreground 2>/dev/null | tr -d '\r')
-  [ "$front" = "Vorlix v2.0|Vorlix v2.0" ] || fail "the foreground is \"$front\" once the other program closed$1"
+  for _ in 1 2 3 4 5 6; do
+    sleep 0.5
+    front=$(wine "$other" foreground 2>/dev/null | tr -d '\r')
+    [ "$front" = "Vorlix v2.0|Vorlix v2.0" ] && return 0
+  done
+  fail "the foreground is \"$front\" once the other program closed$1"
 }
 
 # Another program in front: no tooltip, the frame inactive.
-if other_opens 4000; then
+if other_opens 6000; then
   xdotool mousemove 66 158
-  sleep 1.2
+  shoot_until "$work/other.png" 140 9 241327
+  sleep 1.2  # long enough for a tooltip to show if it were to
   shoot "$work/other.png"
   [ "$(pixel_count "$work/other.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip shows while another program is in front"
   expect_frame "$work/other.png" inactive
@@ -167,9 +183,8 @@ fi
 # tooltip shows.
 other_closes ""
 xdotool mousemove 67 159
-sleep 1.2
 shot="$artifacts/tooltip_after_other_program.png"
-shoot "$shot"
+shoot_until "$shot" 68 180 FFFF80
 expect_frame "$shot" active
 expect_tooltip tray "$shot" 67 159 233 37 "MOSTRAR/OCULTAR LA BANDEJA DE MENSAJES"
 
@@ -177,7 +192,7 @@ expect_tooltip tray "$shot" 67 159 233 37 "MOSTRAR/OCULTAR LA BANDEJA DE MENSAJE
 # system would hand the foreground to the shown popup.
 other_opens 2500
 other_closes " over a shown tooltip"
-shoot "$work/back.png"
+shoot_until "$work/back.png" 140 9 6D3B77
 expect_frame "$work/back.png" active
 
 if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi

@@ -18,9 +18,25 @@ struct Solid final : platform::WindowHandler {
   Colour colour;
 };
 
+// Paints only its top-left quarter, like a face with transparent pixels.
+struct Corner final : platform::WindowHandler {
+  void on_paint(Canvas& canvas) override {
+    canvas.fill_rect(0, 0, canvas.width() / 2, canvas.height() / 2, rgb(0, 0, 255));
+  }
+};
+
+COLORREF seen_at(HWND hwnd, int x, int y) {
+  HDC dc = GetDC(hwnd);
+  const COLORREF c = GetPixel(dc, x, y);
+  ReleaseDC(hwnd, dc);
+  return c;
+}
+
 // A parent that repaints its whole client area (as the main window does at
 // a layout change) paints over its children only when it does not clip
-// them: then they would show its background until they repaint.
+// them: then they would show its background until they repaint. A child
+// that shows its parent has the parent's picture where it paints nothing,
+// either way.
 TEST(Win32Host, AParentThatClipsItsChildrenNeverPaintsOverThem) {
   platform::WindowHost& host = *platform::system_window_host();
   for (bool clip : {true, false}) {
@@ -47,17 +63,23 @@ TEST(Win32Host, AParentThatClipsItsChildrenNeverPaintsOverThem) {
     child_shape.height = 20;
     child_shape.visible = true;
     platform::Window child = host.create_window(child_shape, &child_record);
+    Corner corner_record;
+    child_shape.class_name = "VorlixClipTestCorner";
+    child_shape.x = 100;
+    child_shape.shows_parent = true;
+    platform::Window corner = host.create_window(child_shape, &corner_record);
     ASSERT_NE(child, nullptr);
+    ASSERT_NE(corner, nullptr);
     HWND parent_hwnd = reinterpret_cast<HWND>(parent);
-    HWND child_hwnd = reinterpret_cast<HWND>(child);
-    RedrawWindow(parent_hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    HWND corner_hwnd = reinterpret_cast<HWND>(corner);
+    RedrawWindow(parent_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_EQ(seen_at(corner_hwnd, 2, 2), RGB(0, 0, 255));
+    EXPECT_EQ(seen_at(corner_hwnd, 30, 15), RGB(255, 0, 0));
 
     // The parent repaints alone; the child's paint has not come yet.
     RedrawWindow(parent_hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_NOCHILDREN);
-    HDC dc = GetDC(child_hwnd);
-    const COLORREF seen = GetPixel(dc, 10, 10);
-    ReleaseDC(child_hwnd, dc);
-    EXPECT_EQ(seen, clip ? RGB(0, 255, 0) : RGB(255, 0, 0));
+    EXPECT_EQ(seen_at(reinterpret_cast<HWND>(child), 10, 10),
+              clip ? RGB(0, 255, 0) : RGB(255, 0, 0));
     host.destroy_window(parent);
   }
 }

@@ -29,11 +29,22 @@ struct HeadlessHost::Node {
 namespace {
 
 // A view of part of another canvas: coordinates moved by an offset and
-// clipped to a rectangle, as a device context of a child window is.
+// clipped to a rectangle, as a device context of a child window is; and,
+// like a window's paint context, it may be narrowed to one area or leave
+// out areas (the children of a window that clips them).
 class ClipCanvas final : public Canvas {
  public:
   ClipCanvas(Canvas& target, int x, int y, int width, int height)
-      : target_(target), x_(x), y_(y), width_(std::max(width, 0)), height_(std::max(height, 0)) {}
+      : target_(target), x_(x), y_(y), area_{0, 0, std::max(width, 0), std::max(height, 0)},
+        width_(area_.right), height_(area_.bottom) {}
+  // Draws only inside r (local coordinates).
+  void narrow_to(const Rect& r) {
+    area_ = {std::max(area_.left, r.left), std::max(area_.top, r.top),
+             std::min(area_.right, r.right), std::min(area_.bottom, r.bottom)};
+  }
+  // Never draws inside r.
+  void leave_out(const Rect& r) { left_out_.push_back(r); }
+
   void set_pixel(int x, int y, Colour colour) override {
     if (inside(x, y)) target_.set_pixel(x_ + x, y_ + y, colour);
   }
@@ -41,11 +52,18 @@ class ClipCanvas final : public Canvas {
     plot_pen_line(*this, x0, y0, x1, y1, colour);
   }
   void fill_rect(int left, int top, int right, int bottom, Colour colour) override {
-    left = std::max(left, 0);
-    top = std::max(top, 0);
-    right = std::min(right, width_);
-    bottom = std::min(bottom, height_);
-    if (left < right && top < bottom) target_.fill_rect(x_ + left, y_ + top, x_ + right, y_ + bottom, colour);
+    left = std::max(left, area_.left);
+    top = std::max(top, area_.top);
+    right = std::min(right, area_.right);
+    bottom = std::min(bottom, area_.bottom);
+    if (left >= right || top >= bottom) return;
+    if (left_out_.empty()) {
+      target_.fill_rect(x_ + left, y_ + top, x_ + right, y_ + bottom, colour);
+      return;
+    }
+    for (int y = top; y < bottom; ++y) {
+      for (int x = left; x < right; ++x) set_pixel(x, y, colour);
+    }
   }
   void copy_block(int x, int y, int width, int height, const Canvas& source, int source_x,
                   int source_y) override {
@@ -65,12 +83,20 @@ class ClipCanvas final : public Canvas {
   int height() const override { return height_; }
 
  private:
-  bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width_ && y < height_; }
+  bool inside(int x, int y) const {
+    if (!area_.contains(x, y)) return false;
+    for (const Rect& r : left_out_) {
+      if (r.contains(x, y)) return false;
+    }
+    return true;
+  }
   Canvas& target_;
   int x_;
   int y_;
+  Rect area_;
   int width_;
   int height_;
+  std::vector<Rect> left_out_;
 };
 
 constexpr Colour kSystemFaceGrey = 0x00C0C0C0;
@@ -388,9 +414,6 @@ void HeadlessHost::post_quit(int code) {
 
 void HeadlessHost::paint_client(Node& n, Canvas& target, int x, int y) {
   const Rect client = client_rect(handle(&n));
-  ClipCanvas clip(target, x, y, client.width(), client.height());
-  n.handler->on_paint(clip);
-  n.dirty = false;
   std::vector<Node*> children;
   for (const auto& other : nodes_) {
     if (other->alive && other->visible && other->parent == handle(&n) &&
@@ -400,8 +423,25 @@ void HeadlessHost::paint_client(Node& n, Canvas& target, int x, int y) {
   }
   std::stable_sort(children.begin(), children.end(),
                    [](const Node* a, const Node* b) { return a->z < b->z; });
+  const bool clips = n.shape.clip_children;
+  {
+    ClipCanvas own(target, x, y, client.width(), client.height());
+    if (clips) {
+      for (const Node* child : children) own.leave_out(child->rect);
+    }
+    n.handler->on_paint(own);
+  }
+  n.dirty = false;
+  ClipCanvas area(target, x, y, client.width(), client.height());
   for (Node* child : children) {
-    if (child->alive) compose_into(*child, clip, child->rect.left, child->rect.top, true);
+    if (!child->alive || !n.alive) continue;
+    if (clips && child->shape.shows_parent) {
+      // What the parent shows there goes beneath the child's picture.
+      ClipCanvas beneath(target, x, y, client.width(), client.height());
+      beneath.narrow_to(child->rect);
+      n.handler->on_paint(beneath);
+    }
+    compose_into(*child, area, child->rect.left, child->rect.top, true);
   }
 }
 

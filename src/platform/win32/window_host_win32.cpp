@@ -20,7 +20,14 @@ Window window_of(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
 // What the host keeps per window, in the window's user data.
 struct WindowRecord {
   WindowHandler* handler;
-  bool active;  // frame drawn active, as last told by the system
+  bool shows_parent;  // WindowSpec::shows_parent
+  bool active;        // frame drawn active, as last told by the system
+};
+
+// What create_window hands the window procedure.
+struct CreateParams {
+  WindowHandler* handler;
+  bool shows_parent;
 };
 
 WindowRecord* record_of(HWND hwnd) {
@@ -142,11 +149,39 @@ LRESULT pass_mouse_through(HWND popup, UINT message, WPARAM wparam, LPARAM lpara
   return SendMessageA(target, message, wparam, MAKELPARAM(at.x, at.y));
 }
 
+// A child that shows its parent, under a parent that clips its children:
+// the parent's picture of the child's area, then the child's own, drawn
+// off the screen and shown in one block. False when it cannot be done so.
+bool paint_over_parent(HWND hwnd, WindowHandler& handler, HDC dc, const RECT& client) {
+  HWND parent = GetParent(hwnd);
+  if (parent == nullptr || (GetWindowLongA(parent, GWL_STYLE) & WS_CLIPCHILDREN) == 0) return false;
+  const WindowRecord* under = record_of(parent);
+  if (under == nullptr) return false;
+  MemoryDcCanvas off(dc, client.right, client.bottom);
+  if (!off.ok()) return false;
+  // The child's client origin in the parent's client area.
+  POINT origin{0, 0};
+  MapWindowPoints(hwnd, parent, &origin, 1);
+  RECT parent_client;
+  GetClientRect(parent, &parent_client);
+  POINT old_origin;
+  SetViewportOrgEx(off.dc(), -origin.x, -origin.y, &old_origin);
+  {
+    DcCanvas parent_canvas(off.dc(), parent_client.right, parent_client.bottom);
+    under->handler->on_paint(parent_canvas);
+  }
+  SetViewportOrgEx(off.dc(), old_origin.x, old_origin.y, nullptr);
+  handler.on_paint(off);
+  BitBlt(dc, 0, 0, client.right, client.bottom, off.dc(), 0, 0, SRCCOPY);
+  return true;
+}
+
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
-    auto* handler = static_cast<WindowHandler*>(create->lpCreateParams);
-    auto* record = new WindowRecord{handler, false};
+    const auto* params = static_cast<const CreateParams*>(create->lpCreateParams);
+    WindowHandler* handler = params->handler;
+    auto* record = new WindowRecord{handler, params->shows_parent, false};
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
     handler->on_created(window_of(hwnd));
     return DefWindowProcA(hwnd, message, wparam, lparam);
@@ -168,7 +203,7 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       HDC dc = BeginPaint(hwnd, &ps);
       RECT client;
       GetClientRect(hwnd, &client);
-      if (dc != nullptr) {
+      if (dc != nullptr && !(record->shows_parent && paint_over_parent(hwnd, handler, dc, client))) {
         DcCanvas canvas(dc, client.right, client.bottom);
         handler.on_paint(canvas);
       }
@@ -286,9 +321,10 @@ class Win32Host final : public WindowHost {
     }
     if (shape.visible) style |= WS_VISIBLE;
     if (shape.clip_children) style |= WS_CLIPCHILDREN;
+    CreateParams params{handler, shape.shows_parent};
     HWND hwnd = CreateWindowExA(ex_style, shape.class_name, shape.title, style, shape.x, shape.y,
                                 shape.width, shape.height, hwnd_of(shape.parent), nullptr,
-                                GetModuleHandleA(nullptr), handler);
+                                GetModuleHandleA(nullptr), &params);
     return window_of(hwnd);
   }
 

@@ -43,7 +43,9 @@ TEST(GatewayTableTest, EveryFormHasOnePartFieldAndKindsItsBuilderTakes) {
     for (const FormField& f : d.fields) {
       ASSERT_NE(f.name, nullptr);
       ASSERT_NE(f.fixed_value, nullptr);
-      if (f.value != ValueKind::fixed) EXPECT_STREQ(f.fixed_value, "") << f.name;
+      if (f.value != ValueKind::fixed) {
+        EXPECT_STREQ(f.fixed_value, "") << f.name;
+      }
       if (d.kind == GatewayKind::query) {
         EXPECT_TRUE(f.value != ValueKind::date && f.value != ValueKind::prefix &&
                     f.value != ValueKind::count)

@@ -152,7 +152,8 @@ using ChildAction = void (*)(void* main, int state);
 
 // One row per child, in the order of MainChild (the order they are made):
 // the place with the help band shown, what it is, its help text and, for a
-// button, its action. The send action, the agenda, the panels and the
+// button, its action. The panels' toggles get theirs from the panel list
+// (app/panels.cpp); the send action, the agenda's add button and the
 // configuration dialog give their buttons an action as they are built;
 // until then those buttons only press and release.
 struct ChildRow {
@@ -278,10 +279,7 @@ void MainWindow::on_app_activate(bool active) {
   if (active) host->set_foreground_window(window);
 }
 
-void MainWindow::on_moved() {
-  // The panels stuck to the main window follow it here (sticky windows),
-  // once they exist.
-}
+void MainWindow::on_moved() { move_sticky_group(panels.group); }
 
 void MainWindow::on_paint_frame(Canvas& canvas, int width, int height, bool active) {
   draw_frame(canvas, {0, 0, width, height}, kFrameMain, active, frame_metrics(*host));
@@ -341,19 +339,21 @@ void layout_main_window(MainWindow& main) {
   const platform::Rect r = host.window_rect(main.window);
   host.move_window(main.window, r.left, r.top, kMainWindowWidth,
                    h == 0 ? kMainWindowHeight : kMainWindowHeightNoHelp, true);
-  // Then the stuck panels follow (sticky windows), once they exist.
+  // Also when the size stayed (no position change to hear of): the panels
+  // are caught and snapped here at the first layout.
+  move_sticky_group(main.panels.group);
 }
 
 void set_help_shown(MainWindow& main, int state) {
   settings().help_shown = state != 0 ? 1 : 0;
   layout_main_window(main);
-  // The agenda, the servers panel and the tray lay themselves out here,
-  // in that order, once they exist; the status bar has no help band.
+  layout_panels(main);
 }
 
 void destroy_main_controls(MainWindow& main) {
   for (LcdDisplay& lcd : main.lcds) destroy_lcd(lcd);
   for (Button& button : main.buttons) destroy_button(button);
+  destroy_panels(main);
 }
 
 namespace {
@@ -384,6 +384,7 @@ int create_main_controls(MainWindow& main) {
   // The message field drives the two counters.
   link_message_counters(main.counters, main.lcds[kChildMessage], main.lcds[kChildCharCount],
                         main.lcds[kChildPartCount]);
+  connect_panel_toggles(main);
   return 0;
 }
 
@@ -392,7 +393,8 @@ int create_main_controls(MainWindow& main) {
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command) {
   main.host = &host;
   main.built = false;
-  // 1. The panels are not created yet (sticky windows check this).
+  // 1. No panel exists yet: the group does not move until all do.
+  main.panels.group = StickyGroup{};
   // 2. The main window.
   platform::WindowSpec shape;
   shape.kind = platform::WindowKind::top_level;
@@ -408,10 +410,11 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   shape.clip_children = true;
   if (host.create_window(shape, &main) == nullptr) return -1;
   add_front_window(main.window);
-  // 3. The panels: servers, contacts agenda, messages tray, status bar,
-  //    once they exist, and the hidden configuration dialog.
+  // 3. The panels in the panel list's order (the status bar writes the
+  //    first status line), then the hidden configuration dialog.
   // 4. and 5.
-  if (create_configuration_dialog(main.config, host, main.window,
+  if (create_panels(main) != 0 ||
+      create_configuration_dialog(main.config, host, main.window,
                                   main_button(main, kChildConfigure), main.counters) != 0 ||
       create_main_controls(main) != 0) {
     destroy_main_controls(main);
@@ -456,7 +459,7 @@ int run_windowed_mode(int show_command, int credits_first) {
   // The main window is gone with its children and owned windows.
   destroy_main_controls(main);
   destroy_configuration_dialog(main.config);
-  // The panels, the groups dialog and the groups go here once they exist.
+  // The groups dialog and the groups go here once they exist.
   free_background_texture();
   return code;
 }

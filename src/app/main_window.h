@@ -11,6 +11,7 @@
 
 #include "app/config_dialog.h"
 #include "app/message_counters.h"
+#include "app/panels.h"
 #include "base/callback.h"
 #include "base/canvas.h"
 #include "net/update_check.h"
@@ -79,6 +80,7 @@ struct MainWindow final : platform::WindowHandler {
   // windowed mode puts in the real thread; by default nothing starts, so
   // whole-window tests never reach for the network.
   Callback<int(const UpdateRecord&)> start_update;
+  Panels panels;             // the panels stuck to the window, owned here too
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
@@ -112,13 +114,14 @@ platform::Window main_child_window(const MainWindow& main, MainChild child);
 // shows it with the show command. 0 success; -1 failure, and then nothing
 // the build created is left.
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command);
-// Destroys the five LCD fields and the eleven buttons (their windows, if
-// still there, and the fields' mutexes).
+// Destroys the five LCD fields, the eleven buttons and the panels (their
+// windows, if still there, and the fields' mutexes).
 void destroy_main_controls(MainWindow& main);
-// Places the children and sizes the window for the help flag.
+// Places the children and sizes the window for the help flag; the stuck
+// panels follow.
 void layout_main_window(MainWindow& main);
-// The help toggle: stores the help flag and lays out the main window (the
-// panels join the layout once they exist).
+// The help toggle: stores the help flag and lays out the main window, then
+// the panels that have a help band.
 void set_help_shown(MainWindow& main, int state);
 
 // The windowed mode: builds the main window with the credits beginning with

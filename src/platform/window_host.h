@@ -202,6 +202,9 @@ class WindowHost {
   // beneath. Hide it with show::hide.
   virtual void show_popup(Window window, int x, int y, int width, int height) = 0;
   virtual bool is_visible(Window window) const = 0;
+  // Minimised (iconic): the system then keeps the window at its icon place
+  // (-32000, -32000 on Windows) with the icon's size.
+  virtual bool is_minimized(Window window) const = 0;
   // Marks the whole client area for repainting. Any thread may call it
   // (workers ask for repaints this way) while no window is being created
   // or destroyed.

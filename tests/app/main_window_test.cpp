@@ -482,14 +482,18 @@ TEST_F(MainWindowTest, ButtonsPressAndReleaseAndOnlyTheLogAndReplyPageOpen) {
   }
 }
 
-// A host whose n-th child window cannot be created.
+// A host whose n-th child window of a window of one kind (the main
+// window, or a panel) cannot be created.
 class FailingChildHost final : public platform::WindowHost {
  public:
-  FailingChildHost(HeadlessHost& inner, int failing_child)
-      : inner_(inner), failing_(failing_child) {}
+  FailingChildHost(HeadlessHost& inner, platform::WindowKind parent_kind, int failing_child)
+      : inner_(inner), parent_kind_(parent_kind), failing_(failing_child) {}
   platform::Window create_window(const platform::WindowSpec& shape,
                                  platform::WindowHandler* handler) override {
-    if (shape.kind == platform::WindowKind::child && ++children_ == failing_) return nullptr;
+    if (shape.kind == platform::WindowKind::child &&
+        inner_.spec_of(shape.parent).kind == parent_kind_ && ++children_ == failing_) {
+      return nullptr;
+    }
     return inner_.create_window(shape, handler);
   }
   void destroy_window(platform::Window w) override { inner_.destroy_window(w); }
@@ -507,6 +511,7 @@ class FailingChildHost final : public platform::WindowHost {
     inner_.show_popup(w, x, y, width, height);
   }
   bool is_visible(platform::Window w) const override { return inner_.is_visible(w); }
+  bool is_minimized(platform::Window w) const override { return inner_.is_minimized(w); }
   void invalidate(platform::Window w) override { inner_.invalidate(w); }
   void update_window(platform::Window w) override { inner_.update_window(w); }
   void redraw_frame(platform::Window w) override { inner_.redraw_frame(w); }
@@ -536,17 +541,27 @@ class FailingChildHost final : public platform::WindowHost {
 
  private:
   HeadlessHost& inner_;
+  platform::WindowKind parent_kind_;
   int failing_;
   int children_ = 0;
 };
 
 TEST(MainWindowBuild, AControlThatCannotBeCreatedFailsTheBuildAndLeavesNothing) {
-  // Children in creation order: 1 message field ... 5 part count, 6 send
-  // ... 16 status bar.
-  for (int failing : {1, 3, 5, 6, 11, 16}) {
+  // The main window's children in creation order: 1 message field ... 5
+  // part count, 6 send ... 16 status bar; a panel's first control.
+  using platform::WindowKind;
+  const struct {
+    WindowKind parent;
+    int child;
+  } cases[] = {{WindowKind::top_level, 1},  {WindowKind::top_level, 3},
+               {WindowKind::top_level, 5},  {WindowKind::top_level, 6},
+               {WindowKind::top_level, 11}, {WindowKind::top_level, 16},
+               {WindowKind::tool, 1}};
+  for (const auto& k : cases) {
+    const int failing = k.child + (k.parent == WindowKind::tool ? 100 : 0);
     reset_settings();
     HeadlessHost inner;
-    FailingChildHost host(inner, failing);
+    FailingChildHost host(inner, k.parent, k.child);
     MainWindow main;
     EXPECT_EQ(build_main_window(main, host, platform::show::normal), -1) << failing;
     for (platform::Window w : inner.windows()) {

@@ -250,4 +250,76 @@ TEST_F(HeadlessHostTest, ShowingHidingAndMinimisingTellTheWindowItMoved) {
   host.destroy_window(w);
 }
 
+TEST_F(HeadlessHostTest, MinimisedWindowStandsAtTheIconPlaceAndHidesTheWindowsItOwns) {
+  Recorder top(&log, "top");
+  Recorder owned(&log, "owned");
+  Recorder hidden(&log, "hidden");
+  const Window t = make(top, WindowKind::top_level, nullptr, 10, 20, 200, 100);
+  const Window o = make(owned, WindowKind::tool, t, 10, 130, 100, 50);
+  const Window h = make(hidden, WindowKind::tool, t, 10, 190, 100, 50);
+  host.show_window(h, platform::show::hide);
+  host.show_window(t, platform::show::minimize);
+  EXPECT_EQ(host.window_rect(t).left, -32000);
+  EXPECT_EQ(host.window_rect(t).top, -32000);
+  EXPECT_EQ(host.window_rect(t).width(), 160);
+  EXPECT_FALSE(host.is_visible(o));
+  EXPECT_EQ(host.window_rect(o).top, 130);
+  host.show_window(t, platform::show::restore);
+  EXPECT_EQ(host.window_rect(t).left, 10);
+  EXPECT_EQ(host.window_rect(t).width(), 200);
+  EXPECT_TRUE(host.is_visible(o));
+  EXPECT_FALSE(host.is_visible(h));  // hidden before: stays hidden
+}
+
+TEST_F(HeadlessHostTest, DragsMoveByTheCaptionOrGoToTheClient) {
+  struct Plain final : platform::WindowHandler {} top;  // leaves its frame to the system
+  WindowSpec top_shape;
+  top_shape.class_name = "Test";
+  top_shape.x = 10;
+  top_shape.y = 20;
+  top_shape.width = 200;
+  top_shape.height = 100;
+  top_shape.visible = true;
+  const Window t = host.create_window(top_shape, &top);
+  struct Mover final : platform::WindowHandler {
+    void on_mouse_down(MouseButton, int x, int y, platform::KeyModifiers) override {
+      host->set_capture(window);
+      log.push_back("down " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void on_mouse_move(int x, int y, platform::KeyModifiers) override {
+      log.push_back("move " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void on_mouse_up(MouseButton, int x, int y, platform::KeyModifiers) override {
+      host->release_capture();
+      log.push_back("up " + std::to_string(x) + "," + std::to_string(y));
+    }
+    void on_created(Window w) override { window = w; }
+    HeadlessHost* host = nullptr;
+    Window window = nullptr;
+    std::vector<std::string> log;
+  } mover;
+  mover.host = &host;
+  WindowSpec shape;
+  shape.kind = WindowKind::child;
+  shape.class_name = "Test";
+  shape.parent = t;
+  shape.x = 5;
+  shape.y = 5;
+  shape.width = 50;
+  shape.height = 50;
+  shape.visible = true;
+  host.create_window(shape, &mover);
+  // The caption (22 rows above the client area) moves the window.
+  host.drag_screen(50, 25, 80, 45);
+  EXPECT_EQ(host.window_rect(t).left, 40);
+  EXPECT_EQ(host.window_rect(t).top, 40);
+  EXPECT_EQ(host.window_rect(t).width(), 200);
+  // The bottom border moves nothing; the client area gets the drag,
+  // outside it through the capture.
+  host.drag_screen(100, 139, 120, 150);
+  EXPECT_EQ(host.window_rect(t).top, 40);
+  host.drag_screen(40 + 3 + 10, 40 + 22 + 10, 40 + 3 + 100, 40 + 22 + 20);
+  EXPECT_EQ(mover.log, (std::vector<std::string>{"down 5,5", "move 95,15", "up 95,15"}));
+}
+
 }  // namespace

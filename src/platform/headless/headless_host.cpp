@@ -15,6 +15,7 @@ struct HeadlessHost::Node {
   Rect rect{0, 0, 0, 0};  // screen, or the parent's client area for a child
   bool visible = false;
   bool minimized = false;
+  bool hidden_with_owner = false;  // hidden while its owner is minimised
   bool alive = true;
   bool active = false;
   std::atomic<bool> dirty{true};  // invalidate may come from any thread
@@ -101,6 +102,8 @@ class ClipCanvas final : public Canvas {
 
 constexpr Colour kSystemFaceGrey = 0x00C0C0C0;
 constexpr int kTimerMinimumMs = 10;
+// Where the system keeps a minimised window.
+constexpr int kIconPlace = -32000;
 
 }  // namespace
 
@@ -135,6 +138,7 @@ Insets HeadlessHost::insets_of(const Node& n) const {
 }
 
 Point HeadlessHost::screen_origin(const Node& n) const {
+  if (n.minimized && n.shape.kind != WindowKind::child) return {kIconPlace, kIconPlace};
   if (n.shape.kind != WindowKind::child) return {n.rect.left, n.rect.top};
   const Point parent_client = client_to_screen(n.parent, {0, 0});
   return {parent_client.x + n.rect.left, parent_client.y + n.rect.top};
@@ -237,6 +241,27 @@ void HeadlessHost::show_window(Window window, int command) {
   }
   if (!is_window(window)) return;  // destroyed on its activation
   if (n->visible != was_visible || n->minimized != was_minimized) n->handler->on_moved();
+  // The windows it owns hide while it is minimised and come back with it.
+  if (!is_window(window) || n->shape.kind == WindowKind::child) return;
+  if (n->minimized != was_minimized) show_owned(window, !n->minimized);
+}
+
+void HeadlessHost::show_owned(Window owner, bool shown) {
+  std::vector<Window> owned;
+  for (const auto& other : nodes_) {
+    if (other->alive && other->parent == owner && other->shape.kind != WindowKind::child &&
+        (shown ? other->hidden_with_owner : other->visible)) {
+      owned.push_back(handle(other.get()));
+    }
+  }
+  for (Window w : owned) {
+    Node* o = node(w);
+    if (o == nullptr) continue;
+    o->visible = shown;
+    o->hidden_with_owner = !shown;
+    if (shown) o->dirty = true;
+    o->handler->on_moved();
+  }
 }
 
 void HeadlessHost::show_popup(Window window, int x, int y, int width, int height) {
@@ -276,6 +301,10 @@ Rect HeadlessHost::window_rect(Window window) const {
   const Node* n = node(window);
   if (n == nullptr) return {0, 0, 0, 0};
   const Point origin = screen_origin(*n);
+  if (n->minimized && n->shape.kind != WindowKind::child) {
+    return {origin.x, origin.y, origin.x + metrics_.minimized_width,
+            origin.y + metrics_.minimized_height};
+  }
   return {origin.x, origin.y, origin.x + n->rect.width(), origin.y + n->rect.height()};
 }
 
@@ -581,6 +610,31 @@ void HeadlessHost::click_screen(int x, int y, MouseButton button) {
     return;
   }
   click(window, x - client.x, y - client.y, button);
+}
+
+void HeadlessHost::drag_screen(int from_x, int from_y, int to_x, int to_y) {
+  pointer_ = {from_x, from_y};
+  const Window window = window_at(from_x, from_y);
+  Node* n = node(window);
+  if (n == nullptr) return;
+  const Point client = client_to_screen(window, {0, 0});
+  const Rect area = client_rect(window);
+  if (n->shape.kind != WindowKind::child && !area.contains(from_x - client.x, from_y - client.y)) {
+    if (n->handler->on_frame_mouse_down(MouseButton::left, from_x, from_y)) return;
+    pointer_ = {to_x, to_y};
+    if (from_y >= client.y) return;  // the border below the caption moves nothing
+    const Rect r = window_rect(window);
+    move_window(window, r.left + to_x - from_x, r.top + to_y - from_y, r.width(), r.height(),
+                true);
+    return;
+  }
+  mouse_down(window, from_x - client.x, from_y - client.y);
+  int x = to_x - client.x;
+  int y = to_y - client.y;
+  pointer_ = {to_x, to_y};
+  const Window target = route_mouse(window, &x, &y);
+  if (Node* t = node(target)) t->handler->on_mouse_move(x, y, {});
+  mouse_up(window, to_x - client.x, to_y - client.y);
 }
 
 void HeadlessHost::key_down(int key_code, KeyModifiers modifiers) {

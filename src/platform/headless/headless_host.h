@@ -35,6 +35,8 @@ struct HeadlessMetrics {
   int frame_height = 4;
   int menu_height = 19;
   int small_caption_height = 16;
+  int minimized_width = 160;  // SM_CXMINIMIZED: a minimised window's size at its icon place
+  int minimized_height = 24;  // SM_CYMINIMIZED
   Insets top_level{3, 22, 3, 3};  // caption and fixed frame
   Insets tool{3, 19, 3, 3};       // small caption and fixed frame
   Insets thin_border{1, 1, 1, 1};
@@ -57,6 +59,7 @@ class HeadlessHost final : public WindowHost {
   void show_window(Window window, int command) override;
   void show_popup(Window window, int x, int y, int width, int height) override;
   bool is_visible(Window window) const override;
+  bool is_minimized(Window window) const override;
   void invalidate(Window window) override;
   void update_window(Window window) override;
   void redraw_frame(Window window) override;
@@ -104,6 +107,12 @@ class HeadlessHost final : public WindowHost {
   // window there that takes the mouse (popups let it through), its frame or
   // the deepest child under the point.
   void click_screen(int x, int y, MouseButton button = MouseButton::left);
+  // A user's drag from one screen point to another. On a top-level window's
+  // caption (above its client area), when the window does not take the
+  // press, the system's move loop moves the window by the distance; on a
+  // client area the window under the press gets the press, a move and the
+  // release at the end point (routed through any capture it takes).
+  void drag_screen(int from_x, int from_y, int to_x, int to_y);
   // The topmost visible window at a screen point (a child when one is
   // there), nullptr if none: what shows there.
   Window window_at(int x, int y) const;
@@ -135,7 +144,6 @@ class HeadlessHost final : public WindowHost {
   // The shape a window was created with.
   const WindowSpec& spec_of(Window window) const;
   bool is_active(Window window) const;
-  bool is_minimized(Window window) const;
   // Active timers of a window: id -> period in ms.
   std::map<int, int> timers_of(Window window) const;
   // Whether the window's client area waits for a repaint.
@@ -148,6 +156,8 @@ class HeadlessHost final : public WindowHost {
   Insets insets_of(const Node& node) const;
   Point screen_origin(const Node& node) const;
   void destroy_node(Node& node);
+  // Hides the visible windows the owner owns, or shows those it hid.
+  void show_owned(Window owner, bool shown);
   void compose_into(Node& node, Canvas& target, int x, int y, bool whole);
   void paint_client(Node& node, Canvas& target, int x, int y);
   Window route_mouse(Window window, int* x, int* y) const;

@@ -361,6 +361,9 @@ class Win32Host final : public WindowHost {
   bool is_visible(Window window) const override {
     return is_window(window) && IsWindowVisible(hwnd_of(window)) != FALSE;
   }
+  bool is_minimized(Window window) const override {
+    return is_window(window) && IsIconic(hwnd_of(window)) != FALSE;
+  }
   void invalidate(Window window) override {
     if (is_window(window)) InvalidateRect(hwnd_of(window), nullptr, FALSE);
   }

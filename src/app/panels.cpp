@@ -1,0 +1,65 @@
+#include "app/panels.h"
+
+#include "app/main_window.h"
+
+namespace {
+
+// One row per panel, in creation order (which gives each its window
+// class). layout_turn orders the help switch's layouts: 1 first; 0 for a
+// panel without a help band.
+struct PanelRow {
+  int x;  // creation rectangle on the screen, whole window
+  int y;
+  int width;
+  int height;
+  MainChild toggle;  // the main window's button that shows and hides it
+  int (*create)(MainWindow& main, int x, int y, int width, int height);
+  void (*destroy)(MainWindow& main);
+  StickyWindow& (*sticky)(MainWindow& main);
+  void (*layout)(MainWindow& main);  // nullptr: no help band
+  int layout_turn;
+};
+
+const PanelRow kPanels[] = {
+    {0, 457, 512, 128, kChildStatusBar,
+     [](MainWindow& main, int x, int y, int width, int height) {
+       return create_status_bar(main.panels.status_bar, main.panels.group, x, y, width, height);
+     },
+     [](MainWindow& main) { destroy_status_bar(main.panels.status_bar); },
+     [](MainWindow& main) -> StickyWindow& { return main.panels.status_bar.sticky; }, nullptr, 0},
+};
+constexpr int kPanelCount = static_cast<int>(sizeof kPanels / sizeof kPanels[0]);
+static_assert(kPanelCount <= kStickyWindowLimit, "one window class per panel");
+
+}  // namespace
+
+int create_panels(MainWindow& main) {
+  init_sticky_group(main.panels.group, *main.host, main.window);
+  for (const PanelRow& row : kPanels) {
+    if (row.create(main, row.x, row.y, row.width, row.height) != 0) {
+      destroy_panels(main);
+      return -1;
+    }
+  }
+  main.panels.group.complete = true;
+  return 0;
+}
+
+void connect_panel_toggles(MainWindow& main) {
+  for (const PanelRow& row : kPanels) {
+    main_button(main, row.toggle).on_click = bind_callback<show_sticky_window>(row.sticky(main));
+  }
+}
+
+void layout_panels(MainWindow& main) {
+  for (int turn = 1; turn <= kPanelCount; ++turn) {
+    for (const PanelRow& row : kPanels) {
+      if (row.layout != nullptr && row.layout_turn == turn) row.layout(main);
+    }
+  }
+}
+
+void destroy_panels(MainWindow& main) {
+  main.panels.group.complete = false;
+  for (const PanelRow& row : kPanels) row.destroy(main);
+}

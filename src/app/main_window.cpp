@@ -248,11 +248,7 @@ void MainWindow::on_paint(Canvas& canvas) {
   const int h = main_help_offset();
   const int w = client.width();
   paint_background(canvas, client, 0, h);
-  if (h == 0) {
-    canvas.fill_rect(client.left, client.top, client.left + w, client.top + kHelpBandHeight,
-                     kHelpBandColour);
-    draw_text(canvas, 2, 2, kMainHelpText, kHelpTextColour);
-  }
+  if (h == 0) draw_help_band(canvas, w, kMainHelpText);
   for (const LabelPlace& label : kLabels) {
     draw_image(canvas, label.x, label.y - h, *label.image, false);
   }

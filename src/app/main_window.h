@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "app/config_dialog.h"
+#include "app/help_band.h"
 #include "app/message_counters.h"
 #include "app/panels.h"
 #include "base/callback.h"
@@ -30,9 +31,6 @@ extern const char* const kMainHelpText;
 constexpr int kMainWindowWidth = 512;
 constexpr int kMainWindowHeight = 201;        // help band shown
 constexpr int kMainWindowHeightNoHelp = 179;  // help band hidden
-constexpr int kHelpBandHeight = 22;
-constexpr Colour kHelpBandColour = rgb(22, 12, 24);
-constexpr Colour kHelpTextColour = rgb(250, 250, 240);
 constexpr int kMainIconResource = 132;
 
 // The two names of the credits, each at most 63 bytes.

@@ -264,6 +264,23 @@ TEST_P(WindowHostContract, PopupsShowWithoutTakingTheActivation) {
   host().destroy_window(t);
 }
 
+TEST_P(WindowHostContract, AMinimisedWindowSaysSoAndComesBackToItsPlace) {
+  Recorder top;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 40, 30, 300, 200);
+  host().show_window(t, platform::show::normal);
+  EXPECT_FALSE(host().is_minimized(t));
+  top.moved = false;
+  host().show_window(t, platform::show::minimize);
+  EXPECT_TRUE(host().is_minimized(t));
+  EXPECT_TRUE(top.moved);
+  host().show_window(t, platform::show::restore);
+  EXPECT_FALSE(host().is_minimized(t));
+  EXPECT_EQ(host().window_rect(t).left, 40);
+  EXPECT_EQ(host().window_rect(t).top, 30);
+  EXPECT_EQ(host().window_rect(t).width(), 300);
+  host().destroy_window(t);
+}
+
 std::vector<HostCase> host_cases() {
   std::vector<HostCase> cases{{"Headless", [] { return std::make_unique<HeadlessDriver>(); }}};
   if (WindowHost* system = platform::system_window_host()) {

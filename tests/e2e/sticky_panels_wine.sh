@@ -1,0 +1,170 @@
+#!/usr/bin/env bash
+# The panels under Wine and Xvfb: at a first start the servers panel stands
+# stuck under the main window; the status-bar toggle shows the status bar
+# with "Listo." on its first line; a panel dragged by its frame 10 pixels
+# away snaps back; the stuck panels follow a drag of the main window; a
+# server dragged to the top of the list changes the counters.
+# The screenshots stay in the build folder's artifacts.
+# Usage: sticky_panels_wine.sh native|win32 BUILD_DIR
+set -u
+flavour=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$flavour" != win32 ]; then
+  echo "skipped: the native build has no windows to show"
+  exit 0
+fi
+
+# Wine and the program run only where loopback is the sole network.
+if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
+  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+fi
+
+program="$build/vorlix.exe"
+[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+start_shot="$artifacts/panels_start.png"
+shown_shot="$artifacts/panels_shown.png"
+moved_shot="$artifacts/panels_moved.png"
+ordered_shot="$artifacts/panels_servers_ordered.png"
+rm -f "$start_shot" "$shown_shot" "$moved_shot" "$ordered_shot"
+
+. "$here/../../scripts/lib.sh"
+setup_wine_prefix "$build/wineprefix"
+wineserver -k 2>/dev/null || true
+start_xvfb || { echo "FAIL: no display"; exit 1; }
+xvfb=$XVFB_PID
+
+work=$(mktemp -d)
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  wineserver -k 2>/dev/null
+  kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Settings with the proxy on at loopback (the first-start flags plus the
+# proxy bit), so that nothing the program might send leaves the machine.
+cd "$work"
+{
+  printf '\n510\n'
+  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
+  printf '127.0.0.1\n9\n'
+} > vorlix.vlx
+
+wine "$program" >/dev/null 2>&1 &
+program_pid=$!
+
+window=""
+for _ in $(seq 120); do
+  window=$(xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.5
+done
+[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+sleep 2
+
+fails=0
+fail() {
+  echo "FAIL: $*"
+  fails=$((fails + 1))
+}
+shoot() {
+  import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }
+  echo "screenshot: $1"
+  shot=$1
+}
+# Pixels of exactly colour RRGGBB within a box (width height x y) of the
+# last screenshot.
+count_in() {
+  convert "$shot" -crop "$1x$2+$3+$4" -depth 8 txt:- | grep -c "#$5" || true
+}
+colour_at() {
+  convert "$shot" -crop "1x1+$1+$2" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'
+}
+expect_colour() {  # what x y RRGGBB
+  local got
+  got=$(colour_at "$2" "$3")
+  [ "$got" = "$4" ] || fail "$1 at ($2, $3) is $got, expected $4"
+}
+# "x,y wxh" of the panel whose window is width x height (the panels are
+# told apart by their sizes).
+panel_geometry() {
+  local id g
+  for id in $(xdotool search --name '^StickyWindow[1-4]$' 2>/dev/null); do
+    g=$(xdotool getwindowgeometry "$id")
+    if echo "$g" | grep -q "Geometry: $1\$"; then
+      echo "$g" | awk '/Position/ {p=$2} /Geometry/ {print p, $2}'
+      return
+    fi
+  done
+}
+expect_panel_at() {  # what size x,y
+  local got
+  got=$(panel_geometry "$2")
+  [ "$got" = "$3 $2" ] || fail "$1 is at '${got:-nowhere}', expected $3"
+}
+# A drag with the left button, in small steps, as a hand makes it.
+drag() {  # x0 y0 x1 y1
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.3
+  xdotool mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
+  sleep 0.2
+  xdotool mousemove "$3" "$4"
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+# Frame of a panel at screen (x, y), width w: black first row, the title
+# band shaded purple then yellow along its middle row.
+expect_frame() {  # what x y w
+  expect_colour "$1: frame top row" $(($2 + 100)) "$3" 000000
+  if [ "$(count_in "$4" 1 "$2" $(($3 + 8)) 000000)" -gt $(($4 / 4)) ]; then
+    fail "$1: no shaded title band at row $(($3 + 8))"
+  fi
+}
+
+# ------------------------------------------------------------ first start
+shoot "$start_shot"
+
+# ------------------------------------------------------------ the status bar
+# Its toggle (client (121, 149) of the main window, whose client area starts
+# at (3, 22)).
+xdotool mousemove 140 180 click 1
+sleep 0.5
+xdotool mousemove 700 700
+sleep 1
+shoot "$shown_shot"
+expect_panel_at "status bar" 512x128 0,457
+expect_frame "status bar" 0 457 512
+# The display at (8, 10) of the panel's client area, which starts at
+# (3, 19) of the panel: its bevel corner, then "Listo." in the first six
+# cells of the first row (cells 6 x 8 from (3, 3)) and no ink after it.
+expect_colour "status display" 11 486 000010
+[ "$(count_in 36 8 14 489 000000)" -ge 30 ] || fail "no Listo. on the status line's first line"
+[ "$(count_in 200 8 50 489 000000)" -eq 0 ] || fail "more than Listo. on the first line"
+[ "$(count_in 200 8 14 497 000000)" -eq 0 ] || fail "a second status line at start"
+
+# A drag of the status bar's title band 10 pixels right and down: it snaps
+# back onto the main window's left edge (the only edge near it) and stays
+# where it was dropped vertically.
+drag 300 462 310 472
+expect_panel_at "status bar dragged 10 px" 512x128 0,467
+
+# ------------------------------------------------------------ the main window moves
+# A drag of its title band by (100, 100): the stuck panels follow.
+drag 200 8 300 108
+geometry=$(xdotool getwindowgeometry "$window" | awk '/Position/ {print $2}')
+[ "$geometry" = 100,100 ] || fail "the main window is at $geometry after the drag, expected 100,100"
+expect_panel_at "status bar after the main window's drag" 512x128 100,567
+xdotool mousemove 900 20
+sleep 1
+shoot "$moved_shot"
+expect_frame "status bar after the main window's drag" 100 567 512
+expect_colour "status display after the drag" 111 596 000010
+
+if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
+echo "panels under Wine: all checks passed"

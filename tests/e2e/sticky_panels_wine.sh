@@ -46,25 +46,13 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Settings with the proxy on at loopback (the first-start flags plus the
-# proxy bit), so that nothing the program might send leaves the machine.
+# The update check goes out at every start: the proxy is on at loopback.
 cd "$work"
-{
-  printf '\n510\n'
-  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
-  printf '127.0.0.1\n9\n'
-} > vorlix.vlx
-
+write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
 program_pid=$!
-
-window=""
-for _ in $(seq 120); do
-  window=$(xdotool search --name "Vorlix v2.0" 2>/dev/null | head -n 1)
-  [ -n "$window" ] && break
-  sleep 0.5
-done
-[ -n "$window" ] || { echo "FAIL: the main window did not appear"; exit 1; }
+wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+window=$MAIN_WINDOW
 sleep 2
 
 fails=0
@@ -143,10 +131,10 @@ expect_frame "status bar" 0 457 512
 # The display at (8, 10) of the panel's client area, which starts at
 # (3, 19) of the panel: its bevel corner, then "Listo." in the first six
 # cells of the first row (cells 6 x 8 from (3, 3)) and no ink after it.
+# (The update check may have written the second line meanwhile.)
 expect_colour "status display" 11 486 000010
 [ "$(count_in 36 8 14 489 000000)" -ge 30 ] || fail "no Listo. on the status line's first line"
 [ "$(count_in 200 8 50 489 000000)" -eq 0 ] || fail "more than Listo. on the first line"
-[ "$(count_in 200 8 14 497 000000)" -eq 0 ] || fail "a second status line at start"
 
 # A drag of the status bar's title band 10 pixels right and down: it snaps
 # back onto the main window's left edge (the only edge near it) and stays

@@ -1,9 +1,14 @@
 // The panels' costs: the group move that runs on every position change of
-// the main window (during a drag, once per mouse move).
+// the main window (during a drag, once per mouse move), and one paint of
+// the servers panel.
 #include <benchmark/benchmark.h>
 
+#include "app/main_window.h"
+#include "base/settings.h"
+#include "base/status_line.h"
 #include "platform/headless/headless_host.h"
 #include "ui/sticky_window.h"
+#include "ui/texture.h"
 
 namespace {
 
@@ -51,5 +56,39 @@ void BM_MoveStickyGroup(benchmark::State& state) {
   host.destroy_window(window);
 }
 BENCHMARK(BM_MoveStickyGroup)->Unit(benchmark::kMicrosecond);
+
+// One paint of the servers panel as its windows paint it: the panel (the
+// texture and the help band), the list of ten gateways and its scroll bar,
+// each onto a canvas of its own client size.
+void BM_PaintServersPanel(benchmark::State& state) {
+  reset_settings();
+  reset_status_line();
+  free_background_texture();
+  platform::HeadlessHost host;
+  MainWindow main;
+  if (build_main_window(main, host, platform::show::normal) != 0) {
+    state.SkipWithError("no main window");
+    return;
+  }
+  ServersPanel& servers = main.panels.servers;
+  const platform::Rect panel = host.client_rect(servers.sticky.window);
+  MemoryCanvas panel_canvas(panel.width(), panel.height());
+  MemoryCanvas list_canvas(servers.list.width, servers.list.height);
+  const platform::Rect bar = host.client_rect(servers.list.scroll.window);
+  MemoryCanvas bar_canvas(bar.width(), bar.height());
+  servers.sticky.on_paint(panel_canvas);  // builds the texture, outside the timing
+  for (auto _ : state) {
+    servers.sticky.on_paint(panel_canvas);
+    paint_list(servers.list, list_canvas);
+    paint_scroll(servers.list.scroll, bar_canvas);
+    benchmark::DoNotOptimize(list_canvas.data());
+  }
+  if (list_count(servers.list) != 10) state.SkipWithError("not ten servers");
+  host.destroy_window(main.window);
+  destroy_main_controls(main);
+  free_background_texture();
+  reset_status_line();
+}
+BENCHMARK(BM_PaintServersPanel)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -75,3 +75,15 @@ pixel_colour() {
 pixel_count() {
   convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
 }
+
+# ink_differs FILE N X1 Y1 X2 Y2: how many pixels differ between the black
+# ink of two rows of N glyph cells (6 x 8 each) of an image, from (X1, Y1)
+# and from (X2, Y2); 0 when both show the same characters.
+ink_differs() {
+  local w=$((6 * $2)) dir
+  dir=$(mktemp -d)
+  convert "$1" -crop "${w}x8+$3+$4" +repage -fill white +opaque '#000000' "$dir/a.png"
+  convert "$1" -crop "${w}x8+$5+$6" +repage -fill white +opaque '#000000' "$dir/b.png"
+  compare -metric AE "$dir/a.png" "$dir/b.png" null: 2>&1 | cut -d' ' -f1
+  rm -rf "$dir"
+}

@@ -5,8 +5,8 @@
 namespace {
 
 // One row per panel, in creation order (which gives each its window
-// class). layout_turn orders the help switch's layouts: 1 first; 0 for a
-// panel without a help band.
+// class). layout_turn orders the help switch's layouts: the agenda 1, the
+// servers 2, the tray 3; 0 for a panel without a help band.
 struct PanelRow {
   int x;  // creation rectangle on the screen, whole window
   int y;
@@ -20,7 +20,26 @@ struct PanelRow {
   int layout_turn;
 };
 
+// The servers panel fills its list in table order (the order of a first
+// start; the settings file gives the user's) and the counters count on its
+// first server.
+int make_servers_panel(MainWindow& main, int x, int y, int width, int height) {
+  ServersPanel& servers = main.panels.servers;
+  if (create_servers_panel(servers, main.panels.group, x, y, width, height) != 0) return -1;
+  add_servers_in_table_order(servers);
+  main.counters.gateway_at = bind_callback<gateway_at>(servers);
+  return 0;
+}
+
+void unmake_servers_panel(MainWindow& main) {
+  main.counters.gateway_at = {};
+  destroy_servers_panel(main.panels.servers);
+}
+
 const PanelRow kPanels[] = {
+    {0, 206, 320, 128, kChildServers, make_servers_panel, unmake_servers_panel,
+     [](MainWindow& main) -> StickyWindow& { return main.panels.servers.sticky; },
+     [](MainWindow& main) { layout_servers_panel(main.panels.servers); }, 2},
     {0, 457, 512, 128, kChildStatusBar,
      [](MainWindow& main, int x, int y, int width, int height) {
        return create_status_bar(main.panels.status_bar, main.panels.group, x, y, width, height);

@@ -3,14 +3,16 @@
 // window, its help-band layout and how it is made and destroyed. A new
 // panel is a record here and one row there.
 #pragma once
+#include "app/servers_panel.h"
 #include "app/status_bar.h"
 #include "ui/sticky_window.h"
 
 struct MainWindow;
 
 struct Panels {
-  StickyGroup group;     // the main window and the panels, in creation order
-  StatusBar status_bar;  // the status line
+  StickyGroup group;      // the main window and the panels, in creation order
+  ServersPanel servers;   // the gateways in the user's order
+  StatusBar status_bar;   // the status line
 };
 
 // Creates every panel, hidden, in the list's order; the group then moves

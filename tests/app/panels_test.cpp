@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
+#include "app/servers_panel.h"
 #include "base/settings.h"
+#include "net/gateway_table.h"
 #include "base/status_line.h"
 #include "platform/headless/headless_host.h"
+#include "ui/font.h"
 #include "ui/frame.h"
+#include "ui/list_window.h"
 #include "ui/texture.h"
 
 namespace {
@@ -138,6 +143,138 @@ TEST_F(PanelsTest, StuckPanelsFollowTheMainWindowAndKeepTheirOffsetsThroughTheHe
   EXPECT_EQ(rect_of(bar.sticky).left, 100);
   EXPECT_EQ(rect_of(bar.sticky).top, 527);
   EXPECT_EQ(bar.sticky.stuck, 1);
+}
+
+std::vector<std::string> server_texts(ListWindow& list) {
+  ListLock guard(list);
+  std::vector<std::string> out;
+  for (int i = 0; i < list.count; ++i) out.emplace_back(list.texts[i]);
+  return out;
+}
+
+TEST_F(PanelsTest, ServersPanelStartsShownStuckUnderTheMainWindowWithTheGatewaysInTableOrder) {
+  ServersPanel& servers = main.panels.servers;
+  EXPECT_EQ(host.parent_of(servers.sticky.window), main.window);
+  EXPECT_EQ(servers.sticky.frame_style, kFrameServers);
+  EXPECT_TRUE(host.is_visible(servers.sticky.window));  // its toggle is on at a first start
+  const Rect r = rect_of(servers.sticky);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 201);  // created 5 below the main window, snapped up
+  EXPECT_EQ(r.width(), 320);
+  EXPECT_EQ(r.height(), 128);
+  EXPECT_EQ(servers.sticky.stuck, 1);
+  // The panels take the window classes in creation order.
+  EXPECT_STREQ(host.spec_of(servers.sticky.window).class_name, "StickyWindow1");
+  const std::vector<std::string> texts = server_texts(servers.list);
+  ASSERT_EQ(texts.size(), 10u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i], gateway_table[i]) << i;
+  // The list's choices: nothing on Delete, no empty values, one item per
+  // address, names and lengths from column 32.
+  EXPECT_EQ(servers.list.delete_enabled, 0);
+  EXPECT_EQ(servers.list.accept_empty_value, 0);
+  EXPECT_EQ(servers.list.allow_duplicates, 0);
+  EXPECT_EQ(servers.list.value_column, 32);
+  host.set_focus(servers.list.window);
+  host.key_down(platform::key::del);
+  EXPECT_EQ(list_count(servers.list), 10);
+  EXPECT_EQ(list_add(servers.list, "www.nuevo.es", kItemPlain), -1);
+  EXPECT_EQ(list_add(servers.list, gateway_table[4], kItemPlain), -1);
+  EXPECT_EQ(list_count(servers.list), 10);
+}
+
+TEST_F(PanelsTest, ServersListSitsBelowTheHelpBandAndMovesUp22WithoutIt) {
+  ServersPanel& servers = main.panels.servers;
+  const Rect client = host.client_rect(servers.sticky.window);
+  struct Place {
+    int help, y, height;
+  };
+  for (const Place& p : {Place{1, 26, client.height() - 30}, Place{0, 4, client.height() - 8},
+                         Place{1, 26, client.height() - 30}}) {
+    set_help_shown(main, p.help);
+    const Rect list = in_panel(servers.sticky, servers.list.window);
+    EXPECT_EQ(list.left, 4) << p.help;
+    EXPECT_EQ(list.top, p.y) << p.help;
+    EXPECT_EQ(list.width(), client.width() - 24) << p.help;
+    EXPECT_EQ(list.height(), p.height) << p.help;
+    EXPECT_EQ(servers.list.texture_x, 4) << p.help;
+    EXPECT_EQ(servers.list.texture_y, p.y) << p.help;
+    // The bar stands right of the list; the panel keeps its place.
+    const Rect bar = in_panel(servers.sticky, servers.list.scroll.window);
+    EXPECT_EQ(bar.left, list.right) << p.help;
+    EXPECT_EQ(bar.top, p.y) << p.help;
+    EXPECT_EQ(rect_of(servers.sticky).top, 201) << p.help;
+    EXPECT_EQ(servers.sticky.offset_y, 201) << p.help;
+  }
+}
+
+TEST_F(PanelsTest, ServersPanelPaintsTheTextureAndItsHelpBand) {
+  ServersPanel& servers = main.panels.servers;
+  MemoryCanvas c = host.compose_client(servers.sticky.window);
+  const Canvas& texture = *background_texture();
+  EXPECT_EQ(c.pixel(0, 0), kHelpBandColour);
+  EXPECT_EQ(c.pixel(c.width() - 1, 21), kHelpBandColour);
+  EXPECT_EQ(c.pixel(1, 23), texture.pixel(1, 23));
+  EXPECT_EQ(c.pixel(c.width() - 2, 50), texture.pixel(c.width() - 2, 50));
+  // The text from glyph cells at (2, 2): the first character's ink.
+  const unsigned char* dash = glyph_bits('-');
+  int ink = 0;
+  for (int i = 0; i < 8; ++i) {
+    for (int j = 0; j < 6; ++j) {
+      if (dash[i * 6 + j] == 0) continue;
+      ++ink;
+      EXPECT_EQ(c.pixel(3 + j, 3 + i), kHelpTextColour);
+    }
+  }
+  EXPECT_GT(ink, 0);
+  EXPECT_EQ(std::string(kServersHelpText),
+            "- Utilice \"Arrastrar y Soltar\" para ordenar los\n"
+            "  servidores por orden de preferencia");
+  set_help_shown(main, 0);
+  c = host.compose_client(servers.sticky.window);
+  EXPECT_EQ(c.pixel(0, 0), texture.pixel(0, 0));
+  EXPECT_EQ(c.pixel(3, 3), texture.pixel(3, 3));
+}
+
+TEST_F(PanelsTest, TheFirstServerSetsTheCountersAndTheOrderHoldsWithThePanelHidden) {
+  ServersPanel& servers = main.panels.servers;
+  LcdDisplay& message = main_lcd(main, kChildMessage);
+  // 125 characters: one part of 130 with its number on 140 characters,
+  // two parts on Terra's 120.
+  const std::string text(125, 'a');
+  set_lcd_text(message, text.c_str());
+  EXPECT_EQ(lcd_text(main_lcd(main, kChildPartCount)), "01");
+  EXPECT_EQ(lcd_text(main_lcd(main, kChildCharCount)), "130");
+  EXPECT_EQ(gateway_at(servers, 0), 0);
+  // The user drags the third server (Terra) to the top of the list.
+  const platform::Point list = host.client_to_screen(servers.list.window, {0, 0});
+  host.drag_screen(list.x + 20, list.y + 2 * 8 + 3, list.x + 20, list.y + 3);
+  EXPECT_EQ(server_texts(servers.list)[0], gateway_table[2]);
+  EXPECT_EQ(server_texts(servers.list)[1], gateway_table[0]);
+  EXPECT_EQ(gateway_at(servers, 0), 2);
+  EXPECT_EQ(gateway_at(servers, 2), 1);
+  set_lcd_text(message, text.c_str());  // the next change of the message counts on it
+  EXPECT_EQ(lcd_text(main_lcd(main, kChildPartCount)), "02");
+  EXPECT_EQ(lcd_text(main_lcd(main, kChildCharCount)), "135");
+  // Hidden, the panel's order still counts.
+  click_button(kChildServers);
+  ASSERT_FALSE(host.is_visible(servers.sticky.window));
+  set_lcd_text(message, "");
+  set_lcd_text(message, text.c_str());
+  EXPECT_EQ(lcd_text(main_lcd(main, kChildPartCount)), "02");
+  EXPECT_EQ(gateway_at(servers, 0), 2);
+}
+
+TEST_F(PanelsTest, AServerTextMatchingNoGatewayCountsAsGatewayZero) {
+  ServersPanel& servers = main.panels.servers;
+  // Same address as Terra (so it replaces that item), other text.
+  EXPECT_EQ(list_add(servers.list, "www.terra.es\x01Terra\t(99)", kItemPlain), -1);
+  EXPECT_EQ(gateway_at(servers, 2), 0);
+  EXPECT_EQ(gateway_at(servers, 3), 3);
+  // Positions without an item.
+  EXPECT_EQ(gateway_at(servers, 10), 0);
+  EXPECT_EQ(gateway_at(servers, -1), 0);
+  list_clear(servers.list);
+  EXPECT_EQ(gateway_at(servers, 0), 0);
 }
 
 }  // namespace

@@ -629,11 +629,7 @@ void HeadlessHost::drag_screen(int from_x, int from_y, int to_x, int to_y) {
     return;
   }
   mouse_down(window, from_x - client.x, from_y - client.y);
-  int x = to_x - client.x;
-  int y = to_y - client.y;
-  pointer_ = {to_x, to_y};
-  const Window target = route_mouse(window, &x, &y);
-  if (Node* t = node(target)) t->handler->on_mouse_move(x, y, {});
+  mouse_move(window, to_x - client.x, to_y - client.y);
   mouse_up(window, to_x - client.x, to_y - client.y);
 }
 

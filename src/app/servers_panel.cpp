@@ -1,0 +1,85 @@
+#include "app/servers_panel.h"
+
+#include <cstring>
+
+#include "app/help_band.h"
+#include "net/gateway_table.h"
+#include "ui/frame.h"
+#include "ui/texture.h"
+
+const char* const kServersHelpText =
+    "- Utilice \"Arrastrar y Soltar\" para ordenar los\n"
+    "  servidores por orden de preferencia";
+
+namespace {
+
+constexpr int kListMargin = 4;
+// The list and its scroll bar leave this much of the client width.
+constexpr int kListWidthLeft = 24;
+
+struct ListPlace {
+  int x, y, width, height;
+};
+
+// With h the help band's height (0 with the helps off) and W x H the
+// client size: (4, h + 4), W - 24 wide, H - h - 8 high.
+ListPlace list_place(const ServersPanel& panel) {
+  const platform::Rect client = panel.sticky.group->host->client_rect(panel.sticky.window);
+  const int h = help_band_offset();
+  return {kListMargin, h + kListMargin, client.width() - kListWidthLeft,
+          client.height() - h - 2 * kListMargin};
+}
+
+void paint_servers_panel(ServersPanel& panel, Canvas& canvas) {
+  const platform::Rect client = panel.sticky.group->host->client_rect(panel.sticky.window);
+  paint_background(canvas, client, 0, 0);
+  if (help_band_offset() != 0) draw_help_band(canvas, client.width(), kServersHelpText);
+}
+
+}  // namespace
+
+int create_servers_panel(ServersPanel& panel, StickyGroup& group, int x, int y, int width,
+                         int height) {
+  if (create_sticky_window(panel.sticky, group, x, y, width, height, kFrameServers,
+                           bind_callback<paint_servers_panel>(panel)) != 0) {
+    return -1;
+  }
+  const ListPlace at = list_place(panel);
+  ListOptions options;  // nothing on activate or delete, no Delete key
+  options.accept_empty_value = 0;
+  options.allow_duplicates = 0;
+  options.value_column = kServersValueColumn;
+  options.texture_x = at.x;
+  options.texture_y = at.y;
+  if (list_create(panel.list, *group.host, panel.sticky.window, at.x, at.y, at.width, at.height,
+                  options) != 0) {
+    destroy_servers_panel(panel);
+    return -1;
+  }
+  return 0;
+}
+
+void destroy_servers_panel(ServersPanel& panel) {
+  list_destroy(panel.list);
+  destroy_sticky_window(panel.sticky);
+}
+
+void layout_servers_panel(ServersPanel& panel) {
+  if (panel.sticky.window == nullptr) return;
+  const ListPlace at = list_place(panel);
+  list_move(panel.list, at.x, at.y, at.width, at.height, at.x, at.y);
+  panel.sticky.group->host->invalidate(panel.sticky.window);
+}
+
+void add_servers_in_table_order(ServersPanel& panel) {
+  for (const char* entry : gateway_table) list_add(panel.list, entry, kItemPlain);
+}
+
+int gateway_at(ServersPanel& panel, int position) {
+  ListSlot text;
+  if (list_get_text(panel.list, position, text, sizeof text) != 0) return 0;
+  for (int gateway = 0; gateway < kGatewayTableSize; ++gateway) {
+    if (std::strcmp(text, gateway_table[gateway]) == 0) return gateway;
+  }
+  return 0;
+}

@@ -1,0 +1,30 @@
+// The servers panel: the ten gateways in the user's order of preference, in
+// a list the user reorders by drag and drop. The first one is the gateway
+// the message counters count against; the whole order is the server order
+// of every send job built afterwards.
+#pragma once
+#include "ui/list_window.h"
+#include "ui/sticky_window.h"
+
+extern const char* const kServersHelpText;
+constexpr int kServersValueColumn = 32;  // name and length from this column
+
+struct ServersPanel {
+  StickyWindow sticky;  // the panel, frame style 1
+  ListWindow list;      // gateway table entries, in the user's order
+};
+
+// Creates the hidden panel in the group at screen (x, y) with the whole
+// size given, and its empty list laid out for the help flag. 0 success; -1
+// failure, and then nothing is left.
+int create_servers_panel(ServersPanel& panel, StickyGroup& group, int x, int y, int width,
+                         int height);
+void destroy_servers_panel(ServersPanel& panel);
+// Puts the list below the help band (helps on) or at the top (off).
+void layout_servers_panel(ServersPanel& panel);
+// Adds the ten gateways in table order (the order of a first start).
+void add_servers_in_table_order(ServersPanel& panel);
+// The gateway whose table entry is the text of the item at the position,
+// byte for byte (the first such gateway); 0 when none is, or there is no
+// item there.
+int gateway_at(ServersPanel& panel, int position);

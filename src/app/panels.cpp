@@ -28,6 +28,9 @@ int make_servers_panel(MainWindow& main, int x, int y, int width, int height) {
   if (create_servers_panel(servers, main.panels.group, x, y, width, height) != 0) return -1;
   add_servers_in_table_order(servers);
   main.counters.gateway_at = bind_callback<gateway_at>(servers);
+  // A new first server changes what the counters count against.
+  ListLock guard(servers.list);
+  servers.list.on_reordered = bind_callback<refresh_message_counters>(main.counters);
   return 0;
 }
 

@@ -177,6 +177,7 @@ int init_list(ListWindow& list, int width, int height, const ListOptions& option
   list.texture_y = options.texture_y;
   list.on_activate = options.on_activate;
   list.on_delete = options.on_delete;
+  list.on_reordered = options.on_reordered;
   init_scroll(list.scroll, kScrollBarWidth, height, list.visible_rows, &list);
   return allocated ? 0 : -1;
 }
@@ -232,6 +233,7 @@ void list_destroy(ListWindow& list) {
   list.dragging = 0;
   list.on_activate = {};
   list.on_delete = {};
+  list.on_reordered = {};
   list.texts.reset();
   list.ids.reset();
   list.states.reset();
@@ -428,6 +430,7 @@ void list_drag_to(ListWindow& list, int y) {
     move_item(list, list.selection, row);
     list.selection = row;
     repaint(list);
+    list.on_reordered();
   }
   // The moved item stays in view: past either edge the view scrolls along,
   // one row per mouse message.

@@ -74,6 +74,7 @@ using ListTextCallback = Callback<void(const char* text)>;
 struct ListOptions {
   ListTextCallback on_activate;  // double click and Enter, with the selected item
   ListTextCallback on_delete;    // just before list_remove_at removes an item
+  Callback<void()> on_reordered; // after a drag moved an item to another row
   int delete_enabled = 0;        // the Delete key removes the selected item
   int accept_empty_value = 0;    // items whose value is empty may be added
   int allow_duplicates = 0;      // 1: always append; 0: an existing key is replaced
@@ -105,6 +106,7 @@ struct ListWindow final : platform::WindowHandler {
   int next_id = 0;                       // id of the next appended item; never reused
   ListTextCallback on_activate;
   ListTextCallback on_delete;
+  Callback<void()> on_reordered;
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
 

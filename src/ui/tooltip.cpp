@@ -58,6 +58,8 @@ bool tooltip_shown(const Tooltip& tooltip) {
 
 void show_tooltip(Tooltip& tooltip, int x, int y) {
   if (tooltip.host == nullptr || tooltip.window == nullptr) return;
+  // A control without a help text has nothing to show: no empty box.
+  if (tooltip.text[0] == '\0') return;
   if (settings().help_shown == 0 || !program_in_front(*tooltip.host) || tooltip_shown(tooltip)) {
     return;
   }

@@ -252,7 +252,7 @@ TEST_F(PanelsTest, TheFirstServerSetsTheCountersAndTheOrderHoldsWithThePanelHidd
   EXPECT_EQ(server_texts(servers.list)[1], gateway_table[0]);
   EXPECT_EQ(gateway_at(servers, 0), 2);
   EXPECT_EQ(gateway_at(servers, 2), 1);
-  set_lcd_text(message, text.c_str());  // the next change of the message counts on it
+  // The counters follow at the drop, with no key typed.
   EXPECT_EQ(lcd_text(main_lcd(main, kChildPartCount)), "02");
   EXPECT_EQ(lcd_text(main_lcd(main, kChildCharCount)), "135");
   // Hidden, the panel's order still counts.

@@ -173,13 +173,8 @@ shoot "$work/typed.png"
 [ "$(ink_differs "$shot" 3 474 57 16 57)" != 0 ] || fail "the counter shows 135 before Terra leads"
 [ "$(ink_differs "$shot" 2 480 79 166 129)" != 0 ] || fail "the part counter shows 02 before Terra leads"
 # Terra, the third server (row 2 of the list at (7, 246)), dragged to the
-# top; then a change of the message (its last character typed again) counts
-# the message on the new first server.
+# top: the counters count the message on the new first server at the drop.
 drag 60 266 60 250
-xdotool mousemove 200 80 click 1
-sleep 0.3
-xdotool key End BackSpace
-xdotool type "${message: -1}"
 xdotool mousemove 700 700
 sleep 1
 shoot "$ordered_shot"

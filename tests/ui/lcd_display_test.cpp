@@ -518,13 +518,12 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
   add_front_window(parent_window);
   host.set_foreground_window(parent_window);
   LcdDisplay status;
-  ASSERT_EQ(create_lcd(status, host, parent_window, 10, 10, 10, 80, 1, 0, 20, ""), 0);
+  ASSERT_EQ(create_lcd(status, host, parent_window, 10, 10, 10, 80, 1, 0, 20, "AYUDA"), 0);
   EXPECT_EQ(host.parent_of(status.tooltip.window), parent_window);
   host.set_pointer(host.client_to_screen(status.window, {400, 40}));
   host.advance_time(500);
   EXPECT_TRUE(tooltip_shown(status.tooltip));
-  // An empty help text gives an empty popup.
-  EXPECT_EQ(host.window_rect(status.tooltip.window).width(), 5);
+  EXPECT_EQ(host.window_rect(status.tooltip.window).width(), 6 * 5 + 5);
   EXPECT_EQ(host.window_rect(status.tooltip.window).height(), 13);
   host.set_pointer(host.client_to_screen(status.window, {401, 40}));
   host.advance_time(250);

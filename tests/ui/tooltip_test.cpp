@@ -184,6 +184,12 @@ TEST_F(TooltipTest, ShowsOnlyWithHelpOnAndTheProgramInFront) {
   hide_tooltip(tip);
   EXPECT_FALSE(tooltip_shown(tip));
   EXPECT_FALSE(host.is_visible(tip.window));
+  // A control without a help text shows no empty box.
+  Tooltip silent;
+  ASSERT_EQ(create_tooltip(silent, host, control, ""), 0);
+  show_tooltip(silent, 100, 100);
+  EXPECT_FALSE(tooltip_shown(silent));
+  EXPECT_FALSE(host.is_visible(silent.window));
 }
 
 TEST_F(TooltipTest, PaintsTheTextInBlackOnPaleYellow) {

@@ -366,14 +366,14 @@ int create_main_controls(MainWindow& main) {
     if (row.kind == ChildKind::lcd) {
       made = create_lcd(main.lcds[i], host, main.window, row.x, row.y - h, row.lcd.rows,
                         row.lcd.columns, row.lcd.any_chars, row.lcd.editable, row.lcd.capacity,
-                        row.help);
+                        row.help, &main.pointer);
     } else {
       const ButtonClick on_click =
           row.action != nullptr ? ButtonClick{row.action, &main} : ButtonClick{};
       made = create_button(main.buttons[i - kChildSend], host, main.window, row.x, row.y - h,
                            *row.image,
                            row.kind == ChildKind::toggle ? ButtonKind::toggle : ButtonKind::push,
-                           on_click, row.help);
+                           on_click, row.help, &main.pointer);
     }
     if (made != 0) return -1;
   }

@@ -238,6 +238,10 @@ class WindowHost {
 
   // The pointer in screen coordinates.
   virtual Point pointer_position() const = 0;
+  // Milliseconds of a clock that only moves on (and wraps); only
+  // differences count. Tells one round of the controls' timer ticks from
+  // the next.
+  virtual std::uint32_t tick_ms() const = 0;
   virtual Window foreground_window() const = 0;
   // Brings a window to the front and activates it; a popup is refused.
   virtual void set_foreground_window(Window window) = 0;

@@ -17,9 +17,10 @@ void init_button(Button& button, const Image& image, ButtonKind kind, ButtonClic
 
 int create_button(Button& button, platform::WindowHost& host, platform::Window parent, int x,
                   int y, const Image& image, ButtonKind kind, ButtonClick on_click,
-                  const char* help_text) {
+                  const char* help_text, PointerSample* shared_pointer) {
   init_button(button, image, kind, on_click);
   button.host = &host;
+  button.shared_pointer = shared_pointer;
   platform::WindowSpec shape;
   shape.kind = platform::WindowKind::child;
   shape.class_name = kButtonClassName;
@@ -80,8 +81,8 @@ void button_release(Button& button) {
 }
 
 void tick_tooltip_rest(platform::WindowHost& host, platform::Window window, Tooltip& tooltip,
-                       int& last_x, int& last_y, int& rest_ticks) {
-  const platform::Point p = host.pointer_position();
+                       PointerSample& pointer, int& last_x, int& last_y, int& rest_ticks) {
+  const platform::Point p = sample_pointer(host, pointer);
   if (p.x == last_x && p.y == last_y) {
     // A pointer resting outside the control changes nothing.
     if (!host.window_rect(window).contains(p.x, p.y)) return;
@@ -97,7 +98,9 @@ void tick_tooltip_rest(platform::WindowHost& host, platform::Window window, Tool
 
 void button_tick(Button& button) {
   if (button.host == nullptr || button.window == nullptr) return;
-  tick_tooltip_rest(*button.host, button.window, button.tooltip, button.last_cursor_x,
+  PointerSample& pointer =
+      button.shared_pointer != nullptr ? *button.shared_pointer : button.own_pointer;
+  tick_tooltip_rest(*button.host, button.window, button.tooltip, pointer, button.last_cursor_x,
                     button.last_cursor_y, button.rest_ticks);
 }
 

@@ -21,6 +21,7 @@
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/font.h"
+#include "ui/pointer_sample.h"
 #include "ui/tooltip.h"
 
 constexpr const char* kButtonClassName = "VorlixButtonWindowClass";
@@ -47,6 +48,8 @@ struct Button final : platform::WindowHandler {
   int last_cursor_y = -1;
   int rest_ticks = 0;                    // consecutive ticks resting inside the button
   int held = 0;                          // 1 between a press on this button and its release
+  PointerSample* shared_pointer = nullptr;  // the window's reading per tick; nullptr: own_pointer
+  PointerSample own_pointer;
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override { window = nullptr; }
@@ -62,10 +65,12 @@ void init_button(Button& button, const Image& image, ButtonKind kind, ButtonClic
 
 // Creates the visible child window at (x, y) in the parent's client area,
 // image.width x (image.height + 1), with its tooltip and its 250 ms timer.
-// 0 success, -1 when the window could not be created.
+// Controls that tick together may share one pointer reading per tick
+// (shared_pointer, owned by their window). 0 success, -1 when the window
+// could not be created.
 int create_button(Button& button, platform::WindowHost& host, platform::Window parent, int x,
                   int y, const Image& image, ButtonKind kind, ButtonClick on_click,
-                  const char* help_text);
+                  const char* help_text, PointerSample* shared_pointer = nullptr);
 // Moves the window to (x, y) in the parent's client area, keeps it one pixel
 // taller than the image, and repaints it.
 void move_button(Button& button, int x, int y);
@@ -87,6 +92,7 @@ void paint_button(const Button& button, Canvas& canvas);
 
 // The tooltip timing shared by buttons and LCD displays, once per tick: the
 // pointer resting inside the window at the same place as at the last tick
-// shows the tooltip; any movement hides it.
+// shows the tooltip; any movement hides it. The pointer comes from the
+// sample (one reading per round of ticks).
 void tick_tooltip_rest(platform::WindowHost& host, platform::Window window, Tooltip& tooltip,
-                       int& last_x, int& last_y, int& rest_ticks);
+                       PointerSample& pointer, int& last_x, int& last_y, int& rest_ticks);

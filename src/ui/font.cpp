@@ -1,7 +1,10 @@
 #include "ui/font.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -71,6 +74,142 @@ static_assert(glyph_art_is_sound(), "font_glyphs.inc: bad or missing glyph art")
 
 constexpr GlyphTable kGlyphTable = build_glyph_table();
 
+// Each glyph row as a bit mask, bit j the ink of column j: what the fast
+// path walks instead of 48 bytes.
+using GlyphMasks = std::array<unsigned char, kGlyphCount * kGlyphHeight>;
+constexpr GlyphMasks build_glyph_masks() {
+  GlyphMasks masks{};
+  for (int g = 0; g < kGlyphCount; ++g) {
+    for (int i = 0; i < kGlyphHeight; ++i) {
+      unsigned char m = 0;
+      for (int j = 0; j < kGlyphWidth; ++j) {
+        if (kGlyphTable[static_cast<std::size_t>(g) * kGlyphBytes + i * kGlyphWidth + j]) {
+          m = static_cast<unsigned char>(m | (1u << j));
+        }
+      }
+      masks[static_cast<std::size_t>(g) * kGlyphHeight + i] = m;
+    }
+  }
+  return masks;
+}
+constexpr GlyphMasks kGlyphMasks = build_glyph_masks();
+constexpr bool first_rows_empty() {
+  for (int g = 0; g < kGlyphCount; ++g) {
+    if (kGlyphMasks[static_cast<std::size_t>(g) * kGlyphHeight] != 0) return false;
+  }
+  return true;
+}
+static_assert(first_rows_empty(), "row 0 of every glyph is empty");
+
+// Table slot of every code, -1 for none: one look-up per cell.
+using SlotTable = std::array<short, 256>;
+constexpr SlotTable build_slots() {
+  SlotTable slots{};
+  for (int code = 0; code < 256; ++code) {
+    slots[code] = static_cast<short>(glyph_index(static_cast<unsigned char>(code)));
+  }
+  return slots;
+}
+constexpr SlotTable kGlyphSlots = build_slots();
+
+// For each row mask, lanes of all ones where the row has ink (the last two
+// of eight lanes unused), so that a row is written without a branch per
+// pixel, four pixels at a time where the processor has vectors.
+struct alignas(16) RowLanes {
+  std::uint32_t lane[8];
+};
+using LaneTable = std::array<RowLanes, 1 << kGlyphWidth>;
+constexpr LaneTable build_lanes() {
+  LaneTable table{};
+  for (int m = 0; m < (1 << kGlyphWidth); ++m) {
+    for (int j = 0; j < kGlyphWidth; ++j) table[m].lane[j] = (m >> j) & 1 ? 0xFFFFFFFFu : 0u;
+  }
+  return table;
+}
+constexpr LaneTable kLanes = build_lanes();
+
+typedef std::uint32_t Pixels4 __attribute__((vector_size(16)));
+
+inline Pixels4 load4(const std::uint32_t* p) {
+  Pixels4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+inline void store4(std::uint32_t* p, Pixels4 v) { std::memcpy(p, &v, sizeof v); }
+
+// Four pixels with the ink where the lanes are set.
+inline Pixels4 inked(Pixels4 pixels, Pixels4 lanes, std::uint32_t ink) {
+  return (pixels & ~lanes) | (ink & lanes);
+}
+
+// One glyph row of six pixels: `under` with the ink where the mask has it,
+// written to `out` (which may be `under` itself).
+inline void ink_row(std::uint32_t* out, const std::uint32_t* under, unsigned mask,
+                    std::uint32_t ink) {
+  const std::uint32_t* lane = kLanes[mask].lane;
+  const Pixels4 pixels = inked(load4(under), load4(lane), ink);
+  const std::uint32_t p4 = (under[4] & ~lane[4]) | (ink & lane[4]);
+  const std::uint32_t p5 = (under[5] & ~lane[5]) | (ink & lane[5]);
+  store4(out, pixels);
+  out[4] = p4;
+  out[5] = p5;
+}
+
+// The same row of two neighbouring cells: twelve pixels, three vectors,
+// the lanes made from the two masks' bits.
+inline void ink_row_pair(std::uint32_t* out, const std::uint32_t* under, unsigned first,
+                         unsigned second, std::uint32_t ink) {
+  const std::uint32_t m = first | (second << kGlyphWidth);
+  const Pixels4 bits = {m, m, m, m};
+  const Pixels4 low = {1u, 2u, 4u, 8u};
+  const Pixels4 middle = low << 4;
+  const Pixels4 high = low << 8;
+  const Pixels4 p0 = inked(load4(under), (Pixels4)((bits & low) == low), ink);
+  const Pixels4 p1 = inked(load4(under + 4), (Pixels4)((bits & middle) == middle), ink);
+  const Pixels4 p2 = inked(load4(under + 8), (Pixels4)((bits & high) == high), ink);
+  store4(out, p0);
+  store4(out + 4, p1);
+  store4(out + 8, p2);
+}
+
+constexpr int kRunCells = 64;
+
+// n cells' blocks from `under` with the glyphs' ink, into `rows`, both
+// holding the cells whole.
+template <bool kBlack>
+void ink_cells(const PixelRows& rows, const PixelRows& under, int left, int top,
+               const unsigned char* codes, int n, std::uint32_t ink_pixel) {
+  const std::uint32_t ink = kBlack ? 0u : ink_pixel;
+  // The cells' row masks, looked up once for all eight rows; a code
+  // without a glyph takes the empty glyph of code 0.
+  const unsigned char* cell_masks[kRunCells];
+  for (int done = 0; done < n; done += kRunCells) {
+    const int cells = std::min(kRunCells, n - done);
+    for (int k = 0; k < cells; ++k) {
+      const int slot = std::max<int>(kGlyphSlots[codes[done + k]], 0);
+      cell_masks[k] = kGlyphMasks.data() + static_cast<std::size_t>(slot) * kGlyphHeight;
+    }
+    const int x = left + kGlyphWidth * done;
+    // Row 0 of every glyph is empty: a plain copy.
+    std::memmove(rows.at(x, top), under.at(x, top), sizeof(std::uint32_t) * kGlyphWidth * cells);
+    for (int i = 1; i < kGlyphHeight; ++i) {
+      std::uint32_t* out = rows.at(x, top + i);
+      const std::uint32_t* in = under.at(x, top + i);
+      int k = 0;
+      for (; k + 1 < cells; k += 2, out += 2 * kGlyphWidth, in += 2 * kGlyphWidth) {
+        ink_row_pair(out, in, cell_masks[k][i], cell_masks[k + 1][i], ink);
+      }
+      if (k < cells) ink_row(out, in, cell_masks[k][i], ink);
+    }
+  }
+}
+
+bool holds_cells(const PixelRows& rows, int left, int top, int cells) {
+  return left >= rows.left && top >= rows.top && left + kGlyphWidth * cells <= rows.right &&
+         top + kGlyphHeight <= rows.bottom;
+}
+
 }  // namespace
 
 const unsigned char* glyph_bits(unsigned char code) {
@@ -81,14 +220,56 @@ const unsigned char* glyph_bits(unsigned char code) {
 
 void draw_glyph(Canvas& canvas, int origin_x, int origin_y, int column, int row, int code,
                 Colour colour) {
-  const unsigned char* bits = glyph_bits(static_cast<unsigned char>(code & 0xFF));
-  if (bits == nullptr) return;
+  const int index = kGlyphSlots[code & 0xFF];
+  if (index < 0) return;
   const int left = origin_x + kGlyphWidth * column;
   const int top = origin_y + kGlyphHeight * row;
+  const unsigned char* masks = kGlyphMasks.data() + static_cast<std::size_t>(index) * kGlyphHeight;
+  const PixelRows rows = canvas.pixel_rows();
+  if (rows.first == nullptr) {
+    for (int i = 0; i < kGlyphHeight; ++i) {
+      for (int j = 0; j < kGlyphWidth; ++j) {
+        if (masks[i] & (1u << j)) canvas.set_pixel(left + j, top + i, colour);
+      }
+    }
+    return;
+  }
+  const std::uint32_t ink = rows.encode(colour);
+  if (holds_cells(rows, left, top, 1)) {
+    for (int i = 0; i < kGlyphHeight; ++i) {
+      std::uint32_t* p = rows.at(left, top + i);
+      ink_row(p, p, masks[i], ink);
+    }
+    return;
+  }
   for (int i = 0; i < kGlyphHeight; ++i) {
     for (int j = 0; j < kGlyphWidth; ++j) {
-      if (bits[i * kGlyphWidth + j]) canvas.set_pixel(left + j, top + i, colour);
+      if ((masks[i] & (1u << j)) && rows.contains(left + j, top + i)) {
+        *rows.at(left + j, top + i) = ink;
+      }
     }
+  }
+}
+
+void draw_glyphs_over(Canvas& canvas, const Canvas& background, int origin_x, int origin_y,
+                      int column, int row, const unsigned char* codes, int n, Colour colour) {
+  if (n <= 0) return;
+  const int left = origin_x + kGlyphWidth * column;
+  const int top = origin_y + kGlyphHeight * row;
+  const PixelRows rows = canvas.pixel_rows();
+  const PixelRows under = background.pixel_rows();
+  if (rows.first == nullptr || under.first == nullptr || rows.device_order != under.device_order ||
+      !holds_cells(rows, left, top, n) || !holds_cells(under, left, top, n)) {
+    canvas.copy_block(left, top, kGlyphWidth * n, kGlyphHeight, background, left, top);
+    for (int k = 0; k < n; ++k) draw_glyph(canvas, origin_x, origin_y, column + k, row, codes[k], colour);
+    return;
+  }
+  const std::uint32_t ink = rows.encode(colour);
+  // Black ink, the LCD's, is a mask alone: let the compiler see it.
+  if (ink == 0) {
+    ink_cells<true>(rows, under, left, top, codes, n, 0);
+  } else {
+    ink_cells<false>(rows, under, left, top, codes, n, ink);
   }
 }
 
@@ -122,16 +303,29 @@ Colour pressed_colour(Colour colour) {
 
 void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colour* pixels,
                 bool pressed) {
+  // The pressed look lies one pixel lower right.
+  const int left = pressed ? x + 1 : x;
+  const int bottom_row = pressed ? y + height : y + height - 1;  // where memory row 0 goes
+  const PixelRows rows = canvas.pixel_rows();
   for (int r = 0; r < height; ++r) {
     const Colour* row = pixels + static_cast<std::size_t>(r) * width;
+    const int py = bottom_row - r;
+    if (rows.first != nullptr) {
+      if (py < rows.top || py >= rows.bottom) continue;
+      const int from = std::clamp(rows.left - left, 0, width);
+      const int to = std::clamp(rows.right - left, from, width);
+      std::uint32_t* out = from < to ? rows.at(left + from, py) : nullptr;
+      for (int c = from; c < to; ++c, ++out) {
+        const Colour colour = row[c];
+        if (colour == IMAGE_KEY_COLOUR) continue;
+        *out = rows.encode(pressed ? pressed_colour(colour) : colour);
+      }
+      continue;
+    }
     for (int c = 0; c < width; ++c) {
       const Colour colour = row[c];
       if (colour == IMAGE_KEY_COLOUR) continue;
-      if (pressed) {
-        canvas.set_pixel(x + c + 1, y + height - r, pressed_colour(colour));
-      } else {
-        canvas.set_pixel(x + c, y + height - 1 - r, colour);
-      }
+      canvas.set_pixel(left + c, py, pressed ? pressed_colour(colour) : colour);
     }
   }
 }

@@ -41,6 +41,12 @@ const unsigned char* glyph_bits(unsigned char code);
 // Glyph of code at text cell (column, row) from the origin.
 void draw_glyph(Canvas& canvas, int origin_x, int origin_y, int column, int row, int code,
                 Colour colour);
+// n glyph cells in one row, from text cell (column, row) of the origin,
+// drawn over what background holds at the same place: the cells' whole
+// 6 x 8 blocks come from background with the glyphs' ink on them. The same
+// as copy_block of the cells and draw_glyph of each, in one pass.
+void draw_glyphs_over(Canvas& canvas, const Canvas& background, int origin_x, int origin_y,
+                      int column, int row, const unsigned char* codes, int n, Colour colour);
 // A zero-terminated string with the grid origin at (x + 1, y + 1); a line
 // feed starts the next row.
 void draw_text(Canvas& canvas, int x, int y, const char* text, Colour colour);

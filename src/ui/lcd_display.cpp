@@ -21,6 +21,10 @@ constexpr Colour kBevelInnerDark = rgb(0, 0, 5);
 constexpr Colour kBevelOuterLight = rgb(32, 32, 64);
 constexpr Colour kBevelInnerLight = rgb(64, 64, 96);
 
+// Cells drawn over the glass in one call: more than a row of the widest
+// display.
+constexpr int kCellRun = 128;
+
 // Serial numbers of the "lcdmutex%d" names, program-wide.
 std::atomic<int> g_lcd_serial{0};
 
@@ -70,6 +74,60 @@ void draw_cell(Canvas& canvas, const LcdDisplay& lcd, int cell, unsigned char co
   draw_glyph(canvas, 3, 3, cell % lcd.columns, cell / lcd.columns, code, kInk);
 }
 
+int caret_on(const LcdDisplay& lcd) {
+  return lcd.editable && lcd.look == kLcdLit && lcd.blink == 1 ? 1 : 0;
+}
+
+// Under the display's mutex, both.
+bool shows_now(const LcdDisplay& lcd, const LcdShown& shown) {
+  return shown.valid && shown.first_visible == lcd.first_visible && shown.caret == lcd.caret &&
+         shown.insert_mode == lcd.insert_mode && shown.look == lcd.look &&
+         shown.caret_on == caret_on(lcd) && std::strcmp(shown.text, lcd.text) == 0;
+}
+
+void remember_shown(const LcdDisplay& lcd, LcdShown& shown) {
+  std::memcpy(shown.text, lcd.text, sizeof shown.text);
+  shown.first_visible = lcd.first_visible;
+  shown.caret = lcd.caret;
+  shown.insert_mode = lcd.insert_mode;
+  shown.look = lcd.look;
+  shown.caret_on = caret_on(lcd);
+  shown.valid = true;
+}
+
+// Steps 1 to 3 of a paint, which depend only on the look and the size:
+// the glass, the shading of every cell and the bevel.
+void draw_glass(Canvas& canvas, int look, int w, int h, int rows, int columns) {
+  canvas.fill_rect(0, 0, w, h, kUnpainted);
+  canvas.fill_rect(2, 2, w - 2, h - 2, lcd_glass_colour(look));
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c) {
+      const int x = 4 + 6 * c;
+      const int y = 4 + 8 * r;
+      canvas.fill_rect(x, y, x + 5, y + 7, lcd_cell_colour(look, c, r, w, h));
+    }
+  }
+  // Each line leaves out its end point, as a pen's line-to does.
+  canvas.line(0, 0, w - 1, 0, kBevelOuterDark);
+  canvas.line(0, 0, 0, h - 1, kBevelOuterDark);
+  canvas.line(1, 1, w - 2, 1, kBevelInnerDark);
+  canvas.line(1, 1, 1, h - 2, kBevelInnerDark);
+  canvas.line(1, h - 1, w - 1, h - 1, kBevelOuterLight);
+  canvas.line(w - 1, h - 1, w - 1, 1, kBevelOuterLight);
+  canvas.line(2, h - 2, w - 3, h - 2, kBevelInnerLight);
+  canvas.line(w - 2, h - 2, w - 2, 2, kBevelInnerLight);
+}
+
+// The glass of the display's look, drawn once per look and size.
+const Canvas& glass_of(LcdDisplay& lcd, const Canvas& like, int w, int h) {
+  std::unique_ptr<Canvas>& glass = lcd.glass[lcd.look == kLcdLit ? 0 : 1];
+  if (!glass || glass->width() != w || glass->height() != h) {
+    glass = like.create_compatible(w, h);
+    draw_glass(*glass, lcd.look, w, h, lcd.rows, lcd.columns);
+  }
+  return *glass;
+}
+
 }  // namespace
 
 void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editable, int capacity) {
@@ -88,15 +146,17 @@ void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editabl
   lcd.last_cursor_x = -1;
   lcd.last_cursor_y = -1;
   lcd.rest_ticks = 0;
+  lcd.shown.valid = false;
   std::snprintf(lcd.mutex_name, sizeof lcd.mutex_name, "lcdmutex%d", g_lcd_serial.fetch_add(1));
   lcd.mutex = std::make_unique<platform::SystemMutex>(lcd.mutex_name);
 }
 
 int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
                int rows, int columns, int any_chars, int editable, int capacity,
-               const char* help_text) {
+               const char* help_text, PointerSample* shared_pointer) {
   init_lcd(lcd, rows, columns, any_chars, editable, capacity);
   lcd.host = &host;
+  lcd.shared_pointer = shared_pointer;
   platform::WindowSpec shape;
   shape.kind = platform::WindowKind::child;
   shape.class_name = kLcdClassName;
@@ -129,7 +189,11 @@ void destroy_lcd(LcdDisplay& lcd) {
   {
     LcdLock guard(lcd);
     lcd.on_change = {};
+    lcd.glass[0].reset();
+    lcd.glass[1].reset();
+    lcd.shown.valid = false;
   }
+  lcd.offscreen.reset();
   lcd.mutex.reset();
 }
 
@@ -336,11 +400,20 @@ void lcd_focus(LcdDisplay& lcd, bool gained) {
 }
 
 void lcd_tick(LcdDisplay& lcd) {
-  lcd.blink = 1 - lcd.blink;
-  repaint(lcd);
+  bool changed;
+  {
+    LcdLock guard(lcd);
+    lcd.blink = 1 - lcd.blink;
+    changed = !shows_now(lcd, lcd.shown);
+    // Asked for once: a display that is not painted meanwhile (hidden) is
+    // not asked again for the same picture.
+    if (changed) remember_shown(lcd, lcd.shown);
+  }
+  if (changed) repaint(lcd);
   if (lcd.host == nullptr || lcd.window == nullptr) return;
-  tick_tooltip_rest(*lcd.host, lcd.window, lcd.tooltip, lcd.last_cursor_x, lcd.last_cursor_y,
-                    lcd.rest_ticks);
+  PointerSample& pointer = lcd.shared_pointer != nullptr ? *lcd.shared_pointer : lcd.own_pointer;
+  tick_tooltip_rest(*lcd.host, lcd.window, lcd.tooltip, pointer, lcd.last_cursor_x,
+                    lcd.last_cursor_y, lcd.rest_ticks);
 }
 
 Colour lcd_glass_colour(int look) {
@@ -364,56 +437,58 @@ void paint_lcd(LcdDisplay& lcd, Canvas& canvas) {
   const int w = lcd_window_width(lcd.columns);
   const int h = lcd_window_height(lcd.rows);
   LcdLock guard(lcd);
-  canvas.fill_rect(0, 0, w, h, kUnpainted);
-  canvas.fill_rect(2, 2, w - 2, h - 2, lcd_glass_colour(lcd.look));
-  for (int r = 0; r < lcd.rows; ++r) {
-    for (int c = 0; c < lcd.columns; ++c) {
-      const int x = 4 + 6 * c;
-      const int y = 4 + 8 * r;
-      canvas.fill_rect(x, y, x + 5, y + 7, lcd_cell_colour(lcd.look, c, r, w, h));
-    }
-  }
-  // Each line leaves out its end point, as a pen's line-to does.
-  canvas.line(0, 0, w - 1, 0, kBevelOuterDark);
-  canvas.line(0, 0, 0, h - 1, kBevelOuterDark);
-  canvas.line(1, 1, w - 2, 1, kBevelInnerDark);
-  canvas.line(1, 1, 1, h - 2, kBevelInnerDark);
-  canvas.line(1, h - 1, w - 1, h - 1, kBevelOuterLight);
-  canvas.line(w - 1, h - 1, w - 1, 1, kBevelOuterLight);
-  canvas.line(2, h - 2, w - 3, h - 2, kBevelInnerLight);
-  canvas.line(w - 2, h - 2, w - 2, 2, kBevelInnerLight);
+  const Canvas& glass = glass_of(lcd, canvas, w, h);
 
   const int length = length_of(lcd);
   const int cells = cells_of(lcd);
   // An editable display keeps its last cell free for the caret.
   const int shown = std::min(length - lcd.first_visible, cells - (lcd.editable ? 1 : 0));
-  int start = 0;
-  if (lcd.first_visible > 0) {
-    // Covers the character at first_visible.
-    draw_cell(canvas, lcd, 0, GLYPH_ARROW_LEFT);
-    start = 1;
-  }
-  for (int k = start; k < shown; ++k) {
-    draw_cell(canvas, lcd, k, static_cast<unsigned char>(lcd.text[lcd.first_visible + k]));
-  }
-  if (lcd.first_visible + std::max(shown, start) < length) {
-    draw_cell(canvas, lcd, cells - 1, GLYPH_ARROW_RIGHT);
-  }
-  if (lcd.editable && lcd.look == kLcdLit && lcd.blink == 1) {
-    const int cell = lcd.caret - lcd.first_visible;
-    if (cell >= 0 && cell < cells) {
-      draw_cell(canvas, lcd, cell, lcd.insert_mode ? GLYPH_BLOCK_LOW : GLYPH_BLOCK_FULL);
+  // The left triangle covers the character at first_visible.
+  const int start = lcd.first_visible > 0 ? 1 : 0;
+  const bool more_follows = lcd.first_visible + std::max(shown, start) < length;
+  const bool caret_shown = lcd.editable && lcd.look == kLcdLit && lcd.blink == 1;
+  const int caret_cell = caret_shown ? lcd.caret - lcd.first_visible : -1;
+
+  // Each cell gets its character or the left triangle (code 0 draws
+  // nothing), drawn over the glass in one pass per row of cells; then,
+  // over whatever is there, the right triangle when more text follows and
+  // the caret.
+  const int text_right = 3 + 6 * lcd.columns;
+  canvas.copy_block(0, 0, w, 3, glass, 0, 0);
+  for (int row = 0; row < lcd.rows; ++row) {
+    const int band = 3 + 8 * row;
+    canvas.copy_block(0, band, 3, 8, glass, 0, band);
+    canvas.copy_block(text_right, band, w - text_right, 8, glass, text_right, band);
+    for (int column = 0; column < lcd.columns; column += kCellRun) {
+      unsigned char codes[kCellRun];
+      const int n = std::min(kCellRun, lcd.columns - column);
+      for (int i = 0; i < n; ++i) {
+        const int k = row * lcd.columns + column + i;
+        codes[i] = k == 0 && start == 1 ? GLYPH_ARROW_LEFT
+                   : k >= start && k < shown
+                       ? static_cast<unsigned char>(lcd.text[lcd.first_visible + k])
+                       : 0;
+      }
+      draw_glyphs_over(canvas, glass, 3, 3, column, row, codes, n, kInk);
     }
+  }
+  const int below = 3 + 8 * lcd.rows;
+  canvas.copy_block(0, below, w, h - below, glass, 0, below);
+  if (more_follows) draw_cell(canvas, lcd, cells - 1, GLYPH_ARROW_RIGHT);
+  if (caret_cell >= 0 && caret_cell < cells) {
+    draw_cell(canvas, lcd, caret_cell, lcd.insert_mode ? GLYPH_BLOCK_LOW : GLYPH_BLOCK_FULL);
   }
 }
 
 void LcdDisplay::on_paint(Canvas& canvas) {
   const int w = lcd_window_width(columns);
   const int h = lcd_window_height(rows);
-  // Drawn off-screen pixel by pixel, shown in one block copy.
-  std::unique_ptr<Canvas> off = canvas.create_compatible(w, h);
-  paint_lcd(*this, *off);
-  canvas.copy_block(0, 0, w, h, *off, 0, 0);
+  // Drawn off-screen, shown in one block copy.
+  Canvas& off = offscreen_for(offscreen, canvas, w, h);
+  LcdLock guard(*this);
+  paint_lcd(*this, off);
+  remember_shown(*this, shown);
+  if (&off != &canvas) canvas.copy_block(0, 0, w, h, off, 0, 0);
 }
 
 void LcdDisplay::on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) {

@@ -19,6 +19,7 @@
 #include "base/canvas.h"
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
+#include "ui/pointer_sample.h"
 #include "ui/tooltip.h"
 
 constexpr const char* kLcdClassName = "VorlixLiquidCrystalDisplay";
@@ -36,6 +37,19 @@ constexpr int lcd_window_height(int rows) { return 8 * rows + 7; }
 enum LcdLook {
   kLcdLit = 1,     // read-only, or editable with the keyboard focus
   kLcdDimmed = 2,  // editable without the focus
+};
+
+// What a display shows, as far as its pixels depend on it. A tick repaints
+// the display only when this differs from what it last painted or asked to
+// repaint.
+struct LcdShown {
+  char text[kLcdTextSize] = {};
+  int first_visible = 0;
+  int caret = 0;
+  int insert_mode = 1;
+  int look = kLcdLit;
+  int caret_on = 0;    // editable, focused and in the blink's on phase
+  bool valid = false;  // false until the first paint or request
 };
 
 struct LcdDisplay final : platform::WindowHandler {
@@ -63,6 +77,14 @@ struct LcdDisplay final : platform::WindowHandler {
   int rest_ticks = 0;                    // consecutive ticks resting inside the display
   char mutex_name[kLcdMutexNameSize] = {};       // "lcdmutex%d", program-wide serial
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive
+  PointerSample* shared_pointer = nullptr;  // the window's reading per tick; nullptr: own_pointer
+  PointerSample own_pointer;
+  // Kept between paints, remade when the size changes (GUI thread): the
+  // off-screen surface, and the glass with its cells and bevel per look
+  // (index 0 lit, 1 dimmed), under the mutex.
+  std::unique_ptr<Canvas> offscreen;
+  std::unique_ptr<Canvas> glass[2];
+  LcdShown shown;  // under the mutex
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override { window = nullptr; }
@@ -83,15 +105,18 @@ void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editabl
 
 // Creates the visible child window at (x, y) in the parent's client area,
 // lcd_window_width(columns) x lcd_window_height(rows), with its tooltip and
-// its 250 ms timer. 0 success, -1 when the window could not be created (the
-// record is still usable without a window).
+// its 250 ms timer. Controls that tick together may share one pointer
+// reading per tick (shared_pointer, owned by their window). 0 success, -1
+// when the window could not be created (the record is still usable without
+// a window).
 int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
                int rows, int columns, int any_chars, int editable, int capacity,
-               const char* help_text);
+               const char* help_text, PointerSample* shared_pointer = nullptr);
 // Moves the window keeping its size, and repaints.
 void move_lcd(LcdDisplay& lcd, int x, int y);
-// Destroys the window and its tooltip and closes the mutex (a display that
-// shows the status line is detached from it first, by its owner).
+// Destroys the window and its tooltip, frees the kept surfaces and closes
+// the mutex (a display that shows the status line is detached from it
+// first, by its owner).
 void destroy_lcd(LcdDisplay& lcd);
 
 // Sets the change callback, under the mutex.
@@ -118,6 +143,9 @@ void lcd_char(LcdDisplay& lcd, unsigned char c);
 void lcd_click(LcdDisplay& lcd, int x, int y);
 void lcd_double_click(LcdDisplay& lcd);
 void lcd_focus(LcdDisplay& lcd, bool gained);
+// The 250 ms tick: the blink phase turns, and the display asks for a
+// repaint only when what it shows changed (a worker's text, the caret's
+// phase while focused).
 void lcd_tick(LcdDisplay& lcd);
 
 // The caret index a click at client point (x, y) lands on.

@@ -79,7 +79,7 @@ void Tooltip::on_paint(Canvas& canvas) {
   const int w = canvas.width();
   const int h = canvas.height();
   if (w <= 0 || h <= 0) return;
-  std::unique_ptr<Canvas> off = canvas.create_compatible(w, h);
+  Canvas* off = &offscreen_for(offscreen, canvas, w, h);
   off->fill_rect(0, 0, w, h, kTooltipFill);
   int column = 0;
   int row = 0;
@@ -92,7 +92,7 @@ void Tooltip::on_paint(Canvas& canvas) {
     draw_glyph(*off, 1, 1, column, row, static_cast<unsigned char>(*p), kTooltipInk);
     ++column;
   }
-  canvas.copy_block(0, 0, w, h, *off, 0, 0);
+  if (off != &canvas) canvas.copy_block(0, 0, w, h, *off, 0, 0);
 }
 
 void add_front_window(platform::Window window) {

@@ -4,6 +4,8 @@
 // The popup is hidden while not shown; shown, it is the text's size, above
 // the program's other windows, and never takes the activation.
 #pragma once
+#include <memory>
+
 #include "platform/window_host.h"
 #include "base/canvas.h"
 
@@ -15,6 +17,7 @@ struct Tooltip final : platform::WindowHandler {
   int width = 0;                         // full width in pixels: 6 x longest line + 5
   int height = 0;                        // full height in pixels: 8 x lines + 5
   char text[kTooltipTextSize] = {};      // the help text, cut to fit, zero-terminated
+  std::unique_ptr<Canvas> offscreen;     // kept between paints, remade when the size changes
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override { window = nullptr; }

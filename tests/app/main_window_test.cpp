@@ -531,6 +531,7 @@ class FailingChildHost final : public platform::WindowHost {
   platform::Window focus() const override { return inner_.focus(); }
   bool key_pressed(int key) const override { return inner_.key_pressed(key); }
   platform::Point pointer_position() const override { return inner_.pointer_position(); }
+  std::uint32_t tick_ms() const override { return inner_.tick_ms(); }
   platform::Window foreground_window() const override { return inner_.foreground_window(); }
   void set_foreground_window(platform::Window w) override { inner_.set_foreground_window(w); }
   int metric(platform::Metric m) const override { return inner_.metric(m); }

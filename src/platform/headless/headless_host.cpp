@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 
 namespace platform {
 
@@ -32,7 +33,8 @@ namespace {
 // A view of part of another canvas: coordinates moved by an offset and
 // clipped to a rectangle, as a device context of a child window is; and,
 // like a window's paint context, it may be narrowed to one area or leave
-// out areas (the children of a window that clips them).
+// out areas (the children of a window that clips them). For a canvas
+// without pixels in memory; CanvasView does the same for the others.
 class ClipCanvas final : public Canvas {
  public:
   ClipCanvas(Canvas& target, int x, int y, int width, int height)
@@ -100,6 +102,12 @@ class ClipCanvas final : public Canvas {
   std::vector<Rect> left_out_;
 };
 
+std::unique_ptr<Canvas> clip_of(Canvas& target, int x, int y, int width, int height) {
+  const PixelRows rows = target.pixel_rows();
+  if (rows.first != nullptr) return std::make_unique<CanvasView>(rows, x, y, width, height);
+  return std::make_unique<ClipCanvas>(target, x, y, width, height);
+}
+
 constexpr Colour kSystemFaceGrey = 0x00C0C0C0;
 constexpr int kTimerMinimumMs = 10;
 // Where the system keeps a minimised window.
@@ -140,11 +148,27 @@ Insets HeadlessHost::insets_of(const Node& n) const {
 Point HeadlessHost::screen_origin(const Node& n) const {
   if (n.minimized && n.shape.kind != WindowKind::child) return {kIconPlace, kIconPlace};
   if (n.shape.kind != WindowKind::child) return {n.rect.left, n.rect.top};
-  const Point parent_client = client_to_screen(n.parent, {0, 0});
+  const Node* parent = node(n.parent);
+  const Point parent_client = parent != nullptr ? client_origin(*parent) : Point{0, 0};
   return {parent_client.x + n.rect.left, parent_client.y + n.rect.top};
 }
 
+Point HeadlessHost::client_origin(const Node& n) const {
+  const Point origin = screen_origin(n);
+  const Insets in = insets_of(n);
+  return {origin.x + in.left, origin.y + in.top};
+}
+
+bool HeadlessHost::shown(const Node& n) const {
+  for (const Node* at = &n; at != nullptr; at = node(at->parent)) {
+    if (!at->visible) return false;
+    if (at->shape.kind != WindowKind::child) return true;
+  }
+  return false;
+}
+
 Window HeadlessHost::create_window(const WindowSpec& shape, WindowHandler* handler) {
+  ++counts_.calls;
   if (handler == nullptr) return nullptr;
   Node* parent = node(shape.parent);
   if (shape.kind == WindowKind::child && parent == nullptr) return nullptr;
@@ -197,30 +221,41 @@ void HeadlessHost::destroy_node(Node& n) {
 }
 
 void HeadlessHost::destroy_window(Window window) {
+  ++counts_.calls;
   if (Node* n = node(window)) destroy_node(*n);
 }
 
-bool HeadlessHost::is_window(Window window) const { return node(window) != nullptr; }
+bool HeadlessHost::is_window(Window window) const {
+  ++counts_.calls;
+  return node(window) != nullptr;
+}
 
 WindowHandler* HeadlessHost::handler_of(Window window) const {
+  ++counts_.calls;
   const Node* n = node(window);
   return n != nullptr ? n->handler : nullptr;
 }
 
 Window HeadlessHost::parent_of(Window window) const {
+  ++counts_.calls;
   const Node* n = node(window);
   return n != nullptr ? n->parent : nullptr;
 }
 
 void HeadlessHost::move_window(Window window, int x, int y, int width, int height, bool repaint) {
+  ++counts_.calls;
   Node* n = node(window);
   if (n == nullptr) return;
   n->rect = {x, y, x + std::max(width, 0), y + std::max(height, 0)};
-  if (repaint) n->dirty = true;
+  if (repaint) {
+    ++counts_.invalidates;
+    n->dirty = true;
+  }
   n->handler->on_moved();
 }
 
 void HeadlessHost::show_window(Window window, int command) {
+  ++counts_.calls;
   Node* n = node(window);
   if (n == nullptr) return;
   // Showing, hiding and minimising change the window's place as the system
@@ -275,29 +310,48 @@ void HeadlessHost::show_popup(Window window, int x, int y, int width, int height
 }
 
 bool HeadlessHost::is_visible(Window window) const {
+  ++counts_.calls;
   const Node* n = node(window);
-  if (n == nullptr || !n->visible) return false;
-  return n->shape.kind != WindowKind::child || is_visible(n->parent);
+  return n != nullptr && shown(*n);
 }
 
 void HeadlessHost::invalidate(Window window) {
+  ++counts_.calls;
+  ++counts_.invalidates;
   if (Node* n = node(window)) n->dirty = true;
 }
 
+void HeadlessHost::paint_node(Node& n) {
+  const Insets in = insets_of(n);
+  MemoryCanvas canvas(std::max(n.rect.width() - in.left - in.right, 0),
+                      std::max(n.rect.height() - in.top - in.bottom, 0));
+  ++counts_.paints;
+  n.handler->on_paint(canvas);
+  n.dirty = false;
+}
+
 void HeadlessHost::update_window(Window window) {
+  ++counts_.calls;
   Node* n = node(window);
   if (n == nullptr || !n->dirty) return;
-  const Rect client = client_rect(window);
-  MemoryCanvas canvas(client.width(), client.height());
-  n->handler->on_paint(canvas);
-  n->dirty = false;
+  paint_node(*n);
+}
+
+void HeadlessHost::paint_pending() {
+  for (std::size_t i = 0; i < nodes_.size(); ++i) {
+    Node& n = *nodes_[i];
+    if (n.alive && n.dirty && shown(n)) paint_node(n);
+  }
 }
 
 void HeadlessHost::redraw_frame(Window window) {
+  ++counts_.calls;
+  ++counts_.invalidates;
   if (Node* n = node(window)) n->dirty = true;
 }
 
 Rect HeadlessHost::window_rect(Window window) const {
+  ++counts_.calls;
   const Node* n = node(window);
   if (n == nullptr) return {0, 0, 0, 0};
   const Point origin = screen_origin(*n);
@@ -309,6 +363,7 @@ Rect HeadlessHost::window_rect(Window window) const {
 }
 
 Rect HeadlessHost::client_rect(Window window) const {
+  ++counts_.calls;
   const Node* n = node(window);
   if (n == nullptr) return {0, 0, 0, 0};
   const Insets in = insets_of(*n);
@@ -317,14 +372,15 @@ Rect HeadlessHost::client_rect(Window window) const {
 }
 
 Point HeadlessHost::client_to_screen(Window window, Point client) const {
+  ++counts_.calls;
   const Node* n = node(window);
   if (n == nullptr) return client;
-  const Point origin = screen_origin(*n);
-  const Insets in = insets_of(*n);
-  return {origin.x + in.left + client.x, origin.y + in.top + client.y};
+  const Point origin = client_origin(*n);
+  return {origin.x + client.x, origin.y + client.y};
 }
 
 void HeadlessHost::set_timer(Window window, int timer_id, int period_ms) {
+  ++counts_.calls;
   Node* n = node(window);
   if (n == nullptr) return;
   const int period = std::max(period_ms, kTimerMinimumMs);
@@ -332,18 +388,27 @@ void HeadlessHost::set_timer(Window window, int timer_id, int period_ms) {
 }
 
 void HeadlessHost::kill_timer(Window window, int timer_id) {
+  ++counts_.calls;
   if (Node* n = node(window)) n->timers.erase(timer_id);
 }
 
 void HeadlessHost::set_capture(Window window) {
+  ++counts_.calls;
   if (is_window(window)) capture_ = window;
 }
 
-void HeadlessHost::release_capture() { capture_ = nullptr; }
+void HeadlessHost::release_capture() {
+  ++counts_.calls;
+  capture_ = nullptr;
+}
 
-Window HeadlessHost::capture() const { return capture_; }
+Window HeadlessHost::capture() const {
+  ++counts_.calls;
+  return capture_;
+}
 
 void HeadlessHost::set_focus(Window window) {
+  ++counts_.calls;
   if (window != nullptr && !is_window(window)) return;
   const Window old = focus_;
   if (old == window) return;
@@ -352,15 +417,34 @@ void HeadlessHost::set_focus(Window window) {
   if (Node* n = node(window)) n->handler->on_focus(true);
 }
 
-Window HeadlessHost::focus() const { return focus_; }
+Window HeadlessHost::focus() const {
+  ++counts_.calls;
+  return focus_;
+}
 
-bool HeadlessHost::key_pressed(int key_code) const { return keys_down_.count(key_code) != 0; }
+bool HeadlessHost::key_pressed(int key_code) const {
+  ++counts_.calls;
+  return keys_down_.count(key_code) != 0;
+}
 
-Point HeadlessHost::pointer_position() const { return pointer_; }
+Point HeadlessHost::pointer_position() const {
+  ++counts_.calls;
+  ++counts_.pointer_reads;
+  return pointer_;
+}
 
-Window HeadlessHost::foreground_window() const { return foreground_; }
+std::uint32_t HeadlessHost::tick_ms() const {
+  ++counts_.calls;
+  return static_cast<std::uint32_t>(now_ms_);
+}
+
+Window HeadlessHost::foreground_window() const {
+  ++counts_.calls;
+  return foreground_;
+}
 
 void HeadlessHost::set_foreground_window(Window window) {
+  ++counts_.calls;
   if (window != nullptr && !is_window(window)) return;
   if (window != nullptr && node(window)->shape.kind == WindowKind::popup) return;
   const Window old = foreground_;
@@ -406,6 +490,7 @@ void HeadlessHost::close_window_elsewhere() {
 }
 
 int HeadlessHost::metric(Metric which) const {
+  ++counts_.calls;
   switch (which) {
     case Metric::screen_width:
       return metrics_.screen_width;
@@ -428,21 +513,31 @@ int HeadlessHost::metric(Metric which) const {
 }
 
 int HeadlessHost::shell_open(const char* target) {
+  ++counts_.calls;
   if (target == nullptr) return -1;
   shell_calls_.emplace_back(target);
   return 0;
 }
 
-std::string HeadlessHost::clipboard_text() { return clipboard_; }
+std::string HeadlessHost::clipboard_text() {
+  ++counts_.calls;
+  return clipboard_;
+}
 
-int HeadlessHost::run_message_loop() { return quit_code_ ? *quit_code_ : -1; }
+int HeadlessHost::run_message_loop() {
+  ++counts_.calls;
+  return quit_code_ ? *quit_code_ : -1;
+}
 
 void HeadlessHost::post_quit(int code) {
+  ++counts_.calls;
   if (!quit_code_) quit_code_ = code;
 }
 
 void HeadlessHost::paint_client(Node& n, Canvas& target, int x, int y) {
-  const Rect client = client_rect(handle(&n));
+  const Insets in = insets_of(n);
+  const int width = std::max(n.rect.width() - in.left - in.right, 0);
+  const int height = std::max(n.rect.height() - in.top - in.bottom, 0);
   std::vector<Node*> children;
   for (const auto& other : nodes_) {
     if (other->alive && other->visible && other->parent == handle(&n) &&
@@ -453,24 +548,54 @@ void HeadlessHost::paint_client(Node& n, Canvas& target, int x, int y) {
   std::stable_sort(children.begin(), children.end(),
                    [](const Node* a, const Node* b) { return a->z < b->z; });
   const bool clips = n.shape.clip_children;
-  {
-    ClipCanvas own(target, x, y, client.width(), client.height());
+  const PixelRows rows = target.pixel_rows();
+  if (rows.first != nullptr) {
+    // In memory the window paints through a view, and a window that clips
+    // its children gets their areas put back as they were: the same as
+    // leaving them alone.
+    CanvasView own(rows, x, y, width, height);
+    std::vector<MemoryCanvas> kept;
+    if (clips) {
+      for (const Node* child : children) {
+        kept.emplace_back(child->rect.width(), child->rect.height());
+        kept.back().copy_block(0, 0, child->rect.width(), child->rect.height(), own,
+                               child->rect.left, child->rect.top);
+      }
+    }
+    ++counts_.paints;
+    n.handler->on_paint(own);
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const Rect& r = children[i]->rect;
+      own.copy_block(r.left, r.top, r.width(), r.height(), kept[i], 0, 0);
+    }
+  } else {
+    ClipCanvas own(target, x, y, width, height);
     if (clips) {
       for (const Node* child : children) own.leave_out(child->rect);
     }
+    ++counts_.paints;
     n.handler->on_paint(own);
   }
   n.dirty = false;
-  ClipCanvas area(target, x, y, client.width(), client.height());
+  const std::unique_ptr<Canvas> area = clip_of(target, x, y, width, height);
   for (Node* child : children) {
     if (!child->alive || !n.alive) continue;
     if (clips && child->shape.shows_parent) {
       // What the parent shows there goes beneath the child's picture.
-      ClipCanvas beneath(target, x, y, client.width(), client.height());
-      beneath.narrow_to(child->rect);
-      n.handler->on_paint(beneath);
+      ++counts_.paints;
+      if (rows.first != nullptr) {
+        const PixelRows own = CanvasView(rows, x, y, width, height).pixel_rows();
+        CanvasView beneath(clip_rows(own, child->rect.left, child->rect.top, child->rect.right,
+                                     child->rect.bottom),
+                           0, 0, width, height);
+        n.handler->on_paint(beneath);
+      } else {
+        ClipCanvas beneath(target, x, y, width, height);
+        beneath.narrow_to(child->rect);
+        n.handler->on_paint(beneath);
+      }
     }
-    compose_into(*child, area, child->rect.left, child->rect.top, true);
+    compose_into(*child, *area, child->rect.left, child->rect.top, true);
   }
 }
 
@@ -479,13 +604,13 @@ void HeadlessHost::compose_into(Node& n, Canvas& target, int x, int y, bool whol
   const int height = n.rect.height();
   const Insets in = insets_of(n);
   if (whole) {
-    ClipCanvas frame(target, x, y, width, height);
+    const std::unique_ptr<Canvas> frame = clip_of(target, x, y, width, height);
     if (n.handler->draws_frame()) {
-      n.handler->on_paint_frame(frame, width, height, n.active);
+      n.handler->on_paint_frame(*frame, width, height, n.active);
     } else if (in.left != 0 || in.top != 0 || in.right != 0 || in.bottom != 0) {
       // The system's own border and caption, as a plain face.
       const Colour face = n.shape.kind == WindowKind::popup ? 0 : kSystemFaceGrey;
-      frame.fill_rect(0, 0, width, height, face);
+      frame->fill_rect(0, 0, width, height, face);
     }
     if (!n.alive) return;
     paint_client(n, target, x + in.left, y + in.top);
@@ -509,6 +634,10 @@ MemoryCanvas HeadlessHost::compose_client(Window window) {
   MemoryCanvas canvas(client.width(), client.height());
   compose_into(*n, canvas, 0, 0, false);
   return canvas;
+}
+
+void HeadlessHost::compose_client(Window window, Canvas& into) {
+  if (Node* n = node(window)) compose_into(*n, into, 0, 0, false);
 }
 
 Window HeadlessHost::route_mouse(Window window, int* x, int* y) const {

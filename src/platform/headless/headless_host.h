@@ -42,6 +42,15 @@ struct HeadlessMetrics {
   Insets thin_border{1, 1, 1, 1};
 };
 
+// What the windows asked of the host since the counts were last reset: the
+// cost of a window while nothing happens, for tests and benchmarks.
+struct HostCallCounts {
+  long calls = 0;          // calls of the WindowHost interface, these below included
+  long pointer_reads = 0;  // pointer_position
+  long invalidates = 0;    // invalidate, redraw_frame and moves that repaint
+  long paints = 0;         // on_paint calls
+};
+
 class HeadlessHost final : public WindowHost {
  public:
   explicit HeadlessHost(const HeadlessMetrics& metrics = HeadlessMetrics());
@@ -75,6 +84,7 @@ class HeadlessHost final : public WindowHost {
   Window focus() const override;
   bool key_pressed(int key_code) const override;
   Point pointer_position() const override;
+  std::uint32_t tick_ms() const override;
   Window foreground_window() const override;
   void set_foreground_window(Window window) override;
   int metric(Metric which) const override;
@@ -89,6 +99,11 @@ class HeadlessHost final : public WindowHost {
   MemoryCanvas compose(Window window);
   // Only the client area with its children.
   MemoryCanvas compose_client(Window window);
+  // The same into a canvas of the client's size (or larger).
+  void compose_client(Window window, Canvas& into);
+  // Paints every shown window that waits for a repaint, as the system's
+  // message loop does once its queue is empty.
+  void paint_pending();
 
   // Mouse events at client coordinates of a window (or of the window that
   // holds the capture, translated); the pointer moves there too.
@@ -148,6 +163,8 @@ class HeadlessHost final : public WindowHost {
   std::map<int, int> timers_of(Window window) const;
   // Whether the window's client area waits for a repaint.
   bool needs_paint(Window window) const;
+  const HostCallCounts& call_counts() const { return counts_; }
+  void reset_call_counts() { counts_ = {}; }
 
  private:
   struct Node;
@@ -155,6 +172,9 @@ class HeadlessHost final : public WindowHost {
   Window handle(const Node* node) const;
   Insets insets_of(const Node& node) const;
   Point screen_origin(const Node& node) const;
+  Point client_origin(const Node& node) const;
+  bool shown(const Node& node) const;
+  void paint_node(Node& node);
   void destroy_node(Node& node);
   // Hides the visible windows the owner owns, or shows those it hid.
   void show_owned(Window owner, bool shown);
@@ -176,6 +196,7 @@ class HeadlessHost final : public WindowHost {
   std::optional<int> quit_code_;
   long long now_ms_ = 0;
   long long z_counter_ = 0;
+  mutable HostCallCounts counts_;
 };
 
 }  // namespace platform

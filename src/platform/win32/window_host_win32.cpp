@@ -409,6 +409,7 @@ class Win32Host final : public WindowHost {
     GetCursorPos(&p);
     return {p.x, p.y};
   }
+  std::uint32_t tick_ms() const override { return GetTickCount(); }
   Window foreground_window() const override { return window_of(GetForegroundWindow()); }
   void set_foreground_window(Window window) override {
     if (is_window(window) && !is_popup(hwnd_of(window))) take_foreground(hwnd_of(window));

@@ -1,9 +1,11 @@
-// The displays that repaint four times a second: the message field and the
-// status display, painted into memory as their windows do (off-screen
-// bitmap, then one block copy), and a status line append from a worker's
-// point of view.
+// The displays that repaint while the program runs: the message field and
+// the status display, painted into memory as their windows are (the
+// window's surface is in memory under both hosts), a tooltip, and a status
+// line append from a worker's point of view. Paints carry x_memset (see
+// floor.h).
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
 
 #include "base/settings.h"
@@ -11,6 +13,9 @@
 #include "base/canvas.h"
 #include "app/status_display.h"
 #include "ui/lcd_display.h"
+#include "ui/tooltip.h"
+
+#include "floor.h"
 
 namespace {
 
@@ -32,17 +37,41 @@ void BM_PaintLcd(benchmark::State& state) {
   set_lcd_text(lcd, sample_text(static_cast<int>(state.range(3))).c_str());
   lcd_focus(lcd, true);
   lcd.blink = 1;
-  MemoryCanvas window(lcd_window_width(columns), lcd_window_height(rows));
-  for (auto _ : state) {
+  const int w = lcd_window_width(columns);
+  const int h = lcd_window_height(rows);
+  MemoryCanvas window(w, h);
+  floor_bench::paint_loop(state, w, h, [&] {
     lcd.on_paint(window);
     benchmark::DoNotOptimize(window.data());
-  }
+  });
   state.SetLabel(std::to_string(rows) + " x " + std::to_string(columns));
+  destroy_lcd(lcd);
 }
 BENCHMARK(BM_PaintLcd)
     ->Args({7, 57, 1, 390})  // the message field, nearly full
     ->Args({10, 80, 0, 800})  // the status display, all ten lines
+    ->Args({1, 20, 1, 28})   // the name field, scrolled
     ->Unit(benchmark::kMicrosecond);
+
+// The largest tooltip of the main window (the message field's help).
+void BM_PaintTooltip(benchmark::State& state) {
+  Tooltip tooltip;
+  std::snprintf(tooltip.text, sizeof tooltip.text, "%s",
+                "TEXTO DEL MENSAJE\n-----------------\n"
+                "- Se pueden escribir tantos caracteres como se desee.\n"
+                "- Si el numero de caracteres desborda el admitido\n"
+                "  por el servidor, se enviaran multiples mensajes.\n"
+                "- Haciendo doble click se inicia un mensaje nuevo.\n"
+                "- Con SHIFT+INS o CTRL+V podra pegar el contenido\n"
+                "  del portapapeles.");
+  measure_tooltip_text(tooltip.text, &tooltip.width, &tooltip.height);
+  MemoryCanvas window(tooltip.width, tooltip.height);
+  floor_bench::paint_loop(state, tooltip.width, tooltip.height, [&] {
+    tooltip.on_paint(window);
+    benchmark::DoNotOptimize(window.data());
+  });
+}
+BENCHMARK(BM_PaintTooltip)->Unit(benchmark::kMicrosecond);
 
 // One post_status: the ten-line shift, and the whole text handed to the
 // status display under its mutex (its timer repaints it).

@@ -7,6 +7,8 @@
 #include "base/canvas.h"
 #include "ui/font.h"
 
+#include "floor.h"
+
 namespace {
 
 // One full status line: 80 characters of mixed text.
@@ -23,14 +25,16 @@ void BM_DrawTextLine80(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawTextLine80);
 
-// The largest button face, as a held-down button paints it.
-void BM_DrawButtonPressed(benchmark::State& state) {
+// The largest button face, as a button paints it, up (0) or held down (1).
+void BM_DrawButton(benchmark::State& state) {
+  const bool pressed = state.range(0) != 0;
   MemoryCanvas canvas(kButtonRetry.width + 1, kButtonRetry.height + 1);
-  for (auto _ : state) {
-    draw_image(canvas, 0, 0, kButtonRetry, true);
+  floor_bench::paint_loop(state, canvas.width(), canvas.height(), [&] {
+    draw_image(canvas, 0, 0, kButtonRetry, pressed);
     benchmark::DoNotOptimize(canvas.data());
-  }
+  });
+  state.SetLabel(pressed ? "pressed" : "up");
 }
-BENCHMARK(BM_DrawButtonPressed);
+BENCHMARK(BM_DrawButton)->Arg(0)->Arg(1);
 
 }  // namespace

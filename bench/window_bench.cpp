@@ -1,11 +1,16 @@
-// The two costly paints of a window: building the shared background texture
-// and painting the whole main window.
+// The costly paints of a window: building the shared background texture,
+// painting the main window's own client area, and the whole main window as
+// it shows, its sixteen controls on it. Paints carry x_memset (floor.h).
+// Also what the main window costs while nothing happens: window-system
+// calls and repaints per second on the headless host.
 #include <benchmark/benchmark.h>
 
 #include "app/main_window.h"
 #include "base/settings.h"
 #include "platform/headless/headless_host.h"
 #include "ui/texture.h"
+
+#include "floor.h"
 
 namespace {
 
@@ -27,7 +32,9 @@ BENCHMARK(BM_BuildTexture)->Args({640, 480})->Args({506, 352})->Unit(benchmark::
 
 // One paint of the main window (help band shown): the texture copy, the
 // band and its text, the labels and the three centred lines, into memory.
+// Argument 1: the whole window as it shows, every control painted on it.
 void BM_PaintMainWindow(benchmark::State& state) {
+  const bool whole = state.range(0) != 0;
   reset_settings();
   free_background_texture();
   platform::HeadlessHost host;
@@ -37,15 +44,64 @@ void BM_PaintMainWindow(benchmark::State& state) {
     state.SkipWithError("no main window");
     return;
   }
-  MemoryCanvas canvas(host.client_rect(main.window).width(), host.client_rect(main.window).height());
-  main.on_paint(canvas);  // builds the texture once, outside the timing
-  for (auto _ : state) {
-    main.on_paint(canvas);
+  const platform::Rect client = host.client_rect(main.window);
+  MemoryCanvas canvas(client.width(), client.height());
+  host.compose_client(main.window, canvas);  // builds the texture once, outside the timing
+  floor_bench::paint_loop(state, client.width(), client.height(), [&] {
+    if (whole) {
+      host.compose_client(main.window, canvas);
+    } else {
+      main.on_paint(canvas);
+    }
     benchmark::DoNotOptimize(canvas.data());
-  }
+  });
   host.destroy_window(main.window);
+  destroy_main_controls(main);
   free_background_texture();
+  state.SetLabel(whole ? "with its controls" : "client area alone");
 }
-BENCHMARK(BM_PaintMainWindow)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A minute of the main window left alone: every timer tick, then the
+// repaints a message loop would do. Argument: 0 the pointer rests beside
+// the window, 1 it rests on the send button (its tooltip shown), 2 the
+// message field has the focus (its caret blinks). Counters per second of
+// the window's time.
+void BM_IdleMainWindow(benchmark::State& state) {
+  const int scene = static_cast<int>(state.range(0));
+  reset_settings();
+  free_background_texture();
+  platform::HeadlessHost host;
+  MainWindow main;
+  make_credits(0, main.credits, sizeof main.credits);
+  if (build_main_window(main, host, platform::show::normal) != 0) {
+    state.SkipWithError("no main window");
+    return;
+  }
+  if (scene == 2) host.click(main_child_window(main, kChildMessage), 5, 5);
+  host.set_pointer(scene == 1 ? host.client_to_screen(main_child_window(main, kChildSend), {10, 5})
+                              : platform::Point{700, 500});
+  host.advance_time(1000);  // the tooltip comes, the first ticks settle
+  host.paint_pending();
+  host.reset_call_counts();
+  constexpr int kSeconds = 60;
+  for (auto _ : state) {
+    for (int tick = 0; tick < 4 * kSeconds; ++tick) {
+      host.advance_time(kControlTimerPeriodMs);
+      host.paint_pending();
+    }
+  }
+  const double seconds = static_cast<double>(kSeconds) * static_cast<double>(state.iterations());
+  const platform::HostCallCounts& counts = host.call_counts();
+  state.counters["calls_per_s"] = static_cast<double>(counts.calls) / seconds;
+  state.counters["pointer_reads_per_s"] = static_cast<double>(counts.pointer_reads) / seconds;
+  state.counters["invalidates_per_s"] = static_cast<double>(counts.invalidates) / seconds;
+  state.counters["paints_per_s"] = static_cast<double>(counts.paints) / seconds;
+  host.destroy_window(main.window);
+  destroy_main_controls(main);
+  free_background_texture();
+  state.SetLabel(scene == 0 ? "pointer away" : scene == 1 ? "pointer on a button" : "message field focused");
+}
+BENCHMARK(BM_IdleMainWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

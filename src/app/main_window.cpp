@@ -209,11 +209,12 @@ int floor_half(int value) { return value >= 0 ? value / 2 : -((-value + 1) / 2);
 // A text in one row of glyph cells from (x, y), each character with a black
 // shadow one pixel right and down, as a list row draws it.
 void draw_shadowed_line(Canvas& canvas, int x, int y, const char* text, Colour colour) {
-  for (int column = 0; text[column] != '\0'; ++column) {
-    const unsigned char code = static_cast<unsigned char>(text[column]);
-    draw_glyph(canvas, x + 1, y + 1, column, 0, code, kShadow);
-    draw_glyph(canvas, x, y, column, 0, code, colour);
-  }
+  // No shadow reaches another character's ink, so all the shadows can go
+  // first, each run in one pass.
+  const auto* codes = reinterpret_cast<const unsigned char*>(text);
+  const int n = static_cast<int>(std::strlen(text));
+  draw_glyphs_over(canvas, canvas, x + 1, y + 1, 0, 0, codes, n, kShadow);
+  draw_glyphs_over(canvas, canvas, x, y, 0, 0, codes, n, colour);
 }
 
 void draw_centred_line(Canvas& canvas, int client_width, int y, const char* text, Colour colour) {

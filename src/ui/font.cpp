@@ -174,6 +174,23 @@ inline void ink_row_pair(std::uint32_t* out, const std::uint32_t* under, unsigne
 }
 
 constexpr int kRunCells = 64;
+// Blank cells in a row from which copying beats inking.
+constexpr int kBlankStretch = 4;
+
+// Whether each glyph slot has no ink at all.
+using BlankTable = std::array<bool, kGlyphCount>;
+constexpr BlankTable build_blanks() {
+  BlankTable blank{};
+  for (int g = 0; g < kGlyphCount; ++g) {
+    blank[g] = true;
+    for (int i = 0; i < kGlyphHeight; ++i) {
+      if (kGlyphMasks[static_cast<std::size_t>(g) * kGlyphHeight + i] != 0) blank[g] = false;
+    }
+  }
+  return blank;
+}
+constexpr BlankTable kGlyphBlank = build_blanks();
+constexpr unsigned char kBlankMasks[kGlyphHeight] = {};
 
 // n cells' blocks from `under` with the glyphs' ink, into `rows`, both
 // holding the cells whole.
@@ -181,26 +198,52 @@ template <bool kBlack>
 void ink_cells(const PixelRows& rows, const PixelRows& under, int left, int top,
                const unsigned char* codes, int n, std::uint32_t ink_pixel) {
   const std::uint32_t ink = kBlack ? 0u : ink_pixel;
-  // The cells' row masks, looked up once for all eight rows; a code
-  // without a glyph takes the empty glyph of code 0.
+  // The cells' row masks, looked up once for all eight rows; every cell
+  // without ink (a code without a glyph too) shares kBlankMasks.
   const unsigned char* cell_masks[kRunCells];
   for (int done = 0; done < n; done += kRunCells) {
     const int cells = std::min(kRunCells, n - done);
     for (int k = 0; k < cells; ++k) {
-      const int slot = std::max<int>(kGlyphSlots[codes[done + k]], 0);
-      cell_masks[k] = kGlyphMasks.data() + static_cast<std::size_t>(slot) * kGlyphHeight;
+      const int slot = kGlyphSlots[codes[done + k]];
+      cell_masks[k] = slot < 0 || kGlyphBlank[slot]
+                          ? kBlankMasks
+                          : kGlyphMasks.data() + static_cast<std::size_t>(slot) * kGlyphHeight;
     }
     const int x = left + kGlyphWidth * done;
     // Row 0 of every glyph is empty: a plain copy.
     std::memmove(rows.at(x, top), under.at(x, top), sizeof(std::uint32_t) * kGlyphWidth * cells);
-    for (int i = 1; i < kGlyphHeight; ++i) {
-      std::uint32_t* out = rows.at(x, top + i);
-      const std::uint32_t* in = under.at(x, top + i);
-      int k = 0;
-      for (; k + 1 < cells; k += 2, out += 2 * kGlyphWidth, in += 2 * kGlyphWidth) {
-        ink_row_pair(out, in, cell_masks[k][i], cell_masks[k + 1][i], ink);
+    // Stretches of cells without ink (spaces, the empty end of a display)
+    // are copied; the others are inked row by row.
+    for (int from = 0; from < cells;) {
+      int to = from;
+      while (to < cells && cell_masks[to] == kBlankMasks) ++to;
+      if (to - from >= kBlankStretch || to == cells) {
+        for (int i = 1; i < kGlyphHeight; ++i) {
+          std::memmove(rows.at(x + kGlyphWidth * from, top + i), under.at(x + kGlyphWidth * from, top + i),
+                       sizeof(std::uint32_t) * kGlyphWidth * (to - from));
+        }
+        from = to;
+        continue;
       }
-      if (k < cells) ink_row(out, in, cell_masks[k][i], ink);
+      // Inked cells up to the next long blank stretch.
+      to = from;
+      for (int blank = 0; to < cells; ++to) {
+        blank = cell_masks[to] == kBlankMasks ? blank + 1 : 0;
+        if (blank == kBlankStretch) {
+          to -= kBlankStretch - 1;
+          break;
+        }
+      }
+      for (int i = 1; i < kGlyphHeight; ++i) {
+        std::uint32_t* out = rows.at(x + kGlyphWidth * from, top + i);
+        const std::uint32_t* in = under.at(x + kGlyphWidth * from, top + i);
+        int k = from;
+        for (; k + 1 < to; k += 2, out += 2 * kGlyphWidth, in += 2 * kGlyphWidth) {
+          ink_row_pair(out, in, cell_masks[k][i], cell_masks[k + 1][i], ink);
+        }
+        if (k < to) ink_row(out, in, cell_masks[k][i], ink);
+      }
+      from = to;
     }
   }
 }
@@ -260,7 +303,9 @@ void draw_glyphs_over(Canvas& canvas, const Canvas& background, int origin_x, in
   const PixelRows under = background.pixel_rows();
   if (rows.first == nullptr || under.first == nullptr || rows.device_order != under.device_order ||
       !holds_cells(rows, left, top, n) || !holds_cells(under, left, top, n)) {
-    canvas.copy_block(left, top, kGlyphWidth * n, kGlyphHeight, background, left, top);
+    if (&background != &canvas) {
+      canvas.copy_block(left, top, kGlyphWidth * n, kGlyphHeight, background, left, top);
+    }
     for (int k = 0; k < n; ++k) draw_glyph(canvas, origin_x, origin_y, column + k, row, codes[k], colour);
     return;
   }
@@ -274,17 +319,17 @@ void draw_glyphs_over(Canvas& canvas, const Canvas& background, int origin_x, in
 }
 
 void draw_text(Canvas& canvas, int x, int y, const char* text, Colour colour) {
-  int column = 0;
+  // Line by line, each drawn over what the canvas holds there.
   int row = 0;
-  for (const char* at = text; *at != '\0'; ++at) {
-    const unsigned char code = static_cast<unsigned char>(*at);
-    if (code == '\n') {
-      column = 0;
-      ++row;
-      continue;
-    }
-    draw_glyph(canvas, x + 1, y + 1, column, row, code, colour);
-    ++column;
+  const char* line = text;
+  for (;;) {
+    const char* end = line;
+    while (*end != '\0' && *end != '\n') ++end;
+    draw_glyphs_over(canvas, canvas, x + 1, y + 1, 0, row, reinterpret_cast<const unsigned char*>(line),
+                     static_cast<int>(end - line), colour);
+    if (*end == '\0') break;
+    line = end + 1;
+    ++row;
   }
 }
 
@@ -301,12 +346,63 @@ Colour pressed_colour(Colour colour) {
   return rgb(r, g, b);
 }
 
+namespace {
+
+inline Pixels4 select4(Pixels4 lanes, Pixels4 a, Pixels4 b) { return (a & lanes) | (b & ~lanes); }
+
+typedef std::int32_t Ints4 __attribute__((vector_size(16)));
+
+// pressed_colour of four pixels at once (components compared as signed
+// numbers, which they fit, for the processor's compare).
+inline Pixels4 pressed4(Pixels4 c) {
+  const Pixels4 r = c & 0xFFu;
+  const Ints4 g = (Ints4)((c >> 8) & 0xFFu);
+  const Pixels4 b = (c >> 16) & 0xFFu;
+  const Pixels4 dark = (Pixels4)(g <= 32);
+  const Ints4 twice = g + g;
+  const Pixels4 bright_g = (Pixels4)(twice | (Ints4)(twice > 255)) & 0xFFu;
+  const Pixels4 new_g = select4(dark, (Pixels4)(g + 8), bright_g);
+  const Pixels4 new_b = select4(dark, b, b >> 2);
+  return r | (new_g << 8) | (new_b << 16);
+}
+
+inline Pixels4 device4(Pixels4 c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+
+// One row of an image onto n pixels of a surface: key-coloured pixels keep
+// what is there, the others take the image's colour (its pressed look on
+// request), in the surface's pixel order.
+template <bool kPressed, bool kDevice>
+void put_image_row(std::uint32_t* out, const Colour* in, int n) {
+  int c = 0;
+  for (; c + 4 <= n; c += 4) {
+    const Pixels4 source = load4(in + c);
+    const Pixels4 keyed = (Pixels4)(source == IMAGE_KEY_COLOUR);
+    Pixels4 colour = kPressed ? pressed4(source) : source;
+    if (kDevice) colour = device4(colour);
+    store4(out + c, select4(keyed, load4(out + c), colour));
+  }
+  for (; c < n; ++c) {
+    if (in[c] == IMAGE_KEY_COLOUR) continue;
+    const Colour colour = kPressed ? pressed_colour(in[c]) : in[c];
+    out[c] = kDevice ? device_pixel(colour) : colour;
+  }
+}
+
+using ImageRowWriter = void (*)(std::uint32_t*, const Colour*, int);
+constexpr ImageRowWriter kImageRowWriters[2][2] = {
+    {put_image_row<false, false>, put_image_row<false, true>},
+    {put_image_row<true, false>, put_image_row<true, true>},
+};
+
+}  // namespace
+
 void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colour* pixels,
                 bool pressed) {
   // The pressed look lies one pixel lower right.
   const int left = pressed ? x + 1 : x;
   const int bottom_row = pressed ? y + height : y + height - 1;  // where memory row 0 goes
   const PixelRows rows = canvas.pixel_rows();
+  const ImageRowWriter write_row = kImageRowWriters[pressed ? 1 : 0][rows.device_order ? 1 : 0];
   for (int r = 0; r < height; ++r) {
     const Colour* row = pixels + static_cast<std::size_t>(r) * width;
     const int py = bottom_row - r;
@@ -314,12 +410,7 @@ void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colou
       if (py < rows.top || py >= rows.bottom) continue;
       const int from = std::clamp(rows.left - left, 0, width);
       const int to = std::clamp(rows.right - left, from, width);
-      std::uint32_t* out = from < to ? rows.at(left + from, py) : nullptr;
-      for (int c = from; c < to; ++c, ++out) {
-        const Colour colour = row[c];
-        if (colour == IMAGE_KEY_COLOUR) continue;
-        *out = rows.encode(pressed ? pressed_colour(colour) : colour);
-      }
+      if (from < to) write_row(rows.at(left + from, py), row + from, to - from);
       continue;
     }
     for (int c = 0; c < width; ++c) {

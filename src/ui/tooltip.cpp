@@ -81,17 +81,7 @@ void Tooltip::on_paint(Canvas& canvas) {
   if (w <= 0 || h <= 0) return;
   Canvas* off = &offscreen_for(offscreen, canvas, w, h);
   off->fill_rect(0, 0, w, h, kTooltipFill);
-  int column = 0;
-  int row = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\n') {
-      ++row;
-      column = 0;
-      continue;
-    }
-    draw_glyph(*off, 1, 1, column, row, static_cast<unsigned char>(*p), kTooltipInk);
-    ++column;
-  }
+  draw_text(*off, 0, 0, text, kTooltipInk);
   if (off != &canvas) canvas.copy_block(0, 0, w, h, *off, 0, 0);
 }
 

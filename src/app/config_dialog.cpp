@@ -132,14 +132,14 @@ int create_controls(ConfigDialog& dialog) {
   platform::WindowHost& host = *dialog.host;
   for (const FieldRow& row : kFields) {
     if (create_lcd(dialog.*row.field, host, dialog.window, row.x, row.y, 1, row.columns, 1, 1,
-                   row.capacity, row.help) != 0) {
+                   row.capacity, row.help, dialog.pointer) != 0) {
       return -1;
     }
   }
   // The switches do nothing when clicked: accept reads their states.
   for (int i = 0; i < kConfigSwitchCount; ++i) {
     if (create_button(dialog.switches[i], host, dialog.window, 218, kSwitches[i].y, kButtonSwitch,
-                      ButtonKind::toggle, ButtonClick{}, kSwitches[i].help) != 0) {
+                      ButtonKind::toggle, ButtonClick{}, kSwitches[i].help, dialog.pointer) != 0) {
       return -1;
     }
   }
@@ -148,9 +148,11 @@ int create_controls(ConfigDialog& dialog) {
   const int w = kConfigDialogWidth;
   const int h = kConfigDialogHeight;
   if (create_button(dialog.discard, host, dialog.window, w - 115, h - 55, kButtonDiscard,
-                    ButtonKind::push, bind_callback<discard_clicked>(dialog), kHelpDiscard) != 0 ||
+                    ButtonKind::push, bind_callback<discard_clicked>(dialog), kHelpDiscard,
+                    dialog.pointer) != 0 ||
       create_button(dialog.accept, host, dialog.window, w - 65, h - 55, kButtonAccept,
-                    ButtonKind::push, bind_callback<accept_clicked>(dialog), kHelpAccept) != 0) {
+                    ButtonKind::push, bind_callback<accept_clicked>(dialog), kHelpAccept,
+                    dialog.pointer) != 0) {
     return -1;
   }
   return 0;
@@ -160,8 +162,9 @@ int create_controls(ConfigDialog& dialog) {
 
 int create_configuration_dialog(ConfigDialog& dialog, platform::WindowHost& host,
                                 platform::Window main_window, Button& toggle,
-                                MessageCounters& counters) {
+                                MessageCounters& counters, PointerSample* shared_pointer) {
   dialog.host = &host;
+  dialog.pointer = shared_pointer;
   dialog.toggle = &toggle;
   dialog.counters = &counters;
   platform::WindowSpec shape;

@@ -34,6 +34,7 @@ struct ConfigDialog final : platform::WindowHandler {
   Button accept;
   Button* toggle = nullptr;              // the main window's configuration toggle; not owned
   MessageCounters* counters = nullptr;   // the main window's counters; not owned
+  PointerSample* pointer = nullptr;      // the reading per round of ticks the controls share; not owned
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override { window = nullptr; }
@@ -44,11 +45,12 @@ struct ConfigDialog final : platform::WindowHandler {
 
 // Creates the hidden dialog, owned by the main window, centred in the
 // full-screen work area, with its controls filled from the settings record.
-// toggle and counters are the main window's. 0 success; -1 failure, and then
-// nothing of the dialog is left.
+// toggle and counters are the main window's, and so is the pointer reading
+// its controls share (nullptr: each control reads for itself). 0 success;
+// -1 failure, and then nothing of the dialog is left.
 int create_configuration_dialog(ConfigDialog& dialog, platform::WindowHost& host,
                                 platform::Window main_window, Button& toggle,
-                                MessageCounters& counters);
+                                MessageCounters& counters, PointerSample* shared_pointer = nullptr);
 // Destroys the controls and the window (the window may be gone already with
 // its owner).
 void destroy_configuration_dialog(ConfigDialog& dialog);

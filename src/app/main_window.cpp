@@ -412,7 +412,8 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   // 4. and 5.
   if (create_panels(main) != 0 ||
       create_configuration_dialog(main.config, host, main.window,
-                                  main_button(main, kChildConfigure), main.counters) != 0 ||
+                                  main_button(main, kChildConfigure), main.counters,
+                                  &main.pointer) != 0 ||
       create_main_controls(main) != 0) {
     destroy_main_controls(main);
     destroy_configuration_dialog(main.config);

@@ -79,7 +79,7 @@ struct MainWindow final : platform::WindowHandler {
   // whole-window tests never reach for the network.
   Callback<int(const UpdateRecord&)> start_update;
   Panels panels;             // the panels stuck to the window, owned here too
-  PointerSample pointer;     // one pointer reading per round of the children's ticks
+  PointerSample pointer;     // one pointer reading per round of ticks, for every control
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;

@@ -128,6 +128,12 @@ constexpr LaneTable build_lanes() {
 }
 constexpr LaneTable kLanes = build_lanes();
 
+// Four pixels as one value: the compiler's vector type, a processor
+// vector where there is one. Vectors stay inside this file, so the way a
+// build without SSE passes them between functions does not matter.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wpsabi"
+#endif
 typedef std::uint32_t Pixels4 __attribute__((vector_size(16)));
 
 inline Pixels4 load4(const std::uint32_t* p) {

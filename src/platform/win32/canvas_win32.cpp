@@ -1,44 +1,15 @@
 #include "platform/win32/canvas_win32.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace platform {
 
-void DcCanvas::set_pixel(int x, int y, Colour colour) { SetPixel(dc_, x, y, colour); }
+namespace {
 
-void DcCanvas::line(int x0, int y0, int x1, int y1, Colour colour) {
-  GdiObject pen(CreatePen(PS_SOLID, 1, colour));
-  if (pen.get() == nullptr) return;
-  GdiSelection selected(dc_, pen.get());
-  MoveToEx(dc_, x0, y0, nullptr);
-  LineTo(dc_, x1, y1);
-}
-
-void DcCanvas::fill_rect(int left, int top, int right, int bottom, Colour colour) {
-  GdiObject brush(CreateSolidBrush(colour));
-  if (brush.get() == nullptr) return;
-  const RECT r{left, top, right, bottom};
-  FillRect(dc_, &r, static_cast<HBRUSH>(brush.get()));
-}
-
-void DcCanvas::copy_block(int x, int y, int width, int height, const Canvas& source,
-                          int source_x, int source_y) {
-  if (width <= 0 || height <= 0) return;
-  if (const auto* device = dynamic_cast<const DcCanvas*>(&source)) {
-    BitBlt(dc_, x, y, width, height, device->dc(), source_x, source_y, SRCCOPY);
-    return;
-  }
-  // Any other canvas: its pixels as one top-down 32-bit block.
-  std::vector<DWORD> block(static_cast<std::size_t>(width) * height);
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      const Colour c = source.pixel(source_x + column, source_y + row);
-      // Device-independent pixels are 0x00RRGGBB.
-      block[static_cast<std::size_t>(row) * width + column] =
-          static_cast<DWORD>(blue_of(c) | (green_of(c) << 8) | (red_of(c) << 16));
-    }
-  }
+// A top-down 32-bit device-independent bitmap header.
+BITMAPINFO dib_info(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
   info.bmiHeader.biWidth = width;
@@ -46,7 +17,50 @@ void DcCanvas::copy_block(int x, int y, int width, int height, const Canvas& sou
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  SetDIBitsToDevice(dc_, x, y, width, height, 0, 0, 0, height, block.data(), &info,
+  return info;
+}
+
+// Pixels no painter writes: a painter's pixels never set the top byte.
+constexpr std::uint32_t kUnpainted = 0xFF000000u;
+
+}  // namespace
+
+// ------------------------------------------------------------ DcCanvas
+
+void DcCanvas::set_pixel(int x, int y, Colour colour) { SetPixel(dc_, x, y, colour); }
+
+void DcCanvas::line(int x0, int y0, int x1, int y1, Colour colour) {
+  // The context's own pen, coloured: no pen made per line.
+  GdiSelection selected(dc_, GetStockObject(DC_PEN));
+  SetDCPenColor(dc_, colour);
+  MoveToEx(dc_, x0, y0, nullptr);
+  LineTo(dc_, x1, y1);
+}
+
+void DcCanvas::fill_rect(int left, int top, int right, int bottom, Colour colour) {
+  const RECT r{left, top, right, bottom};
+  SetDCBrushColor(dc_, colour);
+  FillRect(dc_, &r, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
+
+void DcCanvas::copy_block(int x, int y, int width, int height, const Canvas& source,
+                          int source_x, int source_y) {
+  if (width <= 0 || height <= 0) return;
+  if (const auto* memory = dynamic_cast<const MemoryDcCanvas*>(&source)) {
+    BitBlt(dc_, x, y, width, height, memory->dc(), source_x, source_y, SRCCOPY);
+    return;
+  }
+  if (const auto* device = dynamic_cast<const DcCanvas*>(&source)) {
+    BitBlt(dc_, x, y, width, height, device->dc(), source_x, source_y, SRCCOPY);
+    return;
+  }
+  // Any other canvas: its pixels as one device-independent block.
+  MemoryCanvas block(width, height);
+  block.copy_block(0, 0, width, height, source, source_x, source_y);
+  std::vector<DWORD> pixels(static_cast<std::size_t>(width) * height);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = device_pixel(block.data()[i]);
+  BITMAPINFO info = dib_info(width, height);
+  SetDIBitsToDevice(dc_, x, y, width, height, 0, 0, 0, height, pixels.data(), &info,
                     DIB_RGB_COLORS);
 }
 
@@ -61,22 +75,98 @@ std::unique_ptr<Canvas> DcCanvas::create_compatible(int width, int height) const
   return canvas;
 }
 
-MemoryDcCanvas::MemoryDcCanvas(HDC like, int width, int height)
-    : DcCanvas(nullptr, std::max(width, 0), std::max(height, 0)),
-      bitmap_(nullptr) {
-  HDC screen = like != nullptr ? nullptr : GetDC(nullptr);
-  HDC reference = like != nullptr ? like : screen;
-  dc_ = CreateCompatibleDC(reference);
-  // A compatible bitmap of 0 x 0 would be a monochrome 1 x 1 one.
-  bitmap_ = CreateCompatibleBitmap(reference, std::max(width_, 1), std::max(height_, 1));
-  if (screen != nullptr) ReleaseDC(nullptr, screen);
-  if (dc_ != nullptr && bitmap_ != nullptr) selection_.emplace(dc_, bitmap_);
+// ------------------------------------------------------------ MemoryDcCanvas
+
+MemoryDcCanvas::MemoryDcCanvas(HDC like, int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  dc_ = CreateCompatibleDC(like);
+  // A bitmap of 0 x 0 cannot be made: one pixel stands in, and the canvas
+  // keeps its nominal size.
+  BITMAPINFO info = dib_info(std::max(width, 1), std::max(height, 1));
+  void* bits = nullptr;
+  bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bitmap_ == nullptr || bits == nullptr) {
+    if (bitmap_ != nullptr) DeleteObject(bitmap_);
+    bitmap_ = nullptr;
+  }
+  PixelRows rows;
+  if (dc_ != nullptr && bitmap_ != nullptr) {
+    selection_.emplace(dc_, bitmap_);
+    rows.first = static_cast<std::uint32_t*>(bits);
+    rows.stride = std::max(width, 1);
+    rows.right = width;
+    rows.bottom = height;
+    rows.device_order = true;
+    // Black, as a memory canvas starts.
+    std::memset(bits, 0, static_cast<std::size_t>(rows.stride) * std::max(height, 1) * 4);
+  }
+  attach(rows, width, height);
 }
 
 MemoryDcCanvas::~MemoryDcCanvas() {
   selection_.reset();
   if (bitmap_ != nullptr) DeleteObject(bitmap_);
   if (dc_ != nullptr) DeleteDC(dc_);
+}
+
+std::unique_ptr<Canvas> MemoryDcCanvas::create_compatible(int width, int height) const {
+  auto canvas = std::make_unique<MemoryDcCanvas>(dc_, width, height);
+  if (!canvas->ok()) return std::make_unique<MemoryCanvas>(width, height);
+  return canvas;
+}
+
+// ------------------------------------------------------------ WindowPaintBuffer
+
+Canvas* WindowPaintBuffer::begin(HDC like, int width, int height) {
+  if (width <= 0 || height <= 0) return nullptr;
+  if (!face_ || face_->width() != width || face_->height() != height) {
+    face_ = std::make_unique<MemoryDcCanvas>(like, width, height);
+    mask_.reset();
+    if (!face_->ok()) {
+      face_.reset();
+      return nullptr;
+    }
+  }
+  // The last blit may still read the bitmap.
+  GdiFlush();
+  const PixelRows rows = face_->pixel_rows();
+  fill_pixels(rows.first, static_cast<std::size_t>(rows.stride) * height, kUnpainted);
+  return face_.get();
+}
+
+void WindowPaintBuffer::finish(HDC dc, int x, int y) {
+  if (!face_) return;
+  const int width = face_->width();
+  const int height = face_->height();
+  const PixelRows rows = face_->pixel_rows();
+  std::uint32_t* pixels = rows.first;
+  const std::size_t count = static_cast<std::size_t>(rows.stride) * height;
+  std::size_t unpainted = 0;
+  for (std::size_t i = 0; i < count; ++i) unpainted += pixels[i] >> 24 != 0 ? 1 : 0;
+  if (unpainted == 0) {
+    BitBlt(dc, x, y, width, height, face_->dc(), 0, 0, SRCCOPY);
+    return;
+  }
+  if (unpainted == count) return;
+  if (!mask_) {
+    mask_ = std::make_unique<MemoryDcCanvas>(face_->dc(), width, height);
+    if (!mask_->ok()) {
+      mask_.reset();
+      return;
+    }
+  }
+  // Where nothing was painted: the mask keeps the window's pixel (white
+  // for AND) and the face adds nothing (black for OR); elsewhere the other
+  // way round.
+  std::uint32_t* mask = mask_->pixel_rows().first;
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool left_alone = pixels[i] >> 24 != 0;
+    mask[i] = left_alone ? 0x00FFFFFFu : 0u;
+    if (left_alone) pixels[i] = 0;
+  }
+  BitBlt(dc, x, y, width, height, mask_->dc(), 0, 0, SRCAND);
+  BitBlt(dc, x, y, width, height, face_->dc(), 0, 0, SRCPAINT);
 }
 
 }  // namespace platform

@@ -45,7 +45,9 @@ class GdiObject {
 };
 
 // A canvas over a device context it does not own (a paint context, a
-// window context).
+// window context): every call is one GDI call. What windows paint goes
+// through a WindowPaintBuffer instead; this is what is left when no bitmap
+// can be had.
 class DcCanvas : public Canvas {
  public:
   DcCanvas(HDC dc, int width, int height) : dc_(dc), width_(width), height_(height) {}
@@ -63,24 +65,48 @@ class DcCanvas : public Canvas {
   std::unique_ptr<Canvas> create_compatible(int width, int height) const override;
   HDC dc() const { return dc_; }
 
- protected:
+ private:
   HDC dc_;
   int width_;
   int height_;
 };
 
-// An off-screen canvas: a memory context with a bitmap compatible with
-// another context (or the screen when that is nullptr).
-class MemoryDcCanvas final : public DcCanvas {
+// An off-screen canvas: a device-independent bitmap (32 bits a pixel, top
+// row first) in a memory context. The program draws on its pixels in
+// memory; the system reads them when the context is the source of a blit.
+// Drawing on dc() with GDI asks for GdiFlush before the pixels are read.
+class MemoryDcCanvas final : public PixelCanvas {
  public:
   MemoryDcCanvas(HDC like, int width, int height);
   ~MemoryDcCanvas() override;
+  MemoryDcCanvas(const MemoryDcCanvas&) = delete;
+  MemoryDcCanvas& operator=(const MemoryDcCanvas&) = delete;
   // False when the system could not give the context or the bitmap.
   bool ok() const { return dc_ != nullptr && bitmap_ != nullptr; }
+  HDC dc() const { return dc_; }
+  std::unique_ptr<Canvas> create_compatible(int width, int height) const override;
 
  private:
-  HBITMAP bitmap_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
   std::optional<GdiSelection> selection_;  // the bitmap in the memory context
+};
+
+// Where a window paints: a bitmap of the area, kept between paints and
+// remade when the size changes, put on the window in one blit (two where
+// the painter left pixels alone, as a button's transparent corners: those
+// keep what the window shows, masked out of the blit).
+class WindowPaintBuffer {
+ public:
+  // A canvas of width x height with every pixel marked unpainted; nullptr
+  // when no bitmap can be had.
+  Canvas* begin(HDC like, int width, int height);
+  // Puts what was painted since begin at (x, y) of dc.
+  void finish(HDC dc, int x, int y);
+
+ private:
+  std::unique_ptr<MemoryDcCanvas> face_;
+  std::unique_ptr<MemoryDcCanvas> mask_;  // made for the first paint that leaves pixels alone
 };
 
 }  // namespace platform

@@ -19,9 +19,13 @@ Window window_of(HWND hwnd) { return reinterpret_cast<Window>(hwnd); }
 
 // What the host keeps per window, in the window's user data.
 struct WindowRecord {
-  WindowHandler* handler;
-  bool shows_parent;  // WindowSpec::shows_parent
-  bool active;        // frame drawn active, as last told by the system
+  WindowHandler* handler = nullptr;
+  bool shows_parent = false;  // WindowSpec::shows_parent
+  bool active = false;        // frame drawn active, as last told by the system
+  WindowPaintBuffer client;   // the client area's paints
+  WindowPaintBuffer frame;    // the self-drawn frame's paints
+  int painting = 0;           // paints under way: the record waits for them to end
+  bool destroyed = false;     // the window went while a paint was under way
 };
 
 // What create_window hands the window procedure.
@@ -29,6 +33,29 @@ struct CreateParams {
   WindowHandler* handler;
   bool shows_parent;
 };
+
+// Paints through a buffer of the record onto dc (or, when no bitmap can be
+// had, straight onto dc). A handler may destroy its window while it paints:
+// the record and its buffers stay until the paint is over. Returns whether
+// the record is still there.
+template <typename Paint>
+bool paint_through(WindowRecord*& record, WindowPaintBuffer WindowRecord::*buffer, HDC dc,
+                   int width, int height, Paint paint) {
+  ++record->painting;
+  if (Canvas* buffered = (record->*buffer).begin(dc, width, height)) {
+    paint(*buffered);
+    if (!record->destroyed) (record->*buffer).finish(dc, 0, 0);
+  } else {
+    DcCanvas direct(dc, width, height);
+    paint(direct);
+  }
+  if (--record->painting == 0 && record->destroyed) {
+    delete record;
+    record = nullptr;
+    return false;
+  }
+  return true;
+}
 
 WindowRecord* record_of(HWND hwnd) {
   return reinterpret_cast<WindowRecord*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -61,15 +88,17 @@ KeyModifiers modifiers_of(WPARAM flags) {
   return {(flags & MK_SHIFT) != 0, (flags & MK_CONTROL) != 0};
 }
 
-void paint_frame(HWND hwnd, WindowRecord& record) {
+void paint_frame(HWND hwnd, WindowRecord* record) {
   RECT r;
   GetWindowRect(hwnd, &r);
   HDC dc = GetWindowDC(hwnd);
   if (dc == nullptr) return;
-  {
-    DcCanvas canvas(dc, r.right - r.left, r.bottom - r.top);
-    record.handler->on_paint_frame(canvas, r.right - r.left, r.bottom - r.top, record.active);
-  }
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  WindowHandler* handler = record->handler;
+  const bool active = record->active;
+  paint_through(record, &WindowRecord::frame, dc, width, height,
+                [&](Canvas& canvas) { handler->on_paint_frame(canvas, width, height, active); });
   ReleaseDC(hwnd, dc);
 }
 
@@ -150,30 +179,22 @@ LRESULT pass_mouse_through(HWND popup, UINT message, WPARAM wparam, LPARAM lpara
 }
 
 // A child that shows its parent, under a parent that clips its children:
-// the parent's picture of the child's area, then the child's own, drawn
-// off the screen and shown in one block. False when it cannot be done so.
-bool paint_over_parent(HWND hwnd, WindowHandler& handler, HDC dc, const RECT& client) {
+// the parent's picture of the child's area goes onto the child's canvas
+// first, so that what the child's painter leaves alone shows the parent,
+// and both reach the screen in the child's one blit.
+void paint_parent_beneath(HWND hwnd, Canvas& canvas) {
   HWND parent = GetParent(hwnd);
-  if (parent == nullptr || (GetWindowLongA(parent, GWL_STYLE) & WS_CLIPCHILDREN) == 0) return false;
+  if (parent == nullptr || (GetWindowLongA(parent, GWL_STYLE) & WS_CLIPCHILDREN) == 0) return;
   const WindowRecord* under = record_of(parent);
-  if (under == nullptr) return false;
-  MemoryDcCanvas off(dc, client.right, client.bottom);
-  if (!off.ok()) return false;
+  const PixelRows rows = canvas.pixel_rows();
+  if (under == nullptr || rows.first == nullptr) return;
   // The child's client origin in the parent's client area.
   POINT origin{0, 0};
   MapWindowPoints(hwnd, parent, &origin, 1);
   RECT parent_client;
   GetClientRect(parent, &parent_client);
-  POINT old_origin;
-  SetViewportOrgEx(off.dc(), -origin.x, -origin.y, &old_origin);
-  {
-    DcCanvas parent_canvas(off.dc(), parent_client.right, parent_client.bottom);
-    under->handler->on_paint(parent_canvas);
-  }
-  SetViewportOrgEx(off.dc(), old_origin.x, old_origin.y, nullptr);
-  handler.on_paint(off);
-  BitBlt(dc, 0, 0, client.right, client.bottom, off.dc(), 0, 0, SRCCOPY);
-  return true;
+  CanvasView view(rows, -origin.x, -origin.y, parent_client.right, parent_client.bottom);
+  under->handler->on_paint(view);
 }
 
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -181,7 +202,9 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
     const auto* params = static_cast<const CreateParams*>(create->lpCreateParams);
     WindowHandler* handler = params->handler;
-    auto* record = new WindowRecord{handler, params->shows_parent, false};
+    auto* record = new WindowRecord;
+    record->handler = handler;
+    record->shows_parent = params->shows_parent;
     SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(record));
     handler->on_created(window_of(hwnd));
     return DefWindowProcA(hwnd, message, wparam, lparam);
@@ -193,7 +216,11 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
   switch (message) {
     case WM_NCDESTROY:
       SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);
-      delete record;
+      if (record->painting > 0) {
+        record->destroyed = true;
+      } else {
+        delete record;
+      }
       return DefWindowProcA(hwnd, message, wparam, lparam);
     case WM_DESTROY:
       handler.on_destroyed();
@@ -203,24 +230,32 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       HDC dc = BeginPaint(hwnd, &ps);
       RECT client;
       GetClientRect(hwnd, &client);
-      if (dc != nullptr && !(record->shows_parent && paint_over_parent(hwnd, handler, dc, client))) {
-        DcCanvas canvas(dc, client.right, client.bottom);
-        handler.on_paint(canvas);
+      if (dc != nullptr) {
+        const bool shows_parent = record->shows_parent;
+        paint_through(record, &WindowRecord::client, dc, client.right, client.bottom,
+                      [&](Canvas& canvas) {
+                        if (shows_parent) paint_parent_beneath(hwnd, canvas);
+                        handler.on_paint(canvas);
+                      });
       }
       EndPaint(hwnd, &ps);
       return 0;
     }
     case WM_ERASEBKGND:
       return 0;  // every window paints its whole client area itself
-    case WM_NCACTIVATE:
+    case WM_NCACTIVATE: {
       if (!handler.draws_frame()) break;
       record->active = wparam != 0;
-      paint_frame(hwnd, *record);
-      return record->active ? 0 : 1;
-    case WM_NCPAINT:
+      const bool active = record->active;
+      paint_frame(hwnd, record);
+      return active ? 0 : 1;
+    }
+    case WM_NCPAINT: {
       if (!handler.draws_frame()) break;
-      paint_frame(hwnd, *record);
-      return record->active ? 0 : 1;
+      const bool active = record->active;
+      paint_frame(hwnd, record);
+      return active ? 0 : 1;
+    }
     case WM_NCLBUTTONDOWN:
       if (handler.on_frame_mouse_down(MouseButton::left, GET_X_LPARAM(lparam),
                                       GET_Y_LPARAM(lparam))) {

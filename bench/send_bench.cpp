@@ -3,6 +3,7 @@
 // every entry). Run inside a loopback-only namespace:
 //   unshare --net bash -c 'ip link set lo up; build/native/send_bench'
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -12,11 +13,14 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/sender_wiring.h"
 #include "core/send_job.h"
 #include "core/sender.h"
 #include "core/sending_log.h"
+
+#include "floor.h"
 
 namespace {
 
@@ -122,15 +126,45 @@ void BM_LogAttempt(benchmark::State& state) {
     out << "</body>\n</html>\n";
   }
   const std::string part(140, 'y');
+  const auto attempt = [&] {
+    return log_attempt_at(log.c_str(), 1, 0, "612345678", "Lycos\t\t\t\t\t\t(160)", part.c_str(), 2.0);
+  };
   for (auto _ : state) {
     state.PauseTiming();
     fs::copy_file(pristine, log, fs::copy_options::overwrite_existing);
     state.ResumeTiming();
-    if (log_attempt_at(log.c_str(), 1, 0, "612345678", "Lycos\t\t\t\t\t\t(160)", part.c_str(), 2.0) != 0) {
+    if (attempt() != 0) {
       state.SkipWithError("log_attempt failed");
       break;
     }
   }
+  // x_copy: one entry over one plain copy of the same file to a new one;
+  // x_copy_replace: over that copy put in the place of another copy of the
+  // log, as the entry replaces the log. Timed alternately, each from a
+  // settled disk (what the setting up wrote is written out first).
+  const std::string copy = (folder / "copy.html").string();
+  const std::string other = (folder / "other.html").string();
+  std::vector<double> plain_ratios;
+  std::vector<double> replace_ratios;
+  for (int round = 0; round < 15; ++round) {
+    fs::copy_file(pristine, log, fs::copy_options::overwrite_existing);
+    fs::copy_file(pristine, other, fs::copy_options::overwrite_existing);
+    fs::remove(copy);
+    sync();
+    const double entry = floor_bench::time_ns([&] { attempt(); });
+    sync();
+    const double plain = floor_bench::time_ns([&] { fs::copy_file(pristine, copy); });
+    fs::remove(copy);
+    sync();
+    const double replaced = floor_bench::time_ns([&] {
+      fs::copy_file(pristine, copy);
+      fs::rename(copy, other);
+    });
+    plain_ratios.push_back(entry / plain);
+    replace_ratios.push_back(entry / replaced);
+  }
+  state.counters["x_copy"] = floor_bench::median(plain_ratios);
+  state.counters["x_copy_replace"] = floor_bench::median(replace_ratios);
   state.counters["log_bytes"] = static_cast<double>(fs::file_size(pristine));
   fs::remove_all(folder);
 }

@@ -439,7 +439,9 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   update.version_text = kVersionText;
   update.open_site = bind_callback<open_web_site>(main);
   main.start_update(update);
-  // 10. Shown.
+  // 10. Shown. The controls' timers, started one by one as they were
+  // made, restart together: a round of ticks then wakes the program once.
+  host.restart_timers(kControlTimerId);
   main.built = true;
   host.show_window(main.window, show_command);
   host.update_window(main.window);

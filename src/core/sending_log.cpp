@@ -90,37 +90,20 @@ bool write_text(std::FILE* file, const std::string& text) {
 }
 
 // Copies the old log after its header (its first five line feeds) to the end
-// of the new file. Both are read and written as raw bytes, so what the old
-// file holds (its line ends included) goes over unchanged. Returns the
-// number of bytes copied, or -1.
+// of the new file, as raw bytes, so what the old file holds (its line ends
+// included) goes over unchanged. Returns the number of bytes copied, or -1.
 long copy_after_header(const char* old_path, const std::string& new_path) {
   std::FILE* in = std::fopen(old_path, "rb");
   if (in == nullptr) return -1;
-  std::FILE* out = std::fopen(new_path.c_str(), "ab");
-  if (out == nullptr) {
-    std::fclose(in);
-    return -1;
-  }
   int line_feeds = 0;
   int c;
   while (line_feeds < kHeaderLines && (c = std::fgetc(in)) != EOF) {
     if (c == '\n') ++line_feeds;
   }
-  long copied = 0;
-  char buffer[8192];
-  bool ok = true;
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-    if (std::fwrite(buffer, 1, n, out) != n) {
-      ok = false;
-      break;
-    }
-    copied += static_cast<long>(n);
-  }
-  if (std::ferror(in)) ok = false;
+  const long header_end = std::ferror(in) ? -1 : std::ftell(in);
   std::fclose(in);
-  if (std::fclose(out) != 0) ok = false;
-  return ok ? copied : -1;
+  if (header_end < 0) return -1;
+  return platform::append_file_tail(old_path, header_end, new_path.c_str());
 }
 
 }  // namespace

@@ -13,6 +13,14 @@ namespace platform {
 std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::string* path);
 // Puts the file `from` in the place of `to`, replacing `to` if it exists.
 bool replace_file(const char* from, const char* to);
+// Appends the bytes of the file `from`, from byte `offset` to its end, to
+// the end of the file `to`, unchanged: with the system's file-to-file copy
+// where it has one, otherwise through a large buffer. The bytes appended,
+// or -1 when a file cannot be opened, read or written.
+long append_file_tail(const char* from, long offset, const char* to);
+
+// The buffer of the copy where the system has no file-to-file copy.
+constexpr std::size_t kFileCopyBufferSize = 1 << 20;
 
 // Creates the file at path anew, opened for writing (text mode as above).
 // Whatever stood there (a leftover file, a link) is removed first, and a link

@@ -225,6 +225,10 @@ class WindowHost {
   // setting an existing id again restarts it.
   virtual void set_timer(Window window, int timer_id, int period_ms) = 0;
   virtual void kill_timer(Window window, int timer_id) = 0;
+  // Restarts at once every running timer of that number, of every window,
+  // each with its own period: timers restarted together tick together (on
+  // Windows, one wake-up of the program for all of them).
+  virtual void restart_timers(int timer_id) = 0;
 
   // Mouse capture: the window gets every mouse event until released.
   virtual void set_capture(Window window) = 0;

@@ -78,21 +78,17 @@ int caret_on(const LcdDisplay& lcd) {
   return lcd.editable && lcd.look == kLcdLit && lcd.blink == 1 ? 1 : 0;
 }
 
-// Under the display's mutex, both.
-bool shows_now(const LcdDisplay& lcd, const LcdShown& shown) {
-  return shown.valid && shown.first_visible == lcd.first_visible && shown.caret == lcd.caret &&
-         shown.insert_mode == lcd.insert_mode && shown.look == lcd.look &&
-         shown.caret_on == caret_on(lcd) && std::strcmp(shown.text, lcd.text) == 0;
+// Whether the display shows what its tick would have it show now (GUI
+// thread; no mutex needed).
+bool shows_now(const LcdDisplay& lcd) {
+  return lcd.shown.valid && lcd.shown.text_revision == lcd.text_revision.load() &&
+         lcd.shown.caret_on == caret_on(lcd);
 }
 
-void remember_shown(const LcdDisplay& lcd, LcdShown& shown) {
-  std::memcpy(shown.text, lcd.text, sizeof shown.text);
-  shown.first_visible = lcd.first_visible;
-  shown.caret = lcd.caret;
-  shown.insert_mode = lcd.insert_mode;
-  shown.look = lcd.look;
-  shown.caret_on = caret_on(lcd);
-  shown.valid = true;
+void remember_shown(LcdDisplay& lcd) {
+  lcd.shown.text_revision = lcd.text_revision.load();
+  lcd.shown.caret_on = caret_on(lcd);
+  lcd.shown.valid = true;
 }
 
 // Steps 1 to 3 of a paint, which depend only on the look and the size:
@@ -208,6 +204,7 @@ void set_lcd_text(LcdDisplay& lcd, const char* text) {
   while (length < static_cast<std::size_t>(kLcdMaxTextLength) && text[length] != '\0') ++length;
   std::memcpy(lcd.text, text, length);
   lcd.text[length] = '\0';
+  lcd.text_revision.fetch_add(1);
   if (lcd.editable) {
     lcd.caret = static_cast<int>(length);
     lcd.first_visible = std::max(0, static_cast<int>(length) - cells_of(lcd) + 1);
@@ -400,16 +397,13 @@ void lcd_focus(LcdDisplay& lcd, bool gained) {
 }
 
 void lcd_tick(LcdDisplay& lcd) {
-  bool changed;
-  {
-    LcdLock guard(lcd);
-    lcd.blink = 1 - lcd.blink;
-    changed = !shows_now(lcd, lcd.shown);
+  lcd.blink = 1 - lcd.blink;
+  if (!shows_now(lcd)) {
     // Asked for once: a display that is not painted meanwhile (hidden) is
     // not asked again for the same picture.
-    if (changed) remember_shown(lcd, lcd.shown);
+    remember_shown(lcd);
+    repaint(lcd);
   }
-  if (changed) repaint(lcd);
   if (lcd.host == nullptr || lcd.window == nullptr) return;
   PointerSample& pointer = lcd.shared_pointer != nullptr ? *lcd.shared_pointer : lcd.own_pointer;
   tick_tooltip_rest(*lcd.host, lcd.window, lcd.tooltip, pointer, lcd.last_cursor_x,
@@ -487,7 +481,7 @@ void LcdDisplay::on_paint(Canvas& canvas) {
   Canvas& off = offscreen_for(offscreen, canvas, w, h);
   LcdLock guard(*this);
   paint_lcd(*this, off);
-  remember_shown(*this, shown);
+  remember_shown(*this);
   if (&off != &canvas) canvas.copy_block(0, 0, w, h, off, 0, 0);
 }
 

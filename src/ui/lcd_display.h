@@ -11,6 +11,7 @@
 // display's recursive mutex, so a worker's text never shows half written.
 // Lock order: a list's mutex, then a display's, then the servers list's.
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -39,17 +40,14 @@ enum LcdLook {
   kLcdDimmed = 2,  // editable without the focus
 };
 
-// What a display shows, as far as its pixels depend on it. A tick repaints
-// the display only when this differs from what it last painted or asked to
-// repaint.
+// What a display last painted (or asked to repaint) of what only its tick
+// changes on its own: a text a worker set, the caret's blink phase. A tick
+// repaints the display only when one of them differs. Every other change
+// (typing, keys, clicks, focus) asks for its repaint at once.
 struct LcdShown {
-  char text[kLcdTextSize] = {};
-  int first_visible = 0;
-  int caret = 0;
-  int insert_mode = 1;
-  int look = kLcdLit;
-  int caret_on = 0;    // editable, focused and in the blink's on phase
-  bool valid = false;  // false until the first paint or request
+  unsigned text_revision = 0;  // LcdDisplay::text_revision then
+  int caret_on = 0;            // editable, focused and in the blink's on phase
+  bool valid = false;          // false until the first paint or request
 };
 
 struct LcdDisplay final : platform::WindowHandler {
@@ -84,7 +82,10 @@ struct LcdDisplay final : platform::WindowHandler {
   // (index 0 lit, 1 dimmed), under the mutex.
   std::unique_ptr<Canvas> offscreen;
   std::unique_ptr<Canvas> glass[2];
-  LcdShown shown;  // under the mutex
+  // Counts the texts set_lcd_text put in: a tick sees a worker's text
+  // without taking the mutex (on Windows a call to the system each time).
+  std::atomic<unsigned> text_revision{0};
+  LcdShown shown;  // GUI thread
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override { window = nullptr; }

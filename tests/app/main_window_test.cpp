@@ -524,6 +524,7 @@ class FailingChildHost final : public platform::WindowHost {
     inner_.set_timer(w, id, period);
   }
   void kill_timer(platform::Window w, int id) override { inner_.kill_timer(w, id); }
+  void restart_timers(int id) override { inner_.restart_timers(id); }
   void set_capture(platform::Window w) override { inner_.set_capture(w); }
   void release_capture() override { inner_.release_capture(); }
   platform::Window capture() const override { return inner_.capture(); }

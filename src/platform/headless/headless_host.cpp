@@ -392,6 +392,15 @@ void HeadlessHost::kill_timer(Window window, int timer_id) {
   if (Node* n = node(window)) n->timers.erase(timer_id);
 }
 
+void HeadlessHost::restart_timers(int timer_id) {
+  ++counts_.calls;
+  for (const auto& n : nodes_) {
+    if (!n->alive) continue;
+    auto timer = n->timers.find(timer_id);
+    if (timer != n->timers.end()) timer->second.next = now_ms_ + timer->second.period;
+  }
+}
+
 void HeadlessHost::set_capture(Window window) {
   ++counts_.calls;
   if (is_window(window)) capture_ = window;

@@ -77,6 +77,7 @@ class HeadlessHost final : public WindowHost {
   Point client_to_screen(Window window, Point client) const override;
   void set_timer(Window window, int timer_id, int period_ms) override;
   void kill_timer(Window window, int timer_id) override;
+  void restart_timers(int timer_id) override;
   void set_capture(Window window) override;
   void release_capture() override;
   Window capture() const override;

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace platform {
 
@@ -90,6 +92,94 @@ FileLock::FileLock(const char* path) {
 FileLock::~FileLock() {
   if (handle_ == kNoHandle) return;
   close(static_cast<int>(handle_));  // closing the last descriptor releases the lock
+}
+
+namespace {
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+  // Closes now; false when closing reports a failed write.
+  bool close_now() {
+    const int fd = fd_;
+    fd_ = -1;
+    return close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+// Writes all of n bytes at *at, moving *at on.
+bool write_all(int fd, const char* bytes, std::size_t n, off_t* at) {
+  while (n > 0) {
+    const ssize_t written = pwrite(fd, bytes, n, *at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    n -= static_cast<std::size_t>(written);
+    *at += written;
+  }
+  return true;
+}
+
+// The copy through a buffer, from *in_at to the end of `in`.
+long copy_through_buffer(int in, off_t* in_at, int out, off_t* out_at) {
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFileCopyBufferSize]);
+  char small[8192];
+  char* bytes = buffer ? buffer.get() : small;
+  const std::size_t size = buffer ? kFileCopyBufferSize : sizeof small;
+  long copied = 0;
+  for (;;) {
+    const ssize_t got = pread(in, bytes, size, *in_at);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) return copied;
+    if (!write_all(out, bytes, static_cast<std::size_t>(got), out_at)) return -1;
+    *in_at += got;
+    copied += static_cast<long>(got);
+  }
+}
+
+}  // namespace
+
+long append_file_tail(const char* from, long offset, const char* to) {
+  Descriptor in(open(from, O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return -1;
+  // Not opened for appending: the system's copy refuses such a file.
+  Descriptor out(open(to, O_WRONLY | O_CLOEXEC));
+  if (out.get() < 0) return -1;
+  off_t in_at = offset;
+  off_t out_at = lseek(out.get(), 0, SEEK_END);
+  if (out_at < 0) return -1;
+  long copied = 0;
+#ifdef __linux__
+  // The kernel copies from file to file without the bytes passing through
+  // this process; a file system that cannot falls back to the buffer.
+  for (;;) {
+    const ssize_t moved = copy_file_range(in.get(), &in_at, out.get(), &out_at, 1 << 30, 0);
+    if (moved < 0 && errno == EINTR) continue;
+    if (moved < 0) {
+      if (copied == 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL ||
+                          errno == EOPNOTSUPP || errno == EBADF)) {
+        break;
+      }
+      return -1;
+    }
+    if (moved == 0) return out.close_now() ? copied : -1;
+    copied += static_cast<long>(moved);
+  }
+#endif
+  const long rest = copy_through_buffer(in.get(), &in_at, out.get(), &out_at);
+  if (rest < 0) return -1;
+  return out.close_now() ? copied + rest : -1;
 }
 
 }  // namespace platform

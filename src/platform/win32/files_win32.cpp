@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
 namespace platform {
 
@@ -98,6 +100,59 @@ FileLock::~FileLock() {
   OVERLAPPED at = {};
   UnlockFileEx(file, 0, 1, 0, &at);
   CloseHandle(file);
+}
+
+namespace {
+
+// Closes a file handle when it goes out of scope.
+class FileHandle {
+ public:
+  explicit FileHandle(HANDLE handle) : handle_(handle) {}
+  ~FileHandle() {
+    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  HANDLE get() const { return handle_; }
+  bool ok() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+ private:
+  HANDLE handle_;
+};
+
+}  // namespace
+
+long append_file_tail(const char* from, long offset, const char* to) {
+  // Windows has no copy of part of a file onto the end of another: the
+  // bytes go through one large buffer, in raw reads and writes.
+  FileHandle in(CreateFileA(from, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!in.ok()) return -1;
+  FileHandle out(CreateFileA(to, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  if (!out.ok()) return -1;
+  if (SetFilePointer(in.get(), offset, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      SetFilePointer(out.get(), 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER) {
+    return -1;
+  }
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kFileCopyBufferSize]);
+  char small[8192];
+  char* bytes = buffer ? buffer.get() : small;
+  const DWORD size = buffer ? static_cast<DWORD>(kFileCopyBufferSize) : sizeof small;
+  long copied = 0;
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(in.get(), bytes, size, &got, nullptr)) return -1;
+    if (got == 0) return copied;
+    DWORD done = 0;
+    while (done < got) {
+      DWORD written = 0;
+      if (!WriteFile(out.get(), bytes + done, got - done, &written, nullptr) || written == 0) {
+        return -1;
+      }
+      done += written;
+    }
+    copied += static_cast<long>(got);
+  }
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <windowsx.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -24,6 +25,7 @@ struct WindowRecord {
   bool active = false;        // frame drawn active, as last told by the system
   WindowPaintBuffer client;   // the client area's paints
   WindowPaintBuffer frame;    // the self-drawn frame's paints
+  std::map<int, int> timers;  // running timers: number -> period in ms
   int painting = 0;           // paints under way: the record waits for them to end
   bool destroyed = false;     // the window went while a paint was under way
 };
@@ -332,6 +334,27 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
   return DefWindowProcA(hwnd, message, wparam, lparam);
 }
 
+// Restarts the window's timer of that number, if it is one of ours and runs one.
+BOOL CALLBACK restart_timer(HWND hwnd, LPARAM timer_id) {
+  // Only our own windows hold a record in their user data.
+  if (GetWindowLongPtrA(hwnd, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(window_procedure)) {
+    return TRUE;
+  }
+  WindowRecord* record = record_of(hwnd);
+  if (record == nullptr) return TRUE;
+  const auto timer = record->timers.find(static_cast<int>(timer_id));
+  if (timer != record->timers.end()) {
+    SetTimer(hwnd, static_cast<UINT_PTR>(timer_id), static_cast<UINT>(timer->second), nullptr);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK restart_with_children(HWND hwnd, LPARAM timer_id) {
+  restart_timer(hwnd, timer_id);
+  EnumChildWindows(hwnd, restart_timer, timer_id);
+  return TRUE;
+}
+
 class Win32Host final : public WindowHost {
  public:
   Window create_window(const WindowSpec& shape, WindowHandler* handler) override {
@@ -426,10 +449,19 @@ class Win32Host final : public WindowHost {
     return {p.x, p.y};
   }
   void set_timer(Window window, int timer_id, int period_ms) override {
-    if (is_window(window)) SetTimer(hwnd_of(window), static_cast<UINT_PTR>(timer_id), period_ms, nullptr);
+    if (!is_window(window)) return;
+    if (SetTimer(hwnd_of(window), static_cast<UINT_PTR>(timer_id), period_ms, nullptr) == 0) return;
+    if (WindowRecord* record = record_of(hwnd_of(window))) record->timers[timer_id] = period_ms;
   }
   void kill_timer(Window window, int timer_id) override {
-    if (is_window(window)) KillTimer(hwnd_of(window), static_cast<UINT_PTR>(timer_id));
+    if (!is_window(window)) return;
+    KillTimer(hwnd_of(window), static_cast<UINT_PTR>(timer_id));
+    if (WindowRecord* record = record_of(hwnd_of(window))) record->timers.erase(timer_id);
+  }
+  void restart_timers(int timer_id) override {
+    // Every window of this thread: the top-level ones (owned ones too) and
+    // all their descendants.
+    EnumThreadWindows(GetCurrentThreadId(), restart_with_children, timer_id);
   }
   void set_capture(Window window) override {
     if (is_window(window)) SetCapture(hwnd_of(window));

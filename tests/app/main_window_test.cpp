@@ -157,6 +157,41 @@ TEST_F(MainWindowTest, PaintsHelpBandTitleAddressAndCredits) {
   expect_image(c, 306, 105, kLabelTelefono);
 }
 
+// Left alone, the window asks the system for nothing but one pointer
+// reading a round: no repaint, whatever the pointer rests on. A focused
+// message field repaints itself, and only itself, for its caret.
+TEST_F(MainWindowTest, LeftAloneItRepaintsNothingAndReadsThePointerOncePerTick) {
+  const platform::Window send = main_child_window(main, kChildSend);
+  const platform::Point places[] = {{900, 700}, host.client_to_screen(send, {10, 5})};
+  for (const platform::Point at : places) {
+    host.set_pointer(at);
+    host.advance_time(1000);  // the tooltip settles
+    host.paint_pending();
+    host.reset_call_counts();
+    for (int tick = 0; tick < 8; ++tick) {
+      host.advance_time(kControlTimerPeriodMs);
+      host.paint_pending();
+    }
+    EXPECT_EQ(host.call_counts().paints, 0);
+    EXPECT_EQ(host.call_counts().invalidates, 0);
+    EXPECT_EQ(host.call_counts().pointer_reads, 8);
+  }
+  const platform::Window message = main_child_window(main, kChildMessage);
+  host.click(message, 5, 5);
+  host.set_pointer(places[0]);
+  host.advance_time(1000);
+  host.paint_pending();
+  host.reset_call_counts();
+  for (int tick = 0; tick < 8; ++tick) {
+    host.advance_time(kControlTimerPeriodMs);
+    for (platform::Window w : host.windows()) {
+      EXPECT_EQ(host.needs_paint(w), w == message) << host.spec_of(w).class_name;
+    }
+    host.paint_pending();
+  }
+  EXPECT_EQ(host.call_counts().paints, 8);
+}
+
 TEST_F(MainWindowTest, WithoutHelpEverythingMovesUp22) {
   set_help_shown(main, 0);
   EXPECT_EQ(settings().help_shown, 0);

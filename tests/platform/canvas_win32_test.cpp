@@ -84,5 +84,57 @@ TEST(DcCanvas, CopiesBlocksFromDevicesAndMemory) {
   free_background_texture();
 }
 
+TEST(DcCanvas, DrawnCallByCallItMatchesMemory) {
+  // Straight onto a context with GDI, as windows are painted when no bitmap
+  // can be had.
+  MemoryDcCanvas target(nullptr, 40, 30);
+  ASSERT_TRUE(target.ok());
+  platform::DcCanvas gdi(target.dc(), 40, 30);
+  MemoryCanvas memory(40, 30);
+  MemoryCanvas block(6, 5);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 6; ++x) block.set_pixel(x, y, rgb(x * 40, y * 50, 99));
+  }
+  for (Canvas* c : {static_cast<Canvas*>(&gdi), static_cast<Canvas*>(&memory)}) {
+    c->fill_rect(0, 0, 40, 30, rgb(3, 4, 5));
+    c->fill_rect(5, 6, 25, 12, rgb(200, 10, 30));
+    c->line(1, 20, 35, 20, rgb(9, 8, 7));
+    c->line(30, 2, 30, 28, rgb(6, 5, 4));
+    c->set_pixel(39, 29, rgb(255, 0, 255));
+    c->copy_block(10, 22, 6, 5, block, 0, 0);
+  }
+  GdiFlush();
+  expect_same(target, memory);
+}
+
+TEST(WindowPaintBuffer, OneBlitAndWhatThePainterLeftAloneKeepsTheScreen) {
+  MemoryDcCanvas screen(nullptr, 12, 8);
+  ASSERT_TRUE(screen.ok());
+  screen.fill_rect(0, 0, 12, 8, rgb(1, 2, 3));
+  platform::WindowPaintBuffer buffer;
+  // A painter that covers everything, then one that leaves pixels alone.
+  for (int paint = 0; paint < 2; ++paint) {
+    Canvas* canvas = buffer.begin(screen.dc(), 10, 6);
+    ASSERT_NE(canvas, nullptr);
+    if (paint == 0) {
+      canvas->fill_rect(0, 0, 10, 6, rgb(50, 60, 70));
+    } else {
+      canvas->fill_rect(2, 1, 5, 4, rgb(0, 0, 0));  // black is painted too
+      canvas->set_pixel(9, 5, rgb(255, 255, 255));
+    }
+    buffer.finish(screen.dc(), 1, 1);
+    GdiFlush();
+    for (int y = 0; y < 8; ++y) {
+      for (int x = 0; x < 12; ++x) {
+        const bool inside = x >= 1 && x < 11 && y >= 1 && y < 7;
+        Colour want = inside ? rgb(50, 60, 70) : rgb(1, 2, 3);
+        if (paint == 1 && x >= 3 && x < 6 && y >= 2 && y < 5) want = rgb(0, 0, 0);
+        if (paint == 1 && x == 10 && y == 6) want = rgb(255, 255, 255);
+        ASSERT_EQ(screen.pixel(x, y), want) << paint << ": " << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 #endif

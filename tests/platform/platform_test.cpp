@@ -100,6 +100,47 @@ TEST_F(PlatformFilesTest, TempFilesAreUniqueAndTextModeFollowsTheSystem) {
 #endif
 }
 
+TEST_F(PlatformFilesTest, AppendsAFilesTailUnchangedAfterWhatTheOtherHolds) {
+  const std::filesystem::path from = folder_ / "old.html";
+  const std::filesystem::path to = folder_ / "new.html";
+  // More than the copy buffer, every byte value, line ends of both kinds.
+  std::string tail;
+  for (std::size_t i = 0; tail.size() < platform::kFileCopyBufferSize + 4321; ++i) {
+    tail += static_cast<char>(i % 251);
+    if (i % 97 == 0) tail += "\r\n\n";
+  }
+  std::ofstream(from, std::ios::binary) << "head\n" << tail;
+  std::ofstream(to, std::ios::binary) << "entry";
+  EXPECT_EQ(platform::append_file_tail(from.string().c_str(), 5, to.string().c_str()),
+            static_cast<long>(tail.size()));
+  EXPECT_EQ(read(to), "entry" + tail);
+  // From the very end nothing is appended; a missing file is a failure.
+  EXPECT_EQ(platform::append_file_tail(from.string().c_str(), 5 + static_cast<long>(tail.size()),
+                                       to.string().c_str()),
+            0);
+  EXPECT_EQ(platform::append_file_tail((folder_ / "none").string().c_str(), 0, to.string().c_str()), -1);
+  EXPECT_EQ(platform::append_file_tail(from.string().c_str(), 0, (folder_ / "none").string().c_str()), -1);
+  EXPECT_EQ(read(to), "entry" + tail);
+}
+
+#ifdef __linux__
+// Between two kinds of file system the kernel does not copy file to file:
+// the bytes go through the buffer then, and arrive the same.
+TEST_F(PlatformFilesTest, AppendsAcrossFileSystemsToo) {
+  if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  const std::filesystem::path from = "/dev/shm/" + unique_name("vorlix-tail");
+  std::string tail(3 * platform::kFileCopyBufferSize / 2, 'x');
+  for (std::size_t i = 0; i < tail.size(); i += 7) tail[i] = static_cast<char>(i);
+  std::ofstream(from, std::ios::binary) << "<head>" << tail;
+  const std::filesystem::path to = folder_ / "new.html";
+  std::ofstream(to, std::ios::binary) << "e";
+  const long appended = platform::append_file_tail(from.string().c_str(), 6, to.string().c_str());
+  std::filesystem::remove(from);
+  EXPECT_EQ(appended, static_cast<long>(tail.size()));
+  EXPECT_EQ(read(to), "e" + tail);
+}
+#endif
+
 TEST(PlatformClockTest, LocalTimeFieldsAreInRange) {
   const platform::LocalTime t = platform::local_time(platform::now_seconds());
   EXPECT_GE(t.year, 2024);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -209,6 +210,32 @@ TEST_P(WindowHostContract, TimersTickUntilKilledAndMayDestroyTheirWindow) {
   host().set_timer(wa, 1, 50);
   driver_->pass(200);
   EXPECT_GE(a_ticks, 3);
+  host().destroy_window(t);
+}
+
+TEST_P(WindowHostContract, TimersRestartedTogetherTickTogether) {
+  Recorder top, a, b, c;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window wa = make(a, "a", platform::WindowKind::child, t, 0, 0, 10, 10);
+  const Window wb = make(b, "b", platform::WindowKind::child, t, 20, 0, 10, 10);
+  const Window wc = make(c, "c", platform::WindowKind::child, t, 40, 0, 10, 10);
+  std::vector<std::uint32_t> a_at, b_at, c_at;
+  a.on_tick = [&](int) { a_at.push_back(host().tick_ms()); };
+  b.on_tick = [&](int) { b_at.push_back(host().tick_ms()); };
+  c.on_tick = [&](int) { c_at.push_back(host().tick_ms()); };
+  host().set_timer(wa, 1, 300);
+  host().set_timer(wc, 2, 300);  // another number: left running as it is
+  driver_->pass(150);
+  host().set_timer(wb, 1, 300);
+  host().restart_timers(1);
+  driver_->pass(400);
+  // a would have ticked 150 ms after the restart; now a and b tick
+  // together a whole period after it, and c at its own time.
+  ASSERT_EQ(a_at.size(), 1u);
+  ASSERT_EQ(b_at.size(), 1u);
+  ASSERT_EQ(c_at.size(), 1u);
+  EXPECT_LE(std::max(a_at[0], b_at[0]) - std::min(a_at[0], b_at[0]), 20u);
+  EXPECT_GE(a_at[0] - c_at[0], 75u);
   host().destroy_window(t);
 }
 

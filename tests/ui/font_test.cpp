@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,6 +253,129 @@ TEST(Image, PressedColourRule) {
     MemoryCanvas canvas(3, 3, kBackdrop);
     draw_image(canvas, 0, 0, 1, 1, &c.in, true);
     EXPECT_EQ(canvas.pixel(1, 1), c.out);
+  }
+}
+
+// ------------------------------------------------- memory and device paths
+
+// A canvas that keeps its pixels out of reach: the font then draws pixel
+// by pixel, the way every device is drawn on, which is the reference for
+// its paths through memory.
+class PixelByPixel final : public Canvas {
+ public:
+  explicit PixelByPixel(MemoryCanvas& inner) : inner_(inner) {}
+  void set_pixel(int x, int y, Colour colour) override { inner_.set_pixel(x, y, colour); }
+  void line(int x0, int y0, int x1, int y1, Colour colour) override { inner_.line(x0, y0, x1, y1, colour); }
+  void fill_rect(int l, int t, int r, int b, Colour colour) override { inner_.fill_rect(l, t, r, b, colour); }
+  void copy_block(int x, int y, int w, int h, const Canvas& source, int sx, int sy) override {
+    inner_.copy_block(x, y, w, h, source, sx, sy);
+  }
+  Colour pixel(int x, int y) const override { return inner_.pixel(x, y); }
+  int width() const override { return inner_.width(); }
+  int height() const override { return inner_.height(); }
+
+ private:
+  MemoryCanvas& inner_;
+};
+
+// Pixels of every colour the tests care about, and the key.
+MemoryCanvas speckled(int width, int height, unsigned seed) {
+  MemoryCanvas c(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1103515245u + 12345u;
+      c.set_pixel(x, y, (seed >> 8) & 0xFFFFFFu);
+    }
+  }
+  return c;
+}
+
+void expect_same_pixels(const Canvas& a, const Canvas& b) {
+  ASSERT_EQ(a.width(), b.width());
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) ASSERT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+  }
+}
+
+// The same canvas in device-independent order (0x00RRGGBB), as a bitmap
+// section holds it.
+struct DeviceSurface {
+  explicit DeviceSurface(const MemoryCanvas& from)
+      : bits(static_cast<std::size_t>(from.width()) * from.height()) {
+    PixelRows rows;
+    rows.first = bits.data();
+    rows.stride = from.width();
+    rows.right = from.width();
+    rows.bottom = from.height();
+    rows.device_order = true;
+    view = std::make_unique<CanvasView>(rows, 0, 0, from.width(), from.height());
+    view->copy_block(0, 0, from.width(), from.height(), from, 0, 0);
+  }
+  std::vector<std::uint32_t> bits;
+  std::unique_ptr<CanvasView> view;
+};
+
+TEST(Font, RowsOfCellsOverABackgroundDrawAsCopyThenGlyphs) {
+  const MemoryCanvas background = speckled(6 * 70 + 9, 30, 1);
+  std::vector<unsigned char> codes(256);
+  for (int c = 0; c < 256; ++c) codes[c] = static_cast<unsigned char>(c);
+  for (int first = 0; first < 256; first += 64) {
+    SCOPED_TRACE(first);
+    MemoryCanvas expected = speckled(background.width(), 30, 2);
+    MemoryCanvas fast = expected;
+    DeviceSurface device(expected);
+    PixelByPixel reference(expected);
+    // Runs of 64 and of 3 (an odd pair), at an origin that is no multiple of 6.
+    for (const auto& [row, n] : {std::pair{0, 64}, std::pair{2, 3}}) {
+      reference.copy_block(4 + 6 * 1, 5 + 8 * row, 6 * n, 8, background, 4 + 6 * 1, 5 + 8 * row);
+      for (int k = 0; k < n; ++k) draw_glyph(reference, 4, 5, 1 + k, row, codes[first + k], kInk);
+      draw_glyphs_over(fast, background, 4, 5, 1, row, &codes[first], n, kInk);
+      draw_glyphs_over(*device.view, background, 4, 5, 1, row, &codes[first], n, kInk);
+    }
+    expect_same_pixels(fast, expected);
+    expect_same_pixels(*device.view, expected);
+  }
+}
+
+TEST(Font, RowsOfCellsInPlaceAndOverTheEdgeDrawAsGlyphs) {
+  const unsigned char text[] = "Hola, \xE1 \xFD\xFC  mundo";
+  const int n = static_cast<int>(sizeof text) - 1;
+  for (const int x : {3, -10, 60}) {  // inside, over the left edge, over the right edge
+    SCOPED_TRACE(x);
+    MemoryCanvas expected = speckled(100, 12, 3);
+    MemoryCanvas fast = expected;
+    PixelByPixel reference(expected);
+    for (int k = 0; k < n; ++k) draw_glyph(reference, x, 2, k, 0, text[k], kInk);
+    draw_glyphs_over(fast, fast, x, 2, 0, 0, text, n, kInk);
+    expect_same_pixels(fast, expected);
+  }
+}
+
+TEST(Image, MemoryAndDevicePathsDrawAsPixelByPixel) {
+  // 13 wide: vectors of four and a tail; every tenth pixel the key; greens
+  // on both sides of the pressed look's limit.
+  constexpr int kWidth = 13;
+  constexpr int kHeight = 3;
+  std::vector<Colour> pixels(kWidth * kHeight);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    pixels[i] = i % 10 == 0 ? IMAGE_KEY_COLOUR : rgb(17 * i, (i * 37) % 256, 255 - 5 * i);
+  }
+  pixels[3] = rgb(1, 32, 9);
+  pixels[4] = rgb(1, 33, 9);
+  pixels[5] = rgb(1, 128, 255);
+  for (const bool pressed : {false, true}) {
+    for (const int x : {1, -5, 9}) {  // inside, over the left edge, over the right edge
+      SCOPED_TRACE(testing::Message() << pressed << " " << x);
+      MemoryCanvas expected = speckled(16, 6, 4);
+      MemoryCanvas fast = expected;
+      DeviceSurface device(expected);
+      PixelByPixel reference(expected);
+      draw_image(reference, x, -1, kWidth, kHeight, pixels.data(), pressed);
+      draw_image(fast, x, -1, kWidth, kHeight, pixels.data(), pressed);
+      draw_image(*device.view, x, -1, kWidth, kHeight, pixels.data(), pressed);
+      expect_same_pixels(fast, expected);
+      expect_same_pixels(*device.view, expected);
+    }
   }
 }
 

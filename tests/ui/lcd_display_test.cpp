@@ -531,6 +531,52 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
   remove_front_window(parent_window);
 }
 
+// A tick repaints a display only for what it alone brings: a text set
+// from elsewhere, and the caret's blink while focused.
+TEST_F(LcdWindowTest, TicksRepaintOnlyWhatChanged) {
+  LcdDisplay counter, name;
+  ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, 1, 3, 1, 0, 999, ""), 0);
+  ASSERT_EQ(create_lcd(name, host, parent_window, 10, 40, 1, 20, 1, 1, 31, ""), 0);
+  const auto tick = [&] {
+    host.paint_pending();
+    host.advance_time(kControlTimerPeriodMs);
+  };
+  tick();
+  for (int i = 0; i < 3; ++i) {
+    tick();
+    EXPECT_FALSE(host.needs_paint(counter.window)) << i;
+    EXPECT_FALSE(host.needs_paint(name.window)) << i;  // unfocused: its caret never shows
+  }
+  set_lcd_text(counter, "042");  // as a worker does: no repaint asked for yet
+  EXPECT_FALSE(host.needs_paint(counter.window));
+  tick();
+  EXPECT_TRUE(host.needs_paint(counter.window));
+  tick();
+  EXPECT_FALSE(host.needs_paint(counter.window));
+
+  host.set_focus(name.window);
+  for (int i = 0; i < 4; ++i) {
+    tick();
+    EXPECT_TRUE(host.needs_paint(name.window)) << i;  // the caret comes and goes
+    EXPECT_FALSE(host.needs_paint(counter.window)) << i;
+  }
+
+  // A display that is not painted (hidden) is asked once per change.
+  host.paint_pending();
+  host.show_window(counter.window, platform::show::hide);
+  host.reset_call_counts();
+  set_lcd_text(counter, "043");
+  host.advance_time(4 * kControlTimerPeriodMs);
+  EXPECT_EQ(host.call_counts().paints, 0);
+  host.set_focus(nullptr);
+  host.reset_call_counts();
+  host.advance_time(4 * kControlTimerPeriodMs);
+  EXPECT_EQ(host.call_counts().invalidates, 0);
+  host.show_window(counter.window, platform::show::show);
+  host.paint_pending();
+  EXPECT_EQ(lcd_text(counter), "043");
+}
+
 // Which events ask for a repaint at once rather than at the next tick.
 struct RepaintCase {
   const char* name;

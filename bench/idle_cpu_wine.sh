@@ -37,14 +37,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Settings with the proxy on at loopback, so that nothing the program might
-# send leaves the machine.
 cd "$work"
-{
-  printf '\n510\n'
-  for i in 0 1 2 3 4 5 6 7 8 9; do printf '%d\n' "$i"; done
-  printf '127.0.0.1\n9\n'
-} > vorlix.vlx
+write_loopback_settings 9
 
 ticks=$(getconf CLK_TCK)
 # User plus system time of a process, in clock ticks.
@@ -64,15 +58,6 @@ wineserver_pid() {
     case $(readlink "/proc/$pid/cwd") in */"$dir") echo "$pid"; return ;; esac
   done
 }
-wait_window() {  # title
-  local id=""
-  for _ in $(seq 120); do
-    id=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
-    [ -n "$id" ] && break
-    sleep 0.5
-  done
-  echo "$id"
-}
 # Prints the share of one core each process used over the measuring time.
 measure() {  # label pid
   local label=$1 pid=$2 server p0 s0 x0 p1 s1 x1
@@ -88,7 +73,7 @@ xdotool mousemove 1000 760
 
 wine notepad >/dev/null 2>&1 &
 running=$!
-[ -n "$(wait_window Notepad)" ] || { echo "notepad did not appear"; exit 1; }
+wait_for_window Notepad >/dev/null || { echo "notepad did not appear"; exit 1; }
 sleep 3
 measure "notepad" "$running"
 kill "$running" 2>/dev/null
@@ -97,7 +82,7 @@ running=""
 
 wine "$program" >/dev/null 2>&1 &
 running=$!
-[ -n "$(wait_window "Vorlix v2.0")" ] || { echo "the main window did not appear"; exit 1; }
+wait_for_window "Vorlix v2.0" --onlyvisible >/dev/null || { echo "the main window did not appear"; exit 1; }
 sleep 3
 measure "vorlix.exe, pointer away" "$running"
 xdotool mousemove 200 80 click 1 mousemove 1000 760

@@ -5,6 +5,7 @@
 // calls and repaints per second on the headless host.
 #include <benchmark/benchmark.h>
 
+#include "app/config_dialog.h"
 #include "app/main_window.h"
 #include "base/settings.h"
 #include "platform/headless/headless_host.h"
@@ -30,20 +31,40 @@ void BM_BuildTexture(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildTexture)->Args({640, 480})->Args({506, 352})->Unit(benchmark::kMillisecond);
 
+// The main window built on a headless host at a first start, torn down
+// with the record.
+struct BuiltMainWindow {
+  BuiltMainWindow() {
+    reset_settings();
+    free_background_texture();
+    make_credits(0, main.credits, sizeof main.credits);
+    built = build_main_window(main, host, platform::show::normal) == 0;
+  }
+  ~BuiltMainWindow() {
+    if (built) host.destroy_window(main.window);
+    destroy_main_controls(main);
+    destroy_configuration_dialog(main.config);
+    free_background_texture();
+  }
+  // False, with the benchmark skipped, when the window could not be built.
+  bool ready(benchmark::State& state) {
+    if (!built) state.SkipWithError("no main window");
+    return built;
+  }
+  platform::HeadlessHost host;
+  MainWindow main;
+  bool built = false;
+};
+
 // One paint of the main window (help band shown): the texture copy, the
 // band and its text, the labels and the three centred lines, into memory.
 // Argument 1: the whole window as it shows, every control painted on it.
 void BM_PaintMainWindow(benchmark::State& state) {
   const bool whole = state.range(0) != 0;
-  reset_settings();
-  free_background_texture();
-  platform::HeadlessHost host;
-  MainWindow main;
-  make_credits(0, main.credits, sizeof main.credits);
-  if (build_main_window(main, host, platform::show::normal) != 0) {
-    state.SkipWithError("no main window");
-    return;
-  }
+  BuiltMainWindow built;
+  if (!built.ready(state)) return;
+  platform::HeadlessHost& host = built.host;
+  MainWindow& main = built.main;
   const platform::Rect client = host.client_rect(main.window);
   MemoryCanvas canvas(client.width(), client.height());
   host.compose_client(main.window, canvas);  // builds the texture once, outside the timing
@@ -55,9 +76,6 @@ void BM_PaintMainWindow(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(canvas.data());
   });
-  host.destroy_window(main.window);
-  destroy_main_controls(main);
-  free_background_texture();
   state.SetLabel(whole ? "with its controls" : "client area alone");
 }
 BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -69,15 +87,10 @@ BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // the window's time.
 void BM_IdleMainWindow(benchmark::State& state) {
   const int scene = static_cast<int>(state.range(0));
-  reset_settings();
-  free_background_texture();
-  platform::HeadlessHost host;
-  MainWindow main;
-  make_credits(0, main.credits, sizeof main.credits);
-  if (build_main_window(main, host, platform::show::normal) != 0) {
-    state.SkipWithError("no main window");
-    return;
-  }
+  BuiltMainWindow built;
+  if (!built.ready(state)) return;
+  platform::HeadlessHost& host = built.host;
+  MainWindow& main = built.main;
   if (scene == 2) host.click(main_child_window(main, kChildMessage), 5, 5);
   host.set_pointer(scene == 1 ? host.client_to_screen(main_child_window(main, kChildSend), {10, 5})
                               : platform::Point{700, 500});
@@ -97,9 +110,6 @@ void BM_IdleMainWindow(benchmark::State& state) {
   state.counters["pointer_reads_per_s"] = static_cast<double>(counts.pointer_reads) / seconds;
   state.counters["invalidates_per_s"] = static_cast<double>(counts.invalidates) / seconds;
   state.counters["paints_per_s"] = static_cast<double>(counts.paints) / seconds;
-  host.destroy_window(main.window);
-  destroy_main_controls(main);
-  free_background_texture();
   state.SetLabel(scene == 0 ? "pointer away" : scene == 1 ? "pointer on a button" : "message field focused");
 }
 BENCHMARK(BM_IdleMainWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);

@@ -358,18 +358,17 @@ inline Pixels4 select4(Pixels4 lanes, Pixels4 a, Pixels4 b) { return (a & lanes)
 
 typedef std::int32_t Ints4 __attribute__((vector_size(16)));
 
-// pressed_colour of four pixels at once (components compared as signed
-// numbers, which they fit, for the processor's compare).
+// pressed_colour of four pixels at once, worked on the packed pixels: a
+// green of 32 or less gains 8 (it cannot carry into blue); a higher one
+// doubles, limited to 255, and blue is quartered. Compared as signed
+// numbers, which the pixels fit, for the processor's compare.
 inline Pixels4 pressed4(Pixels4 c) {
-  const Pixels4 r = c & 0xFFu;
-  const Ints4 g = (Ints4)((c >> 8) & 0xFFu);
-  const Pixels4 b = (c >> 16) & 0xFFu;
-  const Pixels4 dark = (Pixels4)(g <= 32);
-  const Ints4 twice = g + g;
-  const Pixels4 bright_g = (Pixels4)(twice | (Ints4)(twice > 255)) & 0xFFu;
-  const Pixels4 new_g = select4(dark, (Pixels4)(g + 8), bright_g);
-  const Pixels4 new_b = select4(dark, b, b >> 2);
-  return r | (new_g << 8) | (new_b << 16);
+  const Pixels4 green = c & 0xFF00u;
+  const Pixels4 dark = (Pixels4)((Ints4)green <= 0x2000);
+  const Pixels4 doubled = green << 1;
+  const Pixels4 limited = (doubled | (Pixels4)((Ints4)doubled > 0xFF00)) & 0xFF00u;
+  const Pixels4 bright = (c & 0xFFu) | limited | ((c >> 2) & 0x3F0000u);
+  return select4(dark, c + 0x800u, bright);
 }
 
 inline Pixels4 device4(Pixels4 c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
@@ -379,14 +378,20 @@ inline Pixels4 device4(Pixels4 c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) |
 // request), in the surface's pixel order.
 template <bool kPressed, bool kDevice>
 void put_image_row(std::uint32_t* out, const Colour* in, int n) {
-  int c = 0;
-  for (; c + 4 <= n; c += 4) {
-    const Pixels4 source = load4(in + c);
+  const auto put4 = [&](int at) {
+    const Pixels4 source = load4(in + at);
     const Pixels4 keyed = (Pixels4)(source == IMAGE_KEY_COLOUR);
     Pixels4 colour = kPressed ? pressed4(source) : source;
     if (kDevice) colour = device4(colour);
-    store4(out + c, select4(keyed, load4(out + c), colour));
+    store4(out + at, select4(keyed, load4(out + at), colour));
+  };
+  int c = 0;
+  // Two groups of four at a time, which the processor works on side by side.
+  for (; c + 8 <= n; c += 8) {
+    put4(c);
+    put4(c + 4);
   }
+  for (; c + 4 <= n; c += 4) put4(c);
   for (; c < n; ++c) {
     if (in[c] == IMAGE_KEY_COLOUR) continue;
     const Colour colour = kPressed ? pressed_colour(in[c]) : in[c];

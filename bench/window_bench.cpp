@@ -105,7 +105,7 @@ void BM_IdleMainWindow(benchmark::State& state) {
     }
   }
   const double seconds = static_cast<double>(kSeconds) * static_cast<double>(state.iterations());
-  const platform::HostCallCounts& counts = host.call_counts();
+  const platform::HostCallCounts counts = host.call_counts();
   state.counters["calls_per_s"] = static_cast<double>(counts.calls) / seconds;
   state.counters["pointer_reads_per_s"] = static_cast<double>(counts.pointer_reads) / seconds;
   state.counters["invalidates_per_s"] = static_cast<double>(counts.invalidates) / seconds;

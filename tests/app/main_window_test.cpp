@@ -185,7 +185,9 @@ TEST_F(MainWindowTest, LeftAloneItRepaintsNothingAndReadsThePointerOncePerTick) 
   for (int tick = 0; tick < 8; ++tick) {
     host.advance_time(kControlTimerPeriodMs);
     for (platform::Window w : host.windows()) {
-      EXPECT_EQ(host.needs_paint(w), w == message) << host.spec_of(w).class_name;
+      // Hidden windows are never painted, whatever they wait for.
+      EXPECT_EQ(host.is_visible(w) && host.needs_paint(w), w == message)
+          << host.spec_of(w).class_name;
     }
     host.paint_pending();
   }

@@ -843,6 +843,22 @@ std::map<int, int> HeadlessHost::timers_of(Window window) const {
   return out;
 }
 
+HostCallCounts HeadlessHost::call_counts() const {
+  HostCallCounts counts;
+  counts.calls = counts_.calls.load();
+  counts.pointer_reads = counts_.pointer_reads.load();
+  counts.invalidates = counts_.invalidates.load();
+  counts.paints = counts_.paints.load();
+  return counts;
+}
+
+void HeadlessHost::reset_call_counts() {
+  counts_.calls = 0;
+  counts_.pointer_reads = 0;
+  counts_.invalidates = 0;
+  counts_.paints = 0;
+}
+
 bool HeadlessHost::needs_paint(Window window) const {
   const Node* n = node(window);
   return n != nullptr && n->dirty;

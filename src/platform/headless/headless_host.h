@@ -3,6 +3,7 @@
 // a user would (clicks and keys at coordinates, the passing of time) and
 // read the pixels the windows compose to.
 #pragma once
+#include <atomic>
 #include <map>
 #include <memory>
 #include <optional>
@@ -164,8 +165,8 @@ class HeadlessHost final : public WindowHost {
   std::map<int, int> timers_of(Window window) const;
   // Whether the window's client area waits for a repaint.
   bool needs_paint(Window window) const;
-  const HostCallCounts& call_counts() const { return counts_; }
-  void reset_call_counts() { counts_ = {}; }
+  HostCallCounts call_counts() const;
+  void reset_call_counts();
 
  private:
   struct Node;
@@ -197,7 +198,14 @@ class HeadlessHost final : public WindowHost {
   std::optional<int> quit_code_;
   long long now_ms_ = 0;
   long long z_counter_ = 0;
-  mutable HostCallCounts counts_;
+  // Workers ask for repaints too (invalidate), so the counts are atomic.
+  struct Counts {
+    std::atomic<long> calls{0};
+    std::atomic<long> pointer_reads{0};
+    std::atomic<long> invalidates{0};
+    std::atomic<long> paints{0};
+  };
+  mutable Counts counts_;
 };
 
 }  // namespace platform

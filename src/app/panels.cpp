@@ -45,7 +45,8 @@ const PanelRow kPanels[] = {
      [](MainWindow& main) { layout_servers_panel(main.panels.servers); }, 2},
     {0, 457, 512, 128, kChildStatusBar,
      [](MainWindow& main, int x, int y, int width, int height) {
-       return create_status_bar(main.panels.status_bar, main.panels.group, x, y, width, height);
+       return create_status_bar(main.panels.status_bar, main.panels.group, x, y, width, height,
+                                &main.pointer);
      },
      [](MainWindow& main) { destroy_status_bar(main.panels.status_bar); },
      [](MainWindow& main) -> StickyWindow& { return main.panels.status_bar.sticky; }, nullptr, 0},

@@ -17,13 +17,15 @@ void paint_status_bar(StatusBar& bar, Canvas& canvas) {
 
 }  // namespace
 
-int create_status_bar(StatusBar& bar, StickyGroup& group, int x, int y, int width, int height) {
+int create_status_bar(StatusBar& bar, StickyGroup& group, int x, int y, int width, int height,
+                      PointerSample* shared_pointer) {
   if (create_sticky_window(bar.sticky, group, x, y, width, height, kFrameMessages,
                            bind_callback<paint_status_bar>(bar)) != 0) {
     return -1;
   }
   if (create_lcd(bar.display, *group.host, bar.sticky.window, kStatusDisplayX, kStatusDisplayY,
-                 kStatusLines, kStatusColumns, 1, 0, kStatusDisplayCapacity, "") != 0 ||
+                 kStatusLines, kStatusColumns, 1, 0, kStatusDisplayCapacity, "",
+                 shared_pointer) != 0 ||
       attach_lcd_status_display(bar.display) != 0) {
     destroy_status_bar(bar);
     return -1;

@@ -3,6 +3,7 @@
 // It has no help band and no layout step.
 #pragma once
 #include "ui/lcd_display.h"
+#include "ui/pointer_sample.h"
 #include "ui/sticky_window.h"
 
 constexpr int kStatusDisplayX = 8;  // the display's place in the panel's client area
@@ -16,7 +17,10 @@ struct StatusBar {
 
 // Creates the hidden panel in the group at screen (x, y) with the whole
 // size given, with the status display inside, and posts the first line,
-// "Listo.". 0 success; -1 failure, and then nothing is left.
-int create_status_bar(StatusBar& bar, StickyGroup& group, int x, int y, int width, int height);
+// "Listo.". The display takes the pointer reading the other controls share
+// (nullptr: it reads for itself). 0 success; -1 failure, and then nothing
+// is left.
+int create_status_bar(StatusBar& bar, StickyGroup& group, int x, int y, int width, int height,
+                      PointerSample* shared_pointer = nullptr);
 // Detaches the display from the status line, then destroys it and the panel.
 void destroy_status_bar(StatusBar& bar);

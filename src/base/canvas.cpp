@@ -218,7 +218,8 @@ PixelRows clip_rows(const PixelRows& rows, int left, int top, int right, int bot
   clipped.right = std::min(rows.right, right);
   clipped.bottom = std::min(rows.bottom, bottom);
   if (rows.first == nullptr || clipped.left >= clipped.right || clipped.top >= clipped.bottom) {
-    clipped.first = nullptr;
+    // Still in memory, with nothing to draw on: the surface's first pixel
+    // stands for an area that holds none.
     clipped.right = clipped.left;
     clipped.bottom = clipped.top;
     return clipped;
@@ -242,7 +243,8 @@ CanvasView::CanvasView(const PixelRows& surface, int x, int y, int width, int he
   if (surface.first != nullptr && rows.left < rows.right && rows.top < rows.bottom) {
     rows.first = surface.at(x + rows.left, y + rows.top);
   } else {
-    rows.first = nullptr;
+    // Still in memory (when the surface is), with nothing to draw on.
+    rows.first = surface.first;
     rows.right = rows.left;
     rows.bottom = rows.top;
   }

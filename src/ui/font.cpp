@@ -254,6 +254,11 @@ void ink_cells(const PixelRows& rows, const PixelRows& under, int left, int top,
   }
 }
 
+// Whether the area holds the eight rows of cells from top.
+bool holds_rows(const PixelRows& rows, int top) {
+  return top >= rows.top && top + kGlyphHeight <= rows.bottom;
+}
+
 bool holds_cells(const PixelRows& rows, int left, int top, int cells) {
   return left >= rows.left && top >= rows.top && left + kGlyphWidth * cells <= rows.right &&
          top + kGlyphHeight <= rows.bottom;
@@ -283,6 +288,11 @@ void draw_glyph(Canvas& canvas, int origin_x, int origin_y, int column, int row,
     }
     return;
   }
+  // A cell wholly outside the area (a window's part painted on its own).
+  if (left >= rows.right || left + kGlyphWidth <= rows.left || top >= rows.bottom ||
+      top + kGlyphHeight <= rows.top) {
+    return;
+  }
   const std::uint32_t ink = rows.encode(colour);
   if (holds_cells(rows, left, top, 1)) {
     for (int i = 0; i < kGlyphHeight; ++i) {
@@ -307,20 +317,38 @@ void draw_glyphs_over(Canvas& canvas, const Canvas& background, int origin_x, in
   const int top = origin_y + kGlyphHeight * row;
   const PixelRows rows = canvas.pixel_rows();
   const PixelRows under = background.pixel_rows();
-  if (rows.first == nullptr || under.first == nullptr || rows.device_order != under.device_order ||
-      !holds_cells(rows, left, top, n) || !holds_cells(under, left, top, n)) {
-    if (&background != &canvas) {
-      canvas.copy_block(left, top, kGlyphWidth * n, kGlyphHeight, background, left, top);
-    }
-    for (int k = 0; k < n; ++k) draw_glyph(canvas, origin_x, origin_y, column + k, row, codes[k], colour);
-    return;
+  // The cells both surfaces hold whole, drawn in one pass; the others one
+  // by one (and only where they show, when the canvas is in memory).
+  int first = 0;
+  int end = 0;
+  if (rows.first != nullptr && under.first != nullptr && rows.device_order == under.device_order &&
+      holds_rows(rows, top) && holds_rows(under, top)) {
+    const int from_x = std::max({left, rows.left, under.left});
+    const int to_x = std::min({left + kGlyphWidth * n, rows.right, under.right});
+    first = std::clamp((from_x - left + kGlyphWidth - 1) / kGlyphWidth, 0, n);
+    end = std::clamp((to_x - left) / kGlyphWidth, first, n);
   }
+  for (int k = 0; k < n; ++k) {
+    if (k == first && first < end) {
+      k = end - 1;
+      continue;
+    }
+    const int x = left + kGlyphWidth * k;
+    if (rows.first != nullptr && (x >= rows.right || x + kGlyphWidth <= rows.left ||
+                                  top >= rows.bottom || top + kGlyphHeight <= rows.top)) {
+      continue;
+    }
+    if (&background != &canvas) canvas.copy_block(x, top, kGlyphWidth, kGlyphHeight, background, x, top);
+    draw_glyph(canvas, origin_x, origin_y, column + k, row, codes[k], colour);
+  }
+  if (first >= end) return;
   const std::uint32_t ink = rows.encode(colour);
   // Black ink, the LCD's, is a mask alone: let the compiler see it.
+  const int x = left + kGlyphWidth * first;
   if (ink == 0) {
-    ink_cells<true>(rows, under, left, top, codes, n, 0);
+    ink_cells<true>(rows, under, x, top, codes + first, end - first, 0);
   } else {
-    ink_cells<false>(rows, under, left, top, codes, n, ink);
+    ink_cells<false>(rows, under, x, top, codes + first, end - first, ink);
   }
 }
 

@@ -3,6 +3,7 @@
 // short help text, and place their contents below it.
 #pragma once
 #include "base/canvas.h"
+#include "ui/sticky_window.h"
 
 constexpr int kHelpBandHeight = 22;
 constexpr Colour kHelpBandColour = rgb(22, 12, 24);
@@ -12,3 +13,6 @@ constexpr Colour kHelpTextColour = rgb(250, 250, 240);
 int help_band_offset();
 // The band across a client area width wide, with the text at (2, 2).
 void draw_help_band(Canvas& canvas, int width, const char* text);
+// A panel's whole client area: the background texture from (0, 0), then,
+// with the helps on, the band with the panel's text.
+void paint_panel(const StickyWindow& panel, Canvas& canvas, const char* help_text);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "app/sender_wiring.h"
 #include "core/compaction.h"
 #include "ui/artwork.h"
 #include "ui/font.h"
@@ -137,6 +138,7 @@ constexpr const char* kHelpConfigure =
 void open_log(MainWindow& main, int) { main.host->shell_open("log.html"); }
 void open_reply_page(MainWindow& main, int) { main.host->shell_open("respuesta.html"); }
 void configure(MainWindow& main, int on) { toggle_configuration(main.config, on); }
+void add_contact_pressed(MainWindow& main, int state) { add_contact(main.panels.agenda, state); }
 
 enum class ChildKind { lcd, push, toggle };
 
@@ -173,7 +175,8 @@ constexpr ChildRow kChildren[kMainChildCount] = {
     {468, 32, ChildKind::lcd, {1, 3, 1, 0, 999}, nullptr, kHelpCharCount, nullptr},
     {474, 54, ChildKind::lcd, {1, 2, 1, 0, 999}, nullptr, kHelpPartCount, nullptr},
     {452, 75, ChildKind::push, {}, &kButtonSend, kHelpSend, nullptr},
-    {462, 103, ChildKind::push, {}, &kButtonAddContact, kHelpAddContact, nullptr},
+    {462, 103, ChildKind::push, {}, &kButtonAddContact, kHelpAddContact,
+     callback_fn<add_contact_pressed>},
     {10, 128, ChildKind::toggle, {}, &kButtonServers, kHelpServers, nullptr},
     {10, 149, ChildKind::toggle, {}, &kButtonAgenda, kHelpAgenda, nullptr},
     {47, 128, ChildKind::toggle, {}, &kButtonTray, kHelpTray, nullptr},
@@ -192,11 +195,6 @@ constexpr bool children_in_order() {
   return true;
 }
 static_assert(children_in_order(), "the LCD fields come first, then the buttons");
-
-// The toggles a first start (no settings file) switches on, in this order;
-// the configuration dialog thus opens at the first start.
-const MainChild kFirstStartToggles[] = {kChildHelp, kChildAgenda, kChildTray, kChildServers,
-                                        kChildConfigure};
 
 constexpr Colour kTitleColour = rgb(208, 208, 255);
 constexpr Colour kAddressColour = rgb(255, 255, 0);
@@ -237,8 +235,12 @@ void MainWindow::on_destroyed() {
   // Only a window built to its end saves and quits: a half-built one would
   // write empty lists over the data files, and no message loop runs yet.
   if (built) {
-    // The contacts, the outbox, the sent items and then the settings are
-    // saved here, in that order, once the data files exist.
+    // The lists and the settings outlive their windows: the panels may be
+    // gone already.
+    if (data_folder != nullptr) {
+      DataFiles files = main_data_files(*this);
+      save_data_files(files, data_folder);
+    }
     if (host != nullptr) host->post_quit(0);
   }
   built = false;
@@ -347,6 +349,23 @@ void set_help_shown(MainWindow& main, int state) {
   layout_panels(main);
 }
 
+DataFiles main_data_files(MainWindow& main) {
+  DataFiles files;
+  files.settings = &settings();
+  files.groups = &main.groups;
+  files.agenda = &main.panels.agenda.list;
+  files.outbox = &main.panels.tray.outbox;
+  files.sent = &main.panels.tray.sent;
+  files.servers = &main.panels.servers;
+  files.servers_toggle = &main_button(main, kChildServers);
+  files.agenda_toggle = &main_button(main, kChildAgenda);
+  files.tray_toggle = &main_button(main, kChildTray);
+  files.help_toggle = &main_button(main, kChildHelp);
+  files.status_bar_toggle = &main_button(main, kChildStatusBar);
+  files.configure_toggle = &main_button(main, kChildConfigure);
+  return files;
+}
+
 void destroy_main_controls(MainWindow& main) {
   for (LcdDisplay& lcd : main.lcds) destroy_lcd(lcd);
   for (Button& button : main.buttons) destroy_button(button);
@@ -421,14 +440,17 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
     main.window = nullptr;
     return -1;
   }
-  // 6. The contacts, the outbox and the sent items are loaded here, and
-  // 7. the settings file, whose toggle states switch the buttons, once the
-  //    data files exist. Until then every start is a first start: these
-  //    toggles go on, and the help toggle lays the window out.
-  for (MainChild child : kFirstStartToggles) {
-    Button& button = main_button(main, child);
-    set_button_state(button, 1);
-    host.invalidate(button.window);
+  // 6. The contacts (with the groups), the outbox and the sent items, then
+  // 7. the settings, whose toggles show the panels and lay the window out;
+  //    without a settings file, the first start's toggles. The sender
+  //    threads find the tray's lists through the services.
+  main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent};
+  main.sender_services = tray_sender_services(real_sender_services(), main.tray_lists);
+  DataFiles files = main_data_files(main);
+  if (main.data_folder != nullptr) {
+    load_data_files(files, main.data_folder);
+  } else {
+    load_settings_from(files, nullptr);
   }
   // 8. The counters.
   refresh_message_counters(main.counters);
@@ -454,12 +476,14 @@ int run_windowed_mode(int show_command, int credits_first) {
   static MainWindow main;
   make_credits(credits_first, main.credits, sizeof main.credits);
   main.start_update = plain_callback<start_update_check>();
+  main.data_folder = "";
   if (build_main_window(main, *host, show_command) != 0) return 0;
   const int code = host->run_message_loop();
   // The main window is gone with its children and owned windows.
   destroy_main_controls(main);
   destroy_configuration_dialog(main.config);
-  // The groups dialog and the groups go here once they exist.
+  // The groups dialog goes here once it exists.
+  group_free_all(main.groups);
   free_background_texture();
   return code;
 }

@@ -10,11 +10,15 @@
 #include <cstddef>
 
 #include "app/config_dialog.h"
+#include "app/data_files.h"
+#include "app/groups_store.h"
 #include "app/help_band.h"
 #include "app/message_counters.h"
 #include "app/panels.h"
+#include "app/tray_steps.h"
 #include "base/callback.h"
 #include "base/canvas.h"
+#include "core/sender.h"
 #include "net/update_check.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
@@ -80,6 +84,16 @@ struct MainWindow final : platform::WindowHandler {
   Callback<int(const UpdateRecord&)> start_update;
   Panels panels;             // the panels stuck to the window, owned here too
   PointerSample pointer;     // one pointer reading per round of ticks, for every control
+  GroupsStore groups;        // the program's groups, filled with the agenda
+  // Folder of the data files, read at the build and written when the window
+  // goes ("" the working folder). nullptr: none is read or written, and the
+  // build starts as a first start (whole-window tests).
+  const char* data_folder = nullptr;
+  // What the sender threads run with: the real network, log and clock, and
+  // the tray's two lists for the outbox steps. Jobs may outlive the window;
+  // the records live as long as the program.
+  TrayLists tray_lists;
+  SenderServices sender_services;
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
@@ -116,6 +130,10 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
 // Destroys the five LCD fields, the eleven buttons and the panels (their
 // windows, if still there, and the fields' mutexes).
 void destroy_main_controls(MainWindow& main);
+// The data files' view of the window: the settings, the groups, the lists
+// and the toggles.
+DataFiles main_data_files(MainWindow& main);
+
 // Places the children and sizes the window for the help flag; the stuck
 // panels follow.
 void layout_main_window(MainWindow& main);

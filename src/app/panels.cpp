@@ -43,6 +43,25 @@ const PanelRow kPanels[] = {
     {0, 206, 320, 128, kChildServers, make_servers_panel, unmake_servers_panel,
      [](MainWindow& main) -> StickyWindow& { return main.panels.servers.sticky; },
      [](MainWindow& main) { layout_servers_panel(main.panels.servers); }, 2},
+    {0, 329, 320, 128, kChildAgenda,
+     [](MainWindow& main, int x, int y, int width, int height) {
+       return create_agenda_panel(main.panels.agenda, main.panels.group, x, y, width, height,
+                                  main.groups, main_lcd(main, kChildName),
+                                  main_lcd(main, kChildNumber), &main.pointer);
+     },
+     [](MainWindow& main) { destroy_agenda_panel(main.panels.agenda); },
+     [](MainWindow& main) -> StickyWindow& { return main.panels.agenda.sticky; },
+     [](MainWindow& main) { layout_agenda_panel(main.panels.agenda); }, 1},
+    {320, 206, 192, 256, kChildTray,
+     [](MainWindow& main, int x, int y, int width, int height) {
+       const MessageFields fields{&main_lcd(main, kChildMessage), &main_lcd(main, kChildName),
+                                  &main_lcd(main, kChildNumber)};
+       return create_tray_panel(main.panels.tray, main.panels.group, x, y, width, height, fields,
+                                &main.pointer);
+     },
+     [](MainWindow& main) { destroy_tray_panel(main.panels.tray); },
+     [](MainWindow& main) -> StickyWindow& { return main.panels.tray.sticky; },
+     [](MainWindow& main) { layout_tray_panel(main.panels.tray); }, 3},
     {0, 457, 512, 128, kChildStatusBar,
      [](MainWindow& main, int x, int y, int width, int height) {
        return create_status_bar(main.panels.status_bar, main.panels.group, x, y, width, height,

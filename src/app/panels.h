@@ -3,16 +3,20 @@
 // window, its help-band layout and how it is made and destroyed. A new
 // panel is a record here and one row there.
 #pragma once
+#include "app/agenda_panel.h"
 #include "app/servers_panel.h"
 #include "app/status_bar.h"
+#include "app/tray_panel.h"
 #include "ui/sticky_window.h"
 
 struct MainWindow;
 
 struct Panels {
-  StickyGroup group;      // the main window and the panels, in creation order
-  ServersPanel servers;   // the gateways in the user's order
-  StatusBar status_bar;   // the status line
+  StickyGroup group;     // the main window and the panels, in creation order
+  ServersPanel servers;  // the gateways in the user's order
+  AgendaPanel agenda;    // contacts and groups
+  TrayPanel tray;        // outbox and sent items
+  StatusBar status_bar;  // the status line
 };
 
 // Creates every panel, hidden, in the list's order; the group then moves

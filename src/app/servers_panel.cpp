@@ -5,7 +5,6 @@
 #include "app/help_band.h"
 #include "net/gateway_table.h"
 #include "ui/frame.h"
-#include "ui/texture.h"
 
 const char* const kServersHelpText =
     "- Utilice \"Arrastrar y Soltar\" para ordenar los\n"
@@ -31,9 +30,7 @@ ListPlace list_place(const ServersPanel& panel) {
 }
 
 void paint_servers_panel(ServersPanel& panel, Canvas& canvas) {
-  const platform::Rect client = panel.sticky.group->host->client_rect(panel.sticky.window);
-  paint_background(canvas, client, 0, 0);
-  if (help_band_offset() != 0) draw_help_band(canvas, client.width(), kServersHelpText);
+  paint_panel(panel.sticky, canvas, kServersHelpText);
 }
 
 }  // namespace

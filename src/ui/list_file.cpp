@@ -61,7 +61,15 @@ bool ListFileReader::read_number(int* value) {
 }
 
 void ListFileWriter::write_line(const char* text) {
-  if (std::fputs(text, file_) < 0 || std::fputs("\r\n", file_) < 0) failed_ = true;
+  for (const char* at = text; *at != '\0';) {
+    const std::size_t run = std::strcspn(at, "\r\n");
+    if (std::fwrite(at, 1, run, file_) != run) failed_ = true;
+    at += run;
+    if (*at == '\0') break;
+    if (std::fputc(' ', file_) == EOF) failed_ = true;
+    ++at;
+  }
+  if (std::fputs("\r\n", file_) < 0) failed_ = true;
 }
 
 void ListFileWriter::write_number(int value) {
@@ -82,7 +90,10 @@ int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
     writer(text, out);
   }
   const bool closed = std::fclose(file) == 0;
-  if (out.failed() || !closed || !platform::replace_file(temp_path.c_str(), file_name)) {
+  // On the disk before it takes the old one's place, so that a crash of the
+  // system leaves the old file or the new one, whole.
+  if (out.failed() || !closed || !platform::flush_to_disk(temp_path.c_str()) ||
+      !platform::replace_file(temp_path.c_str(), file_name)) {
     std::remove(temp_path.c_str());
     return -1;
   }

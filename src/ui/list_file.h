@@ -59,6 +59,9 @@ class ListFileReader {
 class ListFileWriter {
  public:
   explicit ListFileWriter(std::FILE* file) : file_(file) {}
+  // The text and a line end; a CR or LF inside the text (a message pasted
+  // with line breaks) is written as a space, so that the text stays one
+  // line and the count line stays true.
   void write_line(const char* text);
   void write_number(int value);
   // Whether any write failed.

@@ -60,6 +60,8 @@ int create_sticky_window(StickyWindow& sticky, StickyGroup& group, int x, int y,
   shape.width = width;
   shape.height = height;
   shape.visible = false;
+  // The panel's background never paints over its lists and buttons.
+  shape.clip_children = true;
   if (group.host->create_window(shape, &sticky) == nullptr) return -1;
   group.windows[group.count++] = &sticky;
   add_front_window(sticky.window);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/files_probe.h"
+
 namespace platform {
 
 std::FILE* create_temp_file_beside(const char* beside, bool /*text_mode*/, std::string* path) {
@@ -18,12 +20,19 @@ std::FILE* create_temp_file_beside(const char* beside, bool /*text_mode*/, std::
   const std::size_t slash = folder.find_last_of('/');
   folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
   std::string name = folder + "vlxXXXXXX";
-  const int descriptor = mkstemp(name.data());
+  int descriptor = mkstemp(name.data());
   if (descriptor < 0) return nullptr;
   fchmod(descriptor, 0644);  // like any file the program creates, not private
-  std::FILE* file = fdopen(descriptor, "w");
-  if (file == nullptr) {
+  std::FILE* file = nullptr;
+  if (files_probe.next_temp_file_fails()) {
     close(descriptor);
+    file = std::fopen("/dev/full", "w");
+    descriptor = -1;
+  } else {
+    file = fdopen(descriptor, "w");
+  }
+  if (file == nullptr) {
+    if (descriptor >= 0) close(descriptor);
     unlink(name.c_str());
     return nullptr;
   }

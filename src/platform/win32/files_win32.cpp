@@ -9,6 +9,8 @@
 #include <memory>
 #include <new>
 
+#include "platform/files_probe.h"
+
 namespace platform {
 
 std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::string* path) {
@@ -18,7 +20,9 @@ std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::stri
   char name[MAX_PATH + 16];
   // GetTempFileName creates the file, so the name is ours alone.
   if (GetTempFileNameA(folder.c_str(), "vlx", 0, name) == 0) return nullptr;
-  std::FILE* file = std::fopen(name, text_mode ? "w" : "wb");
+  // The failing file is open for reading only: every write fails.
+  const bool fails = files_probe.next_temp_file_fails();
+  std::FILE* file = std::fopen(name, fails ? "rb" : text_mode ? "w" : "wb");
   if (file == nullptr) {
     DeleteFileA(name);
     return nullptr;

@@ -1,0 +1,117 @@
+#include "app/agenda_panel.h"
+
+#include <cstring>
+#include <string>
+
+#include "app/help_band.h"
+#include "ui/artwork.h"
+#include "ui/frame.h"
+
+const char* const kAgendaHelpText =
+    "- Doble click para enviar un mensaje a un contacto\n"
+    "- Tecla Suprimir para eliminar un contacto";
+const char* const kGroupsButtonHelp =
+    "GESTIÓN DE GRUPOS DE CONTACTOS\n"
+    "------------------------------\n"
+    "- Permite crear grupos de contactos\n"
+    "  para mandar mensajes a todos a la vez.";
+
+namespace {
+
+struct ListPlace {
+  int x;
+  int y;
+  int width;
+  int height;
+};
+
+ListPlace agenda_list_place(const AgendaPanel& agenda) {
+  const platform::Rect client = agenda.sticky.group->host->client_rect(agenda.sticky.window);
+  const int h = help_band_offset();
+  return {4, h + 4, client.width() - 24, client.height() - h - 28};
+}
+
+void paint_agenda_panel(AgendaPanel& agenda, Canvas& canvas) {
+  paint_panel(agenda.sticky, canvas, kAgendaHelpText);
+}
+
+}  // namespace
+
+int create_agenda_panel(AgendaPanel& agenda, StickyGroup& group, int x, int y, int width,
+                        int height, GroupsStore& store, LcdDisplay& name, LcdDisplay& number,
+                        PointerSample* shared_pointer) {
+  agenda.store = &store;
+  agenda.name = &name;
+  agenda.number = &number;
+  if (create_sticky_window(agenda.sticky, group, x, y, width, height, kFrameContacts,
+                           bind_callback<paint_agenda_panel>(agenda)) != 0) {
+    return -1;
+  }
+  ListOptions options;
+  options.on_activate = bind_callback<select_contact>(agenda);
+  options.on_delete = bind_callback<agenda_item_deleted>(agenda);
+  options.delete_enabled = 1;
+  options.accept_empty_value = 0;
+  options.allow_duplicates = 0;
+  options.value_column = kAgendaValueColumn;
+  const ListPlace at = agenda_list_place(agenda);
+  options.texture_x = at.x;
+  options.texture_y = at.y;
+  // The groups toggle stays where it is made, whatever the help band does.
+  if (list_create(agenda.list, *group.host, agenda.sticky.window, at.x, at.y, at.width, at.height,
+                  options) != 0 ||
+      create_button(agenda.groups, *group.host, agenda.sticky.window,
+                    (width - kButtonGroups.width) / 2, height - 42, kButtonGroups,
+                    ButtonKind::toggle, agenda.groups.on_click, kGroupsButtonHelp,
+                    shared_pointer) != 0) {
+    destroy_agenda_panel(agenda);
+    return -1;
+  }
+  return 0;
+}
+
+void layout_agenda_panel(AgendaPanel& agenda) {
+  if (agenda.sticky.window == nullptr) return;
+  const ListPlace at = agenda_list_place(agenda);
+  list_move(agenda.list, at.x, at.y, at.width, at.height, at.x, at.y);
+  agenda.sticky.group->host->invalidate(agenda.sticky.window);
+}
+
+void destroy_agenda_panel(AgendaPanel& agenda) {
+  destroy_button(agenda.groups);
+  list_destroy(agenda.list);
+  destroy_sticky_window(agenda.sticky);
+}
+
+void add_contact(AgendaPanel& agenda, int) {
+  std::string text = lcd_text(*agenda.name);
+  text += kFieldSeparator;
+  text += lcd_text(*agenda.number);
+  list_add(agenda.list, text.c_str(), kItemPlain);
+}
+
+void select_contact(AgendaPanel& agenda, const char* text) {
+  const char* separator = std::strchr(text, kFieldSeparator);
+  const std::size_t key_length =
+      separator != nullptr ? static_cast<std::size_t>(separator - text) : std::strlen(text);
+  const std::string key(text, key_length);
+  if (!key.empty() && key[0] == kBoldMarker) {
+    set_lcd_text(*agenda.name, key.c_str() + 1);
+    set_lcd_text(*agenda.number, "");
+  } else {
+    set_lcd_text(*agenda.name, key.c_str());
+    set_lcd_text(*agenda.number, separator != nullptr ? separator + 1 : "");
+  }
+}
+
+bool group_item_key(const char* text, ListSlot& key) {
+  if (text[0] != kBoldMarker) return false;
+  ListSlot value;
+  split_item(text, key, value);
+  return true;
+}
+
+void agenda_item_deleted(AgendaPanel& agenda, const char* text) {
+  ListSlot key;
+  if (group_item_key(text, key)) group_remove(*agenda.store, key + 1);
+}

@@ -1,0 +1,9 @@
+#include "platform/files_testing.h"
+
+#include "platform/files_probe.h"
+
+namespace platform {
+
+void fail_temp_file(int n) { files_probe.failing_temp_file = n; }
+
+}  // namespace platform

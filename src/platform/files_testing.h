@@ -1,0 +1,11 @@
+// Test hook over the product's file writing. Part of the testing library.
+#pragma once
+
+namespace platform {
+
+// The n-th temporary file made from now on (1: the next) is one whose
+// writes fail, as on a full disk: what is written beside a file to replace
+// it never becomes whole.
+void fail_temp_file(int n);
+
+}  // namespace platform

@@ -87,3 +87,35 @@ ink_differs() {
   compare -metric AE "$dir/a.png" "$dir/b.png" null: 2>&1 | cut -d' ' -f1
   rm -rf "$dir"
 }
+
+# enter_loopback_namespace SCRIPT ARGS...: runs the script again inside a
+# network namespace of its own with only loopback up, unless it runs in
+# one already; call it first thing in a windowed check.
+enter_loopback_namespace() {
+  if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
+    exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$@"
+  fi
+}
+
+# start_wine_check BUILD: what a windowed check under Wine needs: the build's
+# Wine prefix with no server left from an earlier run, a display, and an
+# empty folder WORK. At exit the program (PROGRAM_PID, when set), the Wine
+# server and the display are stopped and WORK is removed.
+start_wine_check() {
+  setup_wine_prefix "$1/wineprefix"
+  wineserver -k 2>/dev/null || true
+  start_xvfb || { echo "FAIL: no display"; return 1; }
+  WORK=$(mktemp -d)
+  PROGRAM_PID=""
+  trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+}
+
+# wait_for_exit: waits up to twenty seconds for PROGRAM_PID to end; clears
+# it when it did, fails when it did not.
+wait_for_exit() {
+  for _ in $(seq 40); do
+    kill -0 "$PROGRAM_PID" 2>/dev/null || { PROGRAM_PID=""; return 0; }
+    sleep 0.5
+  done
+  return 1
+}

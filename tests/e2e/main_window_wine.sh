@@ -108,13 +108,14 @@ expect_colour "phone field" 373 126 000010
 expect_colour "character counter" 471 54 000010
 expect_colour "part counter" 477 76 000010
 # Button faces: icons in lavender D8C6FC, or in D8FF3F when pressed. The
-# first start switches on servers, agenda, tray, help and configure.
-for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171" "configure 456 167"; do
+# settings file switches on servers, agenda, tray and help; configure is on
+# only at a first start, without one.
+for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171"; do
   set -- $spot
   expect_some "$1 toggle on" 10 32 19 "$2" "$3" D8FF3F
 done
 for spot in "send 455 97" "add-contact 465 125" "compact 87 150" "confirmation 87 171" \
-    "log 124 150" "status-bar 124 171"; do
+    "log 124 150" "status-bar 124 171" "configure 456 167"; do
   set -- $spot
   expect_some "$1 button up" 5 32 19 "$2" "$3" D8C6FC
 done

@@ -75,22 +75,17 @@ expect_colour() {  # what x y RRGGBB
   got=$(colour_at "$2" "$3")
   [ "$got" = "$4" ] || fail "$1 at ($2, $3) is $got, expected $4"
 }
-# "x,y wxh" of the panel whose window is width x height (the panels are
-# told apart by their sizes).
+# "x,y wxh" of the panel with that title: its window class, in creation
+# order (servers 1, agenda 2, tray 3, status bar 4).
 panel_geometry() {
-  local id g
-  for id in $(xdotool search --name '^StickyWindow[1-4]$' 2>/dev/null); do
-    g=$(xdotool getwindowgeometry "$id")
-    if echo "$g" | grep -q "Geometry: $1\$"; then
-      echo "$g" | awk '/Position/ {p=$2} /Geometry/ {print p, $2}'
-      return
-    fi
-  done
+  local id
+  id=$(xdotool search --name "^$1\$" 2>/dev/null | head -n 1)
+  [ -n "$id" ] && xdotool getwindowgeometry "$id" | awk '/Position/ {p=$2} /Geometry/ {print p, $2}'
 }
-expect_panel_at() {  # what size x,y
+expect_panel_at() {  # what title size x,y
   local got
   got=$(panel_geometry "$2")
-  [ "$got" = "$3 $2" ] || fail "$1 is at '${got:-nowhere}', expected $3"
+  [ "$got" = "$4 $3" ] || fail "$1 is at '${got:-nowhere}', expected $4 $3"
 }
 # A drag with the left button, in small steps, as a hand makes it.
 drag() {  # x0 y0 x1 y1
@@ -118,7 +113,7 @@ expect_frame() {  # what x y w
 # starts at (3, 19) of the panel) shows the ten servers, Navegalia first in
 # white, Lycos second in pale yellow.
 shoot "$start_shot"
-expect_panel_at "servers panel" 320x128 0,201
+expect_panel_at "servers panel" StickyWindow1 320x128 0,201
 expect_frame "servers panel" 0 201 320
 [ "$(count_in 100 8 7 246 FFFFFF)" -ge 40 ] || fail "no first server in the list"
 [ "$(count_in 100 8 7 254 FFFFD0)" -ge 40 ] || fail "no second server in the list"
@@ -132,7 +127,7 @@ sleep 0.5
 xdotool mousemove 700 700
 sleep 1
 shoot "$shown_shot"
-expect_panel_at "status bar" 512x128 0,457
+expect_panel_at "status bar" StickyWindow4 512x128 0,457
 expect_frame "status bar" 0 457 512
 # The display at (8, 10) of the panel's client area, which starts at
 # (3, 19) of the panel: its bevel corner, then "Listo." in the first six
@@ -145,13 +140,13 @@ expect_colour "status display" 11 486 000010
 # The servers panel dragged by its title band 10 pixels right and down
 # snaps back onto the main window on both axes.
 drag 200 206 210 216
-expect_panel_at "servers panel dragged 10 px" 320x128 0,201
+expect_panel_at "servers panel dragged 10 px" StickyWindow1 320x128 0,201
 
 # A drag of the status bar's title band 10 pixels right and down: it snaps
 # back onto the main window's left edge (the only edge near it) and stays
 # where it was dropped vertically.
 drag 300 462 310 472
-expect_panel_at "status bar dragged 10 px" 512x128 0,467
+expect_panel_at "status bar dragged 10 px" StickyWindow4 512x128 0,467
 
 # ------------------------------------------------------------ the servers' order
 # A message of 125 characters starting with "135": one part of 130 on
@@ -189,8 +184,8 @@ same=$(ink_differs "$shot" 2 480 79 166 129)
 drag 200 8 300 108
 geometry=$(xdotool getwindowgeometry "$window" | awk '/Position/ {print $2}')
 [ "$geometry" = 100,100 ] || fail "the main window is at $geometry after the drag, expected 100,100"
-expect_panel_at "servers panel after the main window's drag" 320x128 100,301
-expect_panel_at "status bar after the main window's drag" 512x128 100,567
+expect_panel_at "servers panel after the main window's drag" StickyWindow1 320x128 100,301
+expect_panel_at "status bar after the main window's drag" StickyWindow4 512x128 100,567
 xdotool mousemove 900 20
 sleep 1
 shoot "$moved_shot"

@@ -102,13 +102,19 @@ expect_tooltip() {  # what file pointer-x pointer-y width height first-line
   [ -z "$missing" ] || fail "$what tooltip: first line \"$line\" lacks the letters at$missing"
 }
 
-# The first start switches on the servers, agenda, tray, help and configure
-# toggles: their icons show pressed. The compact button is held down too.
-# (The pointer leaves it while held, so that no tooltip covers the icons.)
+# The settings file switches on the servers, agenda, tray and help toggles:
+# their icons show pressed. The configure toggle is switched on here (its
+# dialog opens in the middle of the screen, clear of the main window), and
+# the compact button is held down too. (The pointer leaves it while held,
+# so that no tooltip covers the icons.)
+xdotool mousemove 474 167 click 1
+sleep 0.5
 xdotool mousemove 103 158 mousedown 1 mousemove 300 400
 sleep 1
 shoot "$work/pressed.png"
 xdotool mouseup 1
+xdotool mousemove 474 167 click 1 mousemove 300 400
+sleep 0.5
 convert "$work/pressed.png" -crop 150x46+8+146 +repage \( "$work/pressed.png" -crop 50x46+452+146 +repage \) \
   +append -scale 400% "$artifacts/pressed_icons.png"
 echo "screenshot: $artifacts/pressed_icons.png"

@@ -136,6 +136,7 @@ constexpr const char* kHelpConfigure =
 
 // The log and the last reply page, opened in the browser.
 void open_log(MainWindow& main, int) { main.host->shell_open("log.html"); }
+void send_message(MainWindow& main, int) { send_from_fields(main.send); }
 void open_reply_page(MainWindow& main, int) { main.host->shell_open("respuesta.html"); }
 void configure(MainWindow& main, int on) { toggle_configuration(main.config, on); }
 void add_contact_pressed(MainWindow& main, int state) { add_contact(main.panels.agenda, state); }
@@ -174,7 +175,7 @@ constexpr ChildRow kChildren[kMainChildCount] = {
     {370, 104, ChildKind::lcd, {1, 12, 0, 1, 18}, nullptr, kHelpNumber, nullptr},
     {468, 32, ChildKind::lcd, {1, 3, 1, 0, 999}, nullptr, kHelpCharCount, nullptr},
     {474, 54, ChildKind::lcd, {1, 2, 1, 0, 999}, nullptr, kHelpPartCount, nullptr},
-    {452, 75, ChildKind::push, {}, &kButtonSend, kHelpSend, nullptr},
+    {452, 75, ChildKind::push, {}, &kButtonSend, kHelpSend, callback_fn<send_message>},
     {462, 103, ChildKind::push, {}, &kButtonAddContact, kHelpAddContact,
      callback_fn<add_contact_pressed>},
     {10, 128, ChildKind::toggle, {}, &kButtonServers, kHelpServers, nullptr},
@@ -404,6 +405,23 @@ int create_main_controls(MainWindow& main) {
   return 0;
 }
 
+// The send button and the tray's retry button send from the fields, the
+// tray and the groups, in the servers' order of the moment each job is
+// made.
+void connect_send_action(MainWindow& main) {
+  SendAction& send = main.send;
+  send.outbox = &main.panels.tray.outbox;
+  send.agenda = &main.panels.agenda.list;
+  send.groups = &main.groups;
+  send.message = &main.lcds[kChildMessage];
+  send.name = &main.lcds[kChildName];
+  send.number = &main.lcds[kChildNumber];
+  send.gateway_at = main.counters.gateway_at;
+  send.settings = &settings();
+  send.services = &main.sender_services;
+  main.panels.tray.on_retry = bind_callback<retry_failed>(send);
+}
+
 }  // namespace
 
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command) {
@@ -445,7 +463,8 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   //    without a settings file, the first start's toggles. The sender
   //    threads find the tray's lists through the services.
   main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent};
-  main.sender_services = tray_sender_services(real_sender_services(), main.tray_lists);
+  main.sender_services = tray_sender_services(main.network, main.tray_lists);
+  connect_send_action(main);
   DataFiles files = main_data_files(main);
   if (main.data_folder != nullptr) {
     load_data_files(files, main.data_folder);
@@ -476,6 +495,7 @@ int run_windowed_mode(int show_command, int credits_first) {
   static MainWindow main;
   make_credits(credits_first, main.credits, sizeof main.credits);
   main.start_update = plain_callback<start_update_check>();
+  main.network = real_sender_services();
   main.data_folder = "";
   if (build_main_window(main, *host, show_command) != 0) return 0;
   const int code = host->run_message_loop();

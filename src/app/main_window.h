@@ -15,6 +15,7 @@
 #include "app/help_band.h"
 #include "app/message_counters.h"
 #include "app/panels.h"
+#include "app/send_action.h"
 #include "app/tray_steps.h"
 #include "base/callback.h"
 #include "base/canvas.h"
@@ -89,11 +90,18 @@ struct MainWindow final : platform::WindowHandler {
   // goes ("" the working folder). nullptr: none is read or written, and the
   // build starts as a first start (whole-window tests).
   const char* data_folder = nullptr;
-  // What the sender threads run with: the real network, log and clock, and
-  // the tray's two lists for the outbox steps. Jobs may outlive the window;
-  // the records live as long as the program.
+  // What send jobs reach the gateways, the log and the clock with. By
+  // default nothing (every check and attempt answers at once, no byte
+  // goes out), so whole-window tests never reach for the network; the
+  // windowed mode puts in the real ones.
+  SenderServices network;
+  // What the sender threads run with: the network above and the tray's two
+  // lists for the outbox steps. Jobs may outlive the window; the records
+  // live as long as the program.
   TrayLists tray_lists;
   SenderServices sender_services;
+  // The send button and the tray's retry button.
+  SendAction send;
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;

@@ -494,8 +494,9 @@ TEST_F(MainWindowTest, ButtonsPressAndReleaseAndOnlyTheLogAndReplyPageOpen) {
     MainChild child;
     const char* opens;  // nullptr: nothing
   };
+  // The send button sends (main_window_send_test.cpp).
   const Case cases[] = {
-      {kChildSend, nullptr},       {kChildAddContact, nullptr},
+      {kChildAddContact, nullptr},
       {kChildServers, nullptr},    {kChildAgenda, nullptr},
       {kChildTray, nullptr},       {kChildConfigure, nullptr},
       {kChildCompact, nullptr},    {kChildConfirmation, "respuesta.html"},

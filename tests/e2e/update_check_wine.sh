@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The update check under Wine and Xvfb: started with the proxy set to the
+# gateway simulator, which serves another version in the version file, the
+# program asks for it once and the status bar shows the new-version line
+# under "Listo.". The screenshot stays in the build folder's artifacts.
+# Usage: update_check_wine.sh native|win32 BUILD_DIR
+set -u
+flavour=$1
+build=$(cd "$2" && pwd)
+here=$(cd "$(dirname "$0")" && pwd)
+if [ "$flavour" != win32 ]; then
+  echo "skipped: the native build has no windows to show"
+  exit 0
+fi
+
+. "$here/../../scripts/lib.sh"
+enter_loopback_namespace "$0" "$@"
+
+program="$build/vorlix.exe"
+sim="$build/../native/gatewaysim"
+[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
+[ -x "$sim" ] || { echo "FAIL: no gateway simulator at $sim (build the native preset)"; exit 1; }
+artifacts="$build/artifacts"
+mkdir -p "$artifacts"
+shot="$artifacts/update_check_new_version.png"
+rm -f "$shot"
+
+start_wine_check "$build" || exit 1
+cd "$WORK"
+"$sim" --port-file port --log requests.txt --lifetime 300 --version-file other >/dev/null 2>sim.err &
+sim_pid=$!
+trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; kill "$sim_pid" 2>/dev/null; wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+for _ in $(seq 50); do [ -s port ] && break; sleep 0.1; done
+[ -s port ] || { echo "FAIL: the simulator did not start"; cat sim.err; exit 1; }
+
+# The loopback settings with the status bar shown too (flag 512).
+write_loopback_settings "$(cat port)"
+sed -i '2s/.*/1022/' vorlix.vlx
+
+wine "$program" >/dev/null 2>&1 &
+PROGRAM_PID=$!
+wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+xdotool mousemove 900 20
+for _ in $(seq 40); do grep -q 'vorlixvr.txt' requests.txt 2>/dev/null && break; sleep 0.5; done
+sleep 1.5
+import -window root "$shot" || { echo "FAIL: no screenshot"; exit 1; }
+echo "screenshot: $shot"
+
+fails=0
+fail() {
+  echo "FAIL: $*"
+  fails=$((fails + 1))
+}
+[ "$(grep -c 'GET http://www.vorlix.invalid/vorlixvr.txt HTTP/1.1' requests.txt)" = 1 ] \
+  || fail "the version file was not asked for once through the proxy"
+# The status display's text rows start at (14, 489): "Listo." on the first,
+# the new-version line (79 characters) across the second.
+[ "$(pixel_count "$shot" 36 8 14 489 000000)" -ge 30 ] || fail "no Listo. on the first line"
+[ "$(pixel_count "$shot" 240 8 14 497 000000)" -ge 150 ] || fail "no new-version line on the second line (left half)"
+[ "$(pixel_count "$shot" 230 8 254 497 000000)" -ge 150 ] || fail "no new-version line on the second line (right half)"
+[ "$(pixel_count "$shot" 480 8 14 505 000000)" -eq 0 ] || fail "a third line was written"
+
+if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
+echo "update check under Wine: all checks passed"

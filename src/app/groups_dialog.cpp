@@ -1,0 +1,228 @@
+#include "app/groups_dialog.h"
+
+#include <cstring>
+#include <string>
+
+#include "ui/artwork.h"
+#include "ui/frame.h"
+#include "ui/texture.h"
+#include "ui/tooltip.h"
+
+namespace {
+
+constexpr const char* kHelpAccept =
+    "ACEPTAR LOS CAMBIOS\n"
+    "-------------------\n"
+    "- Guarda los cambios realizados\n"
+    "  y cierra la ventana de gestión de grupos.";
+
+constexpr int kLabelX = 10;
+constexpr int kLabelY = 194;
+
+// A group's entry: bold marker, name as key, one space as value.
+std::string group_item_text(const std::string& name) {
+  std::string text(1, kBoldMarker);
+  text += name;
+  text += kFieldSeparator;
+  text += ' ';
+  return text;
+}
+
+// The group's name an entry of the groups list stands for (A-Z folded).
+std::string group_name_of(const char* text) {
+  if (text[0] == kBoldMarker) ++text;
+  char key[kListSlotSize];
+  char value[kListSlotSize];
+  split_item(text, key, value);
+  return key;
+}
+
+// Bytes that would break a group's entry apart in the lists or in the
+// contacts file, which holds one entry per line.
+bool usable_group_name(const std::string& name) {
+  return name.find_first_of("\x01\x02\r\n") == std::string::npos;
+}
+
+void group_entry_deleted(GroupsDialog& dialog, const char* text) {
+  group_remove(*dialog.store, group_name_of(text).c_str());
+}
+void new_group_clicked(GroupsDialog& dialog, int) { new_group(dialog); }
+void accept_clicked(GroupsDialog& dialog, int) { accept_groups(dialog); }
+
+void switch_toggle_off(GroupsDialog& dialog) {
+  set_button_state(*dialog.toggle, 0);
+  if (dialog.toggle->host != nullptr) dialog.toggle->host->invalidate(dialog.toggle->window);
+}
+
+int create_controls(GroupsDialog& dialog) {
+  platform::WindowHost& host = *dialog.host;
+  const platform::Window parent = dialog.window;
+
+  ListOptions contacts;
+  contacts.on_activate = bind_callback<add_member_from_contact>(dialog);
+  contacts.value_column = 22;
+  contacts.texture_x = 4;
+  contacts.texture_y = 4;
+  ListOptions members;
+  members.on_delete = bind_callback<member_deleted>(dialog);
+  members.delete_enabled = 1;
+  members.value_column = 22;
+  members.texture_x = 229;
+  members.texture_y = 4;
+  // Groups are deleted from the agenda; Delete does nothing here.
+  ListOptions groups;
+  groups.on_activate = bind_callback<select_group>(dialog);
+  groups.on_delete = bind_callback<group_entry_deleted>(dialog);
+  groups.value_column = 30;
+  groups.texture_x = 4;
+  groups.texture_y = 134;
+  if (list_create(dialog.contacts, host, parent, 4, 4, 200, 114, contacts) != 0 ||
+      list_create(dialog.members, host, parent, 229, 4, 200, 114, members) != 0 ||
+      list_create(dialog.groups, host, parent, 4, 134, 200, 50, groups) != 0) {
+    return -1;
+  }
+  if (create_lcd(dialog.name, host, parent, 64, 192, 1, 17, 1, 1, kGroupNameCapacity, nullptr) !=
+      0) {
+    return -1;
+  }
+  // The buttons sit from the dialog's lower right corner, measured on its
+  // whole size as the controls' places are.
+  const int w = kGroupsDialogWidth;
+  const int h = kGroupsDialogHeight;
+  if (create_button(dialog.new_group, host, parent, w - 273, h - 48, kButtonAddContact,
+                    ButtonKind::push, bind_callback<new_group_clicked>(dialog), nullptr) != 0 ||
+      create_button(dialog.accept, host, parent, w - 65, h - 55, kButtonAccept, ButtonKind::push,
+                    bind_callback<accept_clicked>(dialog), kHelpAccept) != 0) {
+    return -1;
+  }
+  return 0;
+}
+
+void fill_lists(GroupsDialog& dialog) {
+  {
+    ListLock guard(dialog.agenda);
+    const int count = list_count(*dialog.agenda);
+    char text[kListSlotSize];
+    for (int i = 0; i < count; ++i) {
+      if (list_get_text(*dialog.agenda, i, text, sizeof text) != 0) continue;
+      if (text[0] != kBoldMarker) list_add(dialog.contacts, text, kItemPlain);
+    }
+  }
+  for (const Group& group : dialog.store->groups) {
+    list_add(dialog.groups, group_item_text(group.name).c_str(), kItemPlain);
+  }
+}
+
+}  // namespace
+
+void link_groups_dialog(GroupsDialog& dialog, platform::WindowHost& host,
+                        platform::Window main_window, ListWindow& agenda, GroupsStore& store,
+                        Button& toggle) {
+  dialog.host = &host;
+  dialog.owner = main_window;
+  dialog.agenda = &agenda;
+  dialog.store = &store;
+  dialog.toggle = &toggle;
+  toggle.on_click = bind_callback<toggle_groups_dialog>(dialog);
+}
+
+int open_groups_dialog(GroupsDialog& dialog) {
+  if (dialog.host == nullptr) return -1;
+  destroy_groups_dialog(dialog);
+  platform::WindowHost& host = *dialog.host;
+  platform::WindowSpec shape;
+  shape.kind = platform::WindowKind::tool;
+  shape.class_name = kGroupsDialogClassName;
+  shape.title = kGroupsDialogClassName;
+  shape.parent = dialog.owner;
+  shape.width = kGroupsDialogWidth;
+  shape.height = kGroupsDialogHeight;
+  shape.x = (host.metric(platform::Metric::full_screen_width) - kGroupsDialogWidth) / 2;
+  shape.y = (host.metric(platform::Metric::full_screen_height) - kGroupsDialogHeight) / 2;
+  shape.visible = true;
+  if (host.create_window(shape, &dialog) == nullptr || create_controls(dialog) != 0) {
+    destroy_groups_dialog(dialog);
+    switch_toggle_off(dialog);
+    return -1;
+  }
+  add_front_window(dialog.window);
+  fill_lists(dialog);
+  return 0;
+}
+
+void hide_groups_dialog(GroupsDialog& dialog) {
+  if (dialog.host != nullptr) dialog.host->show_window(dialog.window, platform::show::hide);
+}
+
+void destroy_groups_dialog(GroupsDialog& dialog) {
+  list_destroy(dialog.contacts);
+  list_destroy(dialog.members);
+  list_destroy(dialog.groups);
+  destroy_lcd(dialog.name);
+  destroy_button(dialog.new_group);
+  destroy_button(dialog.accept);
+  if (dialog.host != nullptr && dialog.window != nullptr) {
+    remove_front_window(dialog.window);
+    dialog.host->destroy_window(dialog.window);
+  }
+  dialog.window = nullptr;
+}
+
+void toggle_groups_dialog(GroupsDialog& dialog, int on) {
+  if (on) {
+    open_groups_dialog(dialog);
+  } else {
+    hide_groups_dialog(dialog);
+  }
+}
+
+void select_group(GroupsDialog& dialog, const char* text) {
+  const std::string name = group_name_of(text);
+  set_lcd_text(dialog.name, name.c_str());
+  list_clear(dialog.members);
+  const int count = group_member_count(*dialog.store, name.c_str());
+  for (int i = 0; i < count; ++i) {
+    list_add(dialog.members, group_member(*dialog.store, name.c_str(), i), kItemPlain);
+  }
+}
+
+void add_member_from_contact(GroupsDialog& dialog, const char* text) {
+  const std::string name = lcd_text(dialog.name);
+  if (group_index(*dialog.store, name.c_str()) < 0) return;
+  list_add(dialog.members, text, kItemPlain);
+  group_add_member(*dialog.store, name.c_str(), text);
+}
+
+void member_deleted(GroupsDialog& dialog, const char* text) {
+  group_remove_member(*dialog.store, lcd_text(dialog.name).c_str(), text);
+}
+
+void new_group(GroupsDialog& dialog) {
+  const std::string name = lcd_text(dialog.name);
+  if (name.empty() || !usable_group_name(name)) return;
+  if (group_add(*dialog.store, name.c_str()) != 1) return;
+  list_add(dialog.groups, group_item_text(name).c_str(), kItemPlain);
+  list_clear(dialog.members);
+}
+
+void accept_groups(GroupsDialog& dialog) {
+  switch_toggle_off(dialog);
+  ListLock guard(dialog.groups);
+  const int count = list_count(dialog.groups);
+  char text[kListSlotSize];
+  for (int i = 0; i < count; ++i) {
+    if (list_get_text(dialog.groups, i, text, sizeof text) != 0) continue;
+    // A group the agenda deleted meanwhile stays deleted.
+    if (group_index(*dialog.store, group_name_of(text).c_str()) < 0) continue;
+    list_add(*dialog.agenda, text, kItemPlain);
+  }
+}
+
+void GroupsDialog::on_paint(Canvas& canvas) {
+  paint_background(canvas, host->client_rect(window), 0, 0);
+  draw_image(canvas, kLabelX, kLabelY, kLabelGrupo, false);
+}
+
+void GroupsDialog::on_paint_frame(Canvas& canvas, int width, int height, bool active) {
+  draw_frame(canvas, {0, 0, width, height}, kFrameGroups, active, frame_metrics(*host));
+}

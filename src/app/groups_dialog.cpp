@@ -81,8 +81,8 @@ int create_controls(GroupsDialog& dialog) {
       list_create(dialog.groups, host, parent, 4, 134, 200, 50, groups) != 0) {
     return -1;
   }
-  if (create_lcd(dialog.name, host, parent, 64, 192, 1, 17, 1, 1, kGroupNameCapacity, nullptr) !=
-      0) {
+  if (create_lcd(dialog.name, host, parent, 64, 192, 1, 17, 1, 1, kGroupNameCapacity, nullptr,
+                 dialog.pointer) != 0) {
     return -1;
   }
   // The buttons sit from the dialog's lower right corner, measured on its
@@ -90,9 +90,11 @@ int create_controls(GroupsDialog& dialog) {
   const int w = kGroupsDialogWidth;
   const int h = kGroupsDialogHeight;
   if (create_button(dialog.new_group, host, parent, w - 273, h - 48, kButtonAddContact,
-                    ButtonKind::push, bind_callback<new_group_clicked>(dialog), nullptr) != 0 ||
+                    ButtonKind::push, bind_callback<new_group_clicked>(dialog), nullptr,
+                    dialog.pointer) != 0 ||
       create_button(dialog.accept, host, parent, w - 65, h - 55, kButtonAccept, ButtonKind::push,
-                    bind_callback<accept_clicked>(dialog), kHelpAccept) != 0) {
+                    bind_callback<accept_clicked>(dialog), kHelpAccept,
+                    dialog.pointer) != 0) {
     return -1;
   }
   return 0;
@@ -117,8 +119,9 @@ void fill_lists(GroupsDialog& dialog) {
 
 void link_groups_dialog(GroupsDialog& dialog, platform::WindowHost& host,
                         platform::Window main_window, ListWindow& agenda, GroupsStore& store,
-                        Button& toggle) {
+                        Button& toggle, PointerSample* shared_pointer) {
   dialog.host = &host;
+  dialog.pointer = shared_pointer;
   dialog.owner = main_window;
   dialog.agenda = &agenda;
   dialog.store = &store;

@@ -16,6 +16,7 @@
 #include "ui/button.h"
 #include "ui/lcd_display.h"
 #include "ui/list_window.h"
+#include "ui/pointer_sample.h"
 
 constexpr const char* kGroupsDialogClassName = "VorlixGroupsDlg";
 constexpr int kGroupsDialogWidth = 458;
@@ -35,6 +36,7 @@ struct GroupsDialog final : platform::WindowHandler {
   ListWindow* agenda = nullptr;  // the agenda's list; not owned
   GroupsStore* store = nullptr;  // the program's groups; not owned
   Button* toggle = nullptr;      // the agenda's groups toggle; not owned
+  PointerSample* pointer = nullptr;  // the reading per round of ticks the controls share; not owned
 
   void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override { window = nullptr; }
@@ -45,10 +47,11 @@ struct GroupsDialog final : platform::WindowHandler {
 
 // Connects the dialog to the main window, the agenda's list, the store and
 // the groups toggle, and makes the toggle open and hide the dialog. All of
-// them must outlive the dialog. Nothing is created yet.
+// them must outlive the dialog, and so must the pointer reading the
+// controls share (nullptr: each reads for itself). Nothing is created yet.
 void link_groups_dialog(GroupsDialog& dialog, platform::WindowHost& host,
                         platform::Window main_window, ListWindow& agenda, GroupsStore& store,
-                        Button& toggle);
+                        Button& toggle, PointerSample* shared_pointer = nullptr);
 // Destroys any dialog there is, then creates it visible, centred in the
 // full-screen work area, and fills the contacts list from the agenda (its
 // contacts, in order) and the groups list from the store (in order). The

@@ -458,6 +458,9 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
     main.window = nullptr;
     return -1;
   }
+  // The agenda's groups toggle opens the groups dialog, made anew each time.
+  link_groups_dialog(main.groups_dialog, host, main.window, main.panels.agenda.list, main.groups,
+                     main.panels.agenda.groups, &main.pointer);
   // 6. The contacts (with the groups), the outbox and the sent items, then
   // 7. the settings, whose toggles show the panels and lay the window out;
   //    without a settings file, the first start's toggles. The sender
@@ -502,7 +505,7 @@ int run_windowed_mode(int show_command, int credits_first) {
   // The main window is gone with its children and owned windows.
   destroy_main_controls(main);
   destroy_configuration_dialog(main.config);
-  // The groups dialog goes here once it exists.
+  destroy_groups_dialog(main.groups_dialog);
   group_free_all(main.groups);
   free_background_texture();
   return code;

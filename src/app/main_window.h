@@ -11,6 +11,7 @@
 
 #include "app/config_dialog.h"
 #include "app/data_files.h"
+#include "app/groups_dialog.h"
 #include "app/groups_store.h"
 #include "app/help_band.h"
 #include "app/message_counters.h"
@@ -86,6 +87,7 @@ struct MainWindow final : platform::WindowHandler {
   Panels panels;             // the panels stuck to the window, owned here too
   PointerSample pointer;     // one pointer reading per round of ticks, for every control
   GroupsStore groups;        // the program's groups, filled with the agenda
+  GroupsDialog groups_dialog;  // opened by the agenda's groups toggle, rebuilt each time
   // Folder of the data files, read at the build and written when the window
   // goes ("" the working folder). nullptr: none is read or written, and the
   // build starts as a first start (whole-window tests).

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
+#include "support/built_main_window.h"
 #include "support/test_parent.h"
 #include "ui/artwork.h"
 #include "ui/frame.h"
@@ -167,24 +170,6 @@ TEST_F(GroupsDialogTest, ANewGroupOfTwoContactsEndsBoldAtTheAgendasEnd) {
   EXPECT_EQ(toggle.state, 0);
   EXPECT_TRUE(host.needs_paint(toggle.window));
   EXPECT_EQ(texts_of(agenda), (std::vector<std::string>{kAna, kLuis, kEva, group_entry("Amigos")}));
-}
-
-TEST_F(GroupsDialogTest, AcceptReplacesAGroupsEntryInItsPlace) {
-  // As the contacts file loads it: the entry as written, the group's name
-  // in lower case.
-  for (const std::string& text : {group_entry("Amigos"), kAna}) {
-    list_add(agenda, text.c_str(), kItemPlain);
-  }
-  group_add(store, "amigos");
-  group_add_member(store, "amigos", kLuis.c_str());
-  press_toggle();
-  double_click_row(dialog.groups, 0);
-  EXPECT_EQ(lcd_text(dialog.name), "amigos");
-  EXPECT_EQ(texts_of(dialog.members), (std::vector<std::string>{kLuis}));
-  double_click_row(dialog.contacts, 0);
-  press(dialog.accept);
-  EXPECT_EQ(texts_of(agenda), (std::vector<std::string>{group_entry("amigos"), kAna}));
-  EXPECT_EQ(members_of(store, "Amigos"), (std::vector<std::string>{kLuis, kAna}));
 }
 
 TEST_F(GroupsDialogTest, SelectingAGroupShowsItsNameInLowerCaseAndOnlyItsMembers) {
@@ -349,6 +334,52 @@ TEST_F(GroupsDialogTest, ReopeningAndExitLeaveNoWindowBehind) {
   main_window = nullptr;
   destroy_groups_dialog(dialog);
   EXPECT_EQ(dialog.window, nullptr);
+}
+
+// The whole program on the headless host: the agenda's own toggle, the
+// contacts file read at the build and written when the window goes.
+class GroupsDialogInMainWindow : public BuiltMainWindow {
+ protected:
+  std::string read(const char* name) {
+    std::ifstream in(folder.file(name), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  void write(const char* name, const std::string& bytes) {
+    std::ofstream(folder.file(name), std::ios::binary) << bytes;
+  }
+};
+
+TEST_F(GroupsDialogInMainWindow, GroupsFromTheFileAndNewOnesGoBackIntoIt) {
+  write("contactos.vlx", "3\r\n" + kAna + "\r\n" + group_entry("Amigos") + "\r\n1\r\n" + kLuis +
+                             "\r\n" + kEva + "\r\n");
+  use_data_folder();
+  build();
+  GroupsDialog& dialog = main.groups_dialog;
+  Button& toggle = main.panels.agenda.groups;
+  click_window(toggle.window);
+  ASSERT_TRUE(host.is_visible(dialog.window));
+  EXPECT_EQ(host.parent_of(dialog.window), main.window);
+  EXPECT_EQ(texts_of(dialog.contacts), (std::vector<std::string>{kAna, kEva}));
+  // The file's group comes back with its name in lower case.
+  EXPECT_EQ(texts_of(dialog.groups), (std::vector<std::string>{group_entry("amigos")}));
+  double_click_row(dialog.groups, 0);
+  EXPECT_EQ(lcd_text(dialog.name), "amigos");
+  EXPECT_EQ(texts_of(dialog.members), (std::vector<std::string>{kLuis}));
+  double_click_row(dialog.contacts, 1);
+  host.double_click(dialog.name.window, 3, 3);
+  host.click(dialog.name.window, 3, 3);
+  host.type_text("Vecinos");
+  click_window(dialog.new_group.window);
+  double_click_row(dialog.contacts, 0);
+  click_window(dialog.accept.window);
+  EXPECT_FALSE(host.is_visible(dialog.window));
+  EXPECT_EQ(toggle.state, 0);
+  close();
+  EXPECT_EQ(read("contactos.vlx"), "4\r\n" + kAna + "\r\n" + group_entry("amigos") + "\r\n2\r\n" +
+                                       kLuis + "\r\n" + kEva + "\r\n" + kEva + "\r\n" +
+                                       group_entry("Vecinos") + "\r\n1\r\n" + kAna + "\r\n");
 }
 
 }  // namespace

@@ -81,9 +81,9 @@ wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 xdotool mousemove 900 20
 sleep 2
 
-# The agenda at (0, 329), its client area 3, 19 inside; the groups toggle
-# at client (129, 86), 61 x 17.
-[ "$(window_at StickyWindow1)" = 0,329 ] || fail "agenda at '$(window_at StickyWindow1)', expected 0,329"
+# The agenda (the second panel made) at (0, 329), its client area 3, 19
+# inside; the groups toggle at client (129, 86), 61 x 17.
+[ "$(window_at StickyWindow2)" = 0,329 ] || fail "agenda at '$(window_at StickyWindow2)', expected 0,329"
 xdotool mousemove 162 442 click 1
 position=""
 for _ in $(seq 20); do

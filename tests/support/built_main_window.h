@@ -39,6 +39,7 @@ class BuiltMainWindow : public ::testing::Test {
     if (main.window != nullptr) host.destroy_window(main.window);
     destroy_main_controls(main);
     destroy_configuration_dialog(main.config);
+    destroy_groups_dialog(main.groups_dialog);
   }
 
   // A window's rectangle in the client pixels of another (its parent).

@@ -16,9 +16,11 @@ if [ "$flavour" != win32 ]; then
   exit 0
 fi
 
-# Wine and the program run only where loopback is the sole network.
+. "$here/../../scripts/lib.sh"
+enter_loopback_namespace "$0" "$@"
 if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
+  echo "FAIL: not in a loopback-only network namespace"
+  exit 1
 fi
 
 program="$build/vorlix.exe"
@@ -29,21 +31,7 @@ dialog_shot="$artifacts/groups_dialog.png"
 accepted_shot="$artifacts/groups_dialog_accepted.png"
 rm -f "$dialog_shot" "$accepted_shot"
 
-. "$here/../../scripts/lib.sh"
-setup_wine_prefix "$build/wineprefix"
-wineserver -k 2>/dev/null || true
-start_xvfb || { echo "FAIL: no display"; exit 1; }
-xvfb=$XVFB_PID
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+start_wine_check "$build" || exit 1
 
 fails=0
 fail() {
@@ -72,11 +60,11 @@ window_at() {
 # Three contacts (CR LF, \001 the field separator); the proxy on at
 # loopback, so nothing the program sends leaves the machine; the agenda and
 # the helps shown.
-cd "$work"
+cd "$WORK"
 printf '3\r\nAna\001600111222\r\nLuis\001600333444\r\nEva\001600555666\r\n' > contactos.vlx
 write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 xdotool mousemove 900 20
 sleep 2
@@ -85,17 +73,19 @@ sleep 2
 # inside; the groups toggle at client (129, 86), 61 x 17.
 [ "$(window_at StickyWindow2)" = 0,329 ] || fail "agenda at '$(window_at StickyWindow2)', expected 0,329"
 xdotool mousemove 162 442 click 1
-position=""
-for _ in $(seq 20); do
-  position=$(window_at VorlixGroupsDlg)
-  [ -n "$position" ] && break
-  sleep 0.5
-done
-[ -n "$position" ] || { echo "FAIL: the groups dialog did not appear"; exit 1; }
+dialog=$(wait_for_window '^VorlixGroupsDlg$' --onlyvisible) ||
+  { echo "FAIL: the groups dialog did not appear"; exit 1; }
+geometry=$(xdotool getwindowgeometry "$dialog")
+position=$(echo "$geometry" | awk '/Position/ {print $2}')
+size=$(echo "$geometry" | awk '/Geometry/ {print $2}')
 dx=${position%,*}
 dy=${position#*,}
-# Centred in the full-screen work area: 458 x 239.
+# Centred on the screen (1024 x 768): across exactly, and down within the
+# few pixels the system's caption and bars take from the work area.
+[ "$size" = 458x239 ] || fail "the dialog is $size, expected 458x239"
 [ "$dx" = $(((1024 - 458) / 2)) ] || fail "dialog at x $dx, expected $(((1024 - 458) / 2))"
+off=$((dy + 239 / 2 - 768 / 2))
+[ "${off#-}" -le 12 ] || fail "the dialog is at y $dy, $off pixels off the middle"
 # Client point (x, y) of the dialog on the screen: the client starts at (3, 19).
 at() { echo "$((dx + 3 + $1)) $((dy + 19 + $2))"; }
 
@@ -147,15 +137,7 @@ expect_some "agenda row 3 (group, bold)" 40 "$accepted_shot" 60 8 7 398 FFFFD0
 
 # The close spot; the contacts file then holds the group and its members.
 xdotool mousemove 502 12 click 1
-for _ in $(seq 40); do
-  kill -0 "$program_pid" 2>/dev/null || break
-  sleep 0.5
-done
-if kill -0 "$program_pid" 2>/dev/null; then
-  fail "the program did not end at the close spot"
-else
-  program_pid=""
-fi
+wait_for_exit || fail "the program did not end at the close spot"
 printf '4\r\nAna\001600111222\r\nLuis\001600333444\r\nEva\001600555666\r\n\002Amigos\001 \r\n2\r\nAna\001600111222\r\nEva\001600555666\r\n' > expected.vlx
 cmp -s expected.vlx contactos.vlx || {
   fail "contactos.vlx does not hold the group with its two members"

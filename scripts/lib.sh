@@ -99,15 +99,66 @@ enter_loopback_namespace() {
 
 # start_wine_check BUILD: what a windowed check under Wine needs: the build's
 # Wine prefix with no server left from an earlier run, a display, and an
-# empty folder WORK. At exit the program (PROGRAM_PID, when set), the Wine
-# server and the display are stopped and WORK is removed.
+# empty folder WORK. At exit the program (PROGRAM_PID, when set), any other
+# process the check started (EXTRA_PIDS), the Wine server and the display
+# are stopped and WORK is removed.
 start_wine_check() {
   setup_wine_prefix "$1/wineprefix"
   wineserver -k 2>/dev/null || true
   start_xvfb || { echo "FAIL: no display"; return 1; }
   WORK=$(mktemp -d)
   PROGRAM_PID=""
-  trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+  EXTRA_PIDS=""
+  trap 'for pid in $PROGRAM_PID $EXTRA_PIDS; do kill "$pid" 2>/dev/null; done; wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+}
+
+# begin_windowed_check SCRIPT FLAVOUR BUILD_DIR [PROGRAM]: the start every
+# windowed check under Wine shares. The native build has no windows (the
+# check passes at once); the check runs again in a loopback-only namespace
+# of its own; then the program (vorlix.exe unless named) must be in the
+# build folder, the artifacts folder is made and start_wine_check gives the
+# prefix, a display and WORK, which becomes the working folder. Sets build,
+# program and artifacts, and fails=0 for fail and finish_check.
+begin_windowed_check() {
+  local script=$1 flavour=$2 build_dir=$3 name=${4:-vorlix.exe}
+  if [ "$flavour" != win32 ]; then
+    echo "skipped: the native build has no windows to show"
+    exit 0
+  fi
+  enter_loopback_namespace "$script" "$flavour" "$build_dir"
+  if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
+    echo "FAIL: not in a loopback-only network namespace"
+    exit 1
+  fi
+  build=$(cd "$build_dir" && pwd)
+  program="$build/$name"
+  [ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
+  artifacts="$build/artifacts"
+  mkdir -p "$artifacts"
+  start_wine_check "$build" || exit 1
+  cd "$WORK" || exit 1
+  fails=0
+}
+
+# fail TEXT: one failed check, said and counted.
+fail() {
+  echo "FAIL: $*"
+  fails=$((fails + 1))
+}
+
+# shoot FILE: a screenshot of the whole display.
+shoot() {
+  import -window root "$1" || { echo "FAIL: no screenshot of $1"; exit 1; }
+  echo "screenshot: $1"
+}
+
+# finish_check WHAT: the check's last line and its exit status.
+finish_check() {
+  if [ "$fails" -ne 0 ]; then
+    echo "$fails check(s) failed"
+    exit 1
+  fi
+  echo "$1: all checks passed"
 }
 
 # wait_for_exit: waits up to twenty seconds for PROGRAM_PID to end; clears

@@ -73,7 +73,9 @@ TEST_F(AgendaPanelTest, ListLayoutFollowsTheHelpBand) {
     EXPECT_EQ(bar.top, list.top);
     // The band and its text, in the band's text colour.
     const MemoryCanvas shown = host.compose_client(panel);
-    EXPECT_EQ(shown.pixel(1, 20) == kHelpBandColour, help != 0);
+    // The band, or the background texture from its own (0, 0) (which may
+    // by chance be of the band's colour).
+    EXPECT_EQ(shown.pixel(1, 20), help != 0 ? kHelpBandColour : background_texture()->pixel(1, 20));
     int text = 0;
     for (int x = 0; x < 200; ++x) {
       for (int y = 2; y < 20; ++y) text += shown.pixel(x, y) == kHelpTextColour ? 1 : 0;

@@ -74,7 +74,9 @@ TEST_F(TrayPanelTest, LayoutWithAndWithoutTheHelpBand) {
     EXPECT_EQ(tray().sent.texture_y, h + 124);
     EXPECT_EQ(in_client(panel, tray().sent.scroll.window).left, 4 + w - 24);
     const MemoryCanvas shown = host.compose_client(panel);
-    EXPECT_EQ(shown.pixel(1, 20) == kHelpBandColour, help != 0);
+    // The band, or the background texture from its own (0, 0) (which may
+    // by chance be of the band's colour).
+    EXPECT_EQ(shown.pixel(1, 20), help != 0 ? kHelpBandColour : background_texture()->pixel(1, 20));
   }
 }
 

@@ -6,62 +6,23 @@
 # The screenshots stay in the build folder's artifacts.
 # Usage: compact_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-# Wine and the program run only where loopback is the sole network.
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
-
-program="$build/vorlix.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 typed_shot="$artifacts/compact_typed.png"
 compacted_shot="$artifacts/compact_done.png"
 rm -f "$typed_shot" "$compacted_shot"
 
-. "$here/../../scripts/lib.sh"
-setup_wine_prefix "$build/wineprefix"
-wineserver -k 2>/dev/null || true
-start_xvfb || { echo "FAIL: no display"; exit 1; }
-xvfb=$XVFB_PID
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # The update check goes out at every start: the proxy is on at loopback.
-cd "$work"
 write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 sleep 2
 
-fails=0
 # Pixels of glyph ink (pure black) in n cells of 6 x 8 from (x, y), and how
 # many of them differ from n cells at (x2, y2).
 ink_count() {  # file n x y
   convert "$1" -crop "$((6 * $2))x8+$3+$4" -depth 8 txt:- | grep -c '#000000' || true
-}
-ink_differs() {  # file n x1 y1 x2 y2
-  local w=$((6 * $2))
-  convert "$1" -crop "${w}x8+$3+$4" +repage -fill white +opaque '#000000' "$work/ink1.png"
-  convert "$1" -crop "${w}x8+$5+$6" +repage -fill white +opaque '#000000' "$work/ink2.png"
-  compare -metric AE "$work/ink1.png" "$work/ink2.png" null: 2>&1 | cut -d' ' -f1
 }
 expect_ink() {  # what same|different file n x1 y1 x2 y2
   local what=$1 want=$2 file=$3 n=$4 ink diff
@@ -115,5 +76,4 @@ if [ "$(ink_count "$compacted_shot" 3 76 57)" -ne 0 ]; then
   fails=$((fails + 1))
 fi
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "compact button under Wine: all checks passed"
+finish_check "compact button under Wine"

@@ -8,26 +8,11 @@
 # The screenshots stay in the build folder's artifacts.
 # Usage: data_files_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-. "$here/../../scripts/lib.sh"
-enter_loopback_namespace "$0" "$@"
-
-program="$build/vorlix.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 loaded_shot="$artifacts/data_files_loaded.png"
 selected_shot="$artifacts/data_files_contact_selected.png"
 rm -f "$loaded_shot" "$selected_shot"
-
-start_wine_check "$build" || exit 1
 
 # The files, CR LF; \001 is the field separator, \002 the bold marker.
 mkdir "$WORK/prepared" "$WORK/run"
@@ -54,11 +39,6 @@ sleep 2
 import -window root "$loaded_shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $loaded_shot"
 
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-}
 count_in() {  # file w h x y RRGGBB
   pixel_count "$@"
 }
@@ -140,5 +120,4 @@ for f in contactos.vlx noenviados.vlx enviados.vlx vorlix.vlx; do
 done
 [ -z "$(find "$WORK/run" -name 'vlx*' -newer "$WORK/prepared/vorlix.vlx")" ] || fail "a temporary file was left"
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "data files under Wine: all checks passed"
+finish_check "data files under Wine"

@@ -8,36 +8,12 @@
 # The screenshots stay in the build folder's artifacts.
 # Usage: first_start_config_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-. "$here/../../scripts/lib.sh"
-enter_loopback_namespace "$0" "$@"
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  echo "FAIL: not in a loopback-only network namespace"
-  exit 1
-fi
-
-program="$build/vorlix.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 start_shot="$artifacts/first_start_config.png"
 typed_shot="$artifacts/first_start_config_typed.png"
 rm -f "$start_shot" "$typed_shot"
 
-start_wine_check "$build" || exit 1
-
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-}
 
 cd "$WORK"
 wine "$program" >/dev/null 2>&1 &
@@ -98,5 +74,4 @@ for f in contactos.vlx noenviados.vlx enviados.vlx; do
   [ "$(od -c "$f" 2>/dev/null)" = "$(printf '0\r\n' | od -c)" ] || fail "$f is not an empty list"
 done
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "first start under Wine: all checks passed"
+finish_check "first start under Wine"

@@ -8,36 +8,12 @@
 # The screenshots stay in the build folder's artifacts.
 # Usage: groups_dialog_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-. "$here/../../scripts/lib.sh"
-enter_loopback_namespace "$0" "$@"
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  echo "FAIL: not in a loopback-only network namespace"
-  exit 1
-fi
-
-program="$build/vorlix.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 dialog_shot="$artifacts/groups_dialog.png"
 accepted_shot="$artifacts/groups_dialog_accepted.png"
 rm -f "$dialog_shot" "$accepted_shot"
 
-start_wine_check "$build" || exit 1
-
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-}
 expect_some() {  # what at-least file w h x y RRGGBB
   local what=$1 want=$2 got
   shift 2
@@ -144,5 +120,4 @@ cmp -s expected.vlx contactos.vlx || {
   od -c contactos.vlx | head -n 12
 }
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "groups dialog under Wine: all checks passed"
+finish_check "groups dialog under Wine"

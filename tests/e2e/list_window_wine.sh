@@ -7,47 +7,14 @@
 # The screenshots stay in the build folder's artifacts.
 # Usage: list_window_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-# Wine runs only where loopback is the sole network.
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
-
-program="$build/list_window_demo.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2" list_window_demo.exe
 shot="$artifacts/list_window.png"
 dragged_shot="$artifacts/list_window_dragged.png"
 pressed_shot="$artifacts/list_window_pressed.png"
 rm -f "$shot" "$dragged_shot" "$pressed_shot"
-
-. "$here/../../scripts/lib.sh"
-setup_wine_prefix "$build/wineprefix"
-wineserver -k 2>/dev/null || true
-start_xvfb || { echo "FAIL: no display"; exit 1; }
-xvfb=$XVFB_PID
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cd "$work"
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 window=""
 for _ in $(seq 120); do
   window=$(xdotool search --name "Vorlix lista" 2>/dev/null | head -n 1)
@@ -57,7 +24,6 @@ done
 [ -n "$window" ] || { echo "FAIL: the demo window did not appear"; exit 1; }
 sleep 1.5
 
-fails=0
 expect_colour() {  # what file x y RRGGBB
   local got
   got=$(pixel_colour "$2" "$3" "$4")
@@ -81,10 +47,6 @@ expect_none() {  # what file w h x y RRGGBB
     echo "FAIL: $1: $got pixels of #$7, expected none"
     fails=$((fails + 1))
   fi
-}
-shoot() {
-  import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }
-  echo "screenshot: $1"
 }
 
 # The list's client area is at screen (10, 10), 200 x 114; the bar at (210, 10).
@@ -143,12 +105,12 @@ expect_colour "released box's inner edge" "$after" 212 122 000005
 
 # Enter on the selection saves the list and ends the demo.
 xdotool key Return
-for _ in $(seq 40); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.25; done
-if kill -0 "$program_pid" 2>/dev/null; then
+for _ in $(seq 40); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.25; done
+if kill -0 "$PROGRAM_PID" 2>/dev/null; then
   echo "FAIL: Enter did not end the demo"
   fails=$((fails + 1))
 else
-  program_pid=""
+  PROGRAM_PID=""
 fi
 if [ ! -f lista.vlx ]; then
   echo "FAIL: no lista.vlx"
@@ -166,5 +128,4 @@ else
   fi
 fi
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "list window under Wine: all checks passed"
+finish_check "list window under Wine"

@@ -7,56 +7,22 @@
 # The screenshots stay in the build folder's artifacts.
 # Usage: main_window_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-# Wine and the program run only where loopback is the sole network.
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
-
-program="$build/vorlix.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 shot="$artifacts/main_window.png"
 typed_shot="$artifacts/main_window_typed.png"
 toggled_shot="$artifacts/main_window_toggled.png"
 minimised_shot="$artifacts/main_window_minimised.png"
 rm -f "$shot" "$typed_shot" "$toggled_shot" "$minimised_shot"
-
-. "$here/../../scripts/lib.sh"
-setup_wine_prefix "$build/wineprefix"
-wineserver -k 2>/dev/null || true
-start_xvfb || { echo "FAIL: no display"; exit 1; }
-xvfb=$XVFB_PID
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cd "$work"
 write_loopback_settings 9
 
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 window=$(wait_for_window "Vorlix v2.0") || { echo "FAIL: the main window did not appear"; exit 1; }
 sleep 2
 import -window root "$shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $shot"
 
-fails=0
 # Colour of a pixel of the screenshot as RRGGBB; pixels of exactly colour
 # RRGGBB within a box of it (width height x y RRGGBB).
 colour_at() { pixel_colour "$shot" "$@"; }
@@ -122,12 +88,6 @@ done
 
 # Glyph ink is pure black in every LCD: the ink of n cells of one display
 # against the ink of n cells of another (cells are 6 x 8 from (3, 3)).
-ink_differs() {  # file n x1 y1 x2 y2 -> differing pixels
-  local w=$((6 * $2))
-  convert "$1" -crop "${w}x8+$3+$4" +repage -fill white +opaque '#000000' "$work/ink1.png"
-  convert "$1" -crop "${w}x8+$5+$6" +repage -fill white +opaque '#000000' "$work/ink2.png"
-  compare -metric AE "$work/ink1.png" "$work/ink2.png" null: 2>&1 | cut -d' ' -f1
-}
 expect_same_ink() {  # what file n x1 y1 x2 y2
   local what=$1 ink diff
   shift
@@ -195,18 +155,18 @@ fi
 
 # The close spot ends the program.
 xdotool mousemove 502 8 click 1
-for _ in $(seq 40); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.5; done
-if kill -0 "$program_pid" 2>/dev/null; then
+for _ in $(seq 40); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.5; done
+if kill -0 "$PROGRAM_PID" 2>/dev/null; then
   echo "FAIL: the program still runs after a click on the close spot"
   fails=$((fails + 1))
 else
-  program_pid=""
+  PROGRAM_PID=""
 fi
 
 # A second start: the minimise spot takes the window off the screen and
 # leaves the program running.
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 if ! window=$(wait_for_window "Vorlix v2.0" --onlyvisible); then
   echo "FAIL: the main window did not appear again"
   fails=$((fails + 1))
@@ -221,12 +181,11 @@ else
     echo "FAIL: the frame still shows after a click on the minimise spot"
     fails=$((fails + 1))
   fi
-  if ! kill -0 "$program_pid" 2>/dev/null; then
+  if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
     echo "FAIL: the minimise spot ended the program"
     fails=$((fails + 1))
-    program_pid=""
+    PROGRAM_PID=""
   fi
 fi
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "main window under Wine: all checks passed"
+finish_check "main window under Wine"

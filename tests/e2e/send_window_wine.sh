@@ -8,35 +8,18 @@
 # build folder's artifacts.
 # Usage: send_window_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-. "$here/../../scripts/lib.sh"
-enter_loopback_namespace "$0" "$@"
-
-program="$build/vorlix.exe"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 sim="$build/../native/gatewaysim"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
 [ -x "$sim" ] || { echo "FAIL: no gateway simulator at $sim (build the native preset)"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
 sending_shot="$artifacts/send_window_sending.png"
 sent_shot="$artifacts/send_window_sent.png"
 rm -f "$sending_shot" "$sent_shot"
 
-start_wine_check "$build" || exit 1
-cd "$WORK"
-
 # The first request of Navegalia answers three seconds late: long enough to
 # see the item sending.
 "$sim" --port-file port --summary summary.txt --lifetime 300 --fail 0:delay:3000@1 >/dev/null 2>sim.err &
-sim_pid=$!
-trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; kill "$sim_pid" 2>/dev/null; wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+EXTRA_PIDS=$!
 for _ in $(seq 50); do [ -s port ] && break; sleep 0.1; done
 [ -s port ] || { echo "FAIL: the simulator did not start"; cat sim.err; exit 1; }
 port=$(cat port)
@@ -52,15 +35,6 @@ wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 xdotool mousemove 900 20
 sleep 2
 
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-}
-shoot() {
-  import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }
-  echo "screenshot: $1"
-}
 
 # Fields: message at screen (200, 80), name (250, 129), number (400, 129);
 # the send button's middle (476, 108). The outbox's first row at (327, 246),
@@ -113,5 +87,4 @@ wait_for_exit || fail "the program did not end at the close spot"
 grep -q $'\x02612345678\x01Hola desde la ventana' enviados.vlx 2>/dev/null || fail "the message is not in enviados.vlx"
 [ "$(head -n 1 enviados.vlx | tr -d '\r')" = 4 ] || fail "enviados.vlx holds $(head -n 1 enviados.vlx | tr -d '\r') items, expected 4"
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "sending from the window under Wine: all checks passed"
+finish_check "sending from the window under Wine"

@@ -8,59 +8,22 @@
 # has the main window with both panels stuck in place.
 # Usage: sticky_panels_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-# Wine and the program run only where loopback is the sole network.
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
-
-program="$build/vorlix.exe"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 start_shot="$artifacts/panels_start.png"
 shown_shot="$artifacts/panels_shown.png"
 moved_shot="$artifacts/panels_moved.png"
 ordered_shot="$artifacts/panels_servers_ordered.png"
 rm -f "$start_shot" "$shown_shot" "$moved_shot" "$ordered_shot"
 
-. "$here/../../scripts/lib.sh"
-setup_wine_prefix "$build/wineprefix"
-wineserver -k 2>/dev/null || true
-start_xvfb || { echo "FAIL: no display"; exit 1; }
-xvfb=$XVFB_PID
-
-work=$(mktemp -d)
-program_pid=""
-cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
 # The update check goes out at every start: the proxy is on at loopback.
-cd "$work"
 write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 window=$MAIN_WINDOW
 sleep 2
 
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-}
 shoot() {
   import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }
   echo "screenshot: $1"
@@ -164,7 +127,7 @@ sleep 0.5
 xdotool type --delay 20 "02"
 xdotool mousemove 700 700
 sleep 1
-shoot "$work/typed.png"
+shoot "$WORK/typed.png"
 [ "$(ink_differs "$shot" 3 474 57 16 57)" != 0 ] || fail "the counter shows 135 before Terra leads"
 [ "$(ink_differs "$shot" 2 480 79 166 129)" != 0 ] || fail "the part counter shows 02 before Terra leads"
 # Terra, the third server (row 2 of the list at (7, 246)), dragged to the
@@ -193,5 +156,4 @@ expect_frame "servers panel after the main window's drag" 100 301 320
 expect_frame "status bar after the main window's drag" 100 567 512
 expect_colour "status display after the drag" 111 596 000010
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "panels under Wine: all checks passed"
+finish_check "panels under Wine"

@@ -10,53 +10,16 @@
 # the build folder's artifacts.
 # Usage: tooltips_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-# Wine and the program run only where loopback is the sole network.
-if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then
-  exec unshare --net bash -c 'ip link set lo up && exec bash "$0" "$@"' "$0" "$@"
-fi
-
-program="$build/vorlix.exe"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 other="$build/other_program.exe"
 for f in "$program" "$other"; do [ -f "$f" ] || { echo "FAIL: $f is missing"; exit 1; }; done
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
-
-. "$here/../../scripts/lib.sh"
-setup_wine_prefix "$build/wineprefix"
-wineserver -k 2>/dev/null || true
-start_xvfb || { echo "FAIL: no display"; exit 1; }
-xvfb=$XVFB_PID
-
-work=$(mktemp -d)
-program_pid=""
-other_pid=""
-cleanup() {
-  [ -n "$other_pid" ] && kill "$other_pid" 2>/dev/null
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  wineserver -k 2>/dev/null
-  kill "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cd "$work"
 write_loopback_settings 9
 wine "$program" >/dev/null 2>&1 &
-program_pid=$!
+PROGRAM_PID=$!
 wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
 sleep 2
 
-fails=0
-fail() { echo "FAIL: $*"; fails=$((fails + 1)); }
-shoot() { import -window root "$1" || { echo "FAIL: no screenshot"; exit 1; }; echo "screenshot: $1"; }
 # shoot_until FILE X Y RRGGBB: waits until that pixel has the colour, for
 # some seconds at most (a busy machine is slow to repaint), lets the rest of
 # the picture settle and takes the screenshot.
@@ -111,19 +74,19 @@ xdotool mousemove 474 167 click 1
 sleep 0.5
 xdotool mousemove 103 158 mousedown 1 mousemove 300 400
 sleep 1
-shoot "$work/pressed.png"
+shoot "$WORK/pressed.png"
 xdotool mouseup 1
 xdotool mousemove 474 167 click 1 mousemove 300 400
 sleep 0.5
-convert "$work/pressed.png" -crop 150x46+8+146 +repage \( "$work/pressed.png" -crop 50x46+452+146 +repage \) \
+convert "$WORK/pressed.png" -crop 150x46+8+146 +repage \( "$WORK/pressed.png" -crop 50x46+452+146 +repage \) \
   +append -scale 400% "$artifacts/pressed_icons.png"
 echo "screenshot: $artifacts/pressed_icons.png"
 for spot in "servers 13 150" "agenda 13 171" "tray 50 150" "help 50 171" "configure 456 167" \
     "compact 87 150"; do
   set -- $spot
-  [ "$(pixel_count "$work/pressed.png" 32 19 "$2" "$3" D8FF3F)" -ge 10 ] || fail "$1 does not look pressed"
+  [ "$(pixel_count "$WORK/pressed.png" 32 19 "$2" "$3" D8FF3F)" -ge 10 ] || fail "$1 does not look pressed"
   # The face's transparent corner shows the window's background.
-  [ "$(pixel_colour "$work/pressed.png" "$2" "$3")" != 000000 ] || fail "$1 has a black corner"
+  [ "$(pixel_colour "$WORK/pressed.png" "$2" "$3")" != 000000 ] || fail "$1 has a black corner"
 done
 
 # Message field (10, 32) in the client, the send button (452, 75) and the
@@ -143,30 +106,30 @@ for spot in "message 200 80 323 69 TEXTO_DEL_MENSAJE" "send 470 105 299 37 ENVIA
     sleep 0.5
     xdotool type --delay 20 77
     sleep 1
-    shoot "$work/through.png"
-    [ "$(pixel_count "$work/through.png" 12 8 166 129 000000)" -gt 0 ] ||
+    shoot "$WORK/through.png"
+    [ "$(pixel_count "$WORK/through.png" 12 8 166 129 000000)" -gt 0 ] ||
       fail "the click on the tooltip did not reach the name field"
-    [ "$(pixel_count "$work/through.png" 12 8 16 57 000000)" -eq 0 ] ||
+    [ "$(pixel_count "$WORK/through.png" 12 8 16 57 000000)" -eq 0 ] ||
       fail "the digits typed after a click on the tooltip went to the message field"
   fi
 done
 # Moving away hides it.
 xdotool mousemove 300 400
 sleep 1
-shoot "$work/away.png"
-[ "$(pixel_count "$work/away.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip still shows after the pointer moved away"
+shoot "$WORK/away.png"
+[ "$(pixel_count "$WORK/away.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip still shows after the pointer moved away"
 
 # Another program's window for MS milliseconds; waits until it shows.
 other_opens() {
   wine "$other" window "$1" >/dev/null 2>&1 &
-  other_pid=$!
+  EXTRA_PIDS=$!
   wait_for_window "Other program" >/dev/null && return 0
   fail "the other program's window did not appear"
   return 1
 }
 other_closes() {
-  wait "$other_pid"
-  other_pid=""
+  wait "$EXTRA_PIDS"
+  EXTRA_PIDS=""
   local front
   for _ in 1 2 3 4 5 6; do
     sleep 0.5
@@ -179,11 +142,11 @@ other_closes() {
 # Another program in front: no tooltip, the frame inactive.
 if other_opens 6000; then
   xdotool mousemove 66 158
-  shoot_until "$work/other.png" 140 9 241327
+  shoot_until "$WORK/other.png" 140 9 241327
   sleep 1.2  # long enough for a tooltip to show if it were to
-  shoot "$work/other.png"
-  [ "$(pixel_count "$work/other.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip shows while another program is in front"
-  expect_frame "$work/other.png" inactive
+  shoot "$WORK/other.png"
+  [ "$(pixel_count "$WORK/other.png" 1024 768 0 0 FFFF80)" -eq 0 ] || fail "a tooltip shows while another program is in front"
+  expect_frame "$WORK/other.png" inactive
 fi
 # It closes: the main window is in front again and the tray button's
 # tooltip shows.
@@ -198,8 +161,7 @@ expect_tooltip tray "$shot" 67 159 233 37 "MOSTRAR/OCULTAR LA BANDEJA DE MENSAJE
 # system would hand the foreground to the shown popup.
 other_opens 2500
 other_closes " over a shown tooltip"
-shoot_until "$work/back.png" 140 9 6D3B77
-expect_frame "$work/back.png" active
+shoot_until "$WORK/back.png" 140 9 6D3B77
+expect_frame "$WORK/back.png" active
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "tooltips under Wine: all checks passed"
+finish_check "tooltips under Wine"

@@ -5,31 +5,14 @@
 # under "Listo.". The screenshot stays in the build folder's artifacts.
 # Usage: update_check_wine.sh native|win32 BUILD_DIR
 set -u
-flavour=$1
-build=$(cd "$2" && pwd)
-here=$(cd "$(dirname "$0")" && pwd)
-if [ "$flavour" != win32 ]; then
-  echo "skipped: the native build has no windows to show"
-  exit 0
-fi
-
-. "$here/../../scripts/lib.sh"
-enter_loopback_namespace "$0" "$@"
-
-program="$build/vorlix.exe"
+. "$(dirname "$0")/../../scripts/lib.sh"
+begin_windowed_check "$0" "$1" "$2"
 sim="$build/../native/gatewaysim"
-[ -f "$program" ] || { echo "FAIL: $program is missing"; exit 1; }
 [ -x "$sim" ] || { echo "FAIL: no gateway simulator at $sim (build the native preset)"; exit 1; }
-artifacts="$build/artifacts"
-mkdir -p "$artifacts"
 shot="$artifacts/update_check_new_version.png"
 rm -f "$shot"
-
-start_wine_check "$build" || exit 1
-cd "$WORK"
 "$sim" --port-file port --log requests.txt --lifetime 300 --version-file other >/dev/null 2>sim.err &
-sim_pid=$!
-trap '[ -n "$PROGRAM_PID" ] && kill "$PROGRAM_PID" 2>/dev/null; kill "$sim_pid" 2>/dev/null; wineserver -k 2>/dev/null; kill "$XVFB_PID" 2>/dev/null; rm -rf "$WORK"' EXIT
+EXTRA_PIDS=$!
 for _ in $(seq 50); do [ -s port ] && break; sleep 0.1; done
 [ -s port ] || { echo "FAIL: the simulator did not start"; cat sim.err; exit 1; }
 
@@ -46,11 +29,6 @@ sleep 1.5
 import -window root "$shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $shot"
 
-fails=0
-fail() {
-  echo "FAIL: $*"
-  fails=$((fails + 1))
-}
 [ "$(grep -c 'GET http://www.vorlix.invalid/vorlixvr.txt HTTP/1.1' requests.txt)" = 1 ] \
   || fail "the version file was not asked for once through the proxy"
 # The status display's text rows start at (14, 489): "Listo." on the first,
@@ -60,5 +38,4 @@ fail() {
 [ "$(pixel_count "$shot" 230 8 254 497 000000)" -ge 150 ] || fail "no new-version line on the second line (right half)"
 [ "$(pixel_count "$shot" 480 8 14 505 000000)" -eq 0 ] || fail "a third line was written"
 
-if [ "$fails" -ne 0 ]; then echo "$fails check(s) failed"; exit 1; fi
-echo "update check under Wine: all checks passed"
+finish_check "update check under Wine"

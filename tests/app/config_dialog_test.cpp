@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "base/settings.h"
 #include "platform/headless/headless_host.h"
+#include "support/frame_word.h"
 #include "ui/artwork.h"
 #include "ui/frame.h"
 #include "ui/texture.h"
@@ -125,18 +126,9 @@ TEST_F(ConfigDialogTest, PaintsItsFrameLabelsAndControlsInPlace) {
   const MemoryCanvas whole = host.compose(dialog().window);
   // The frame's title word "Configuración" of style 4 in the active or the
   // inactive look, at (7, 3) with its shadow at (8, 4).
-  const InkArt* word = frame_title_artwork(kFrameConfig);
-  ASSERT_NE(word, nullptr);
-  int letters = 0;
-  for (int i = 0; i < word->height; ++i) {
-    for (int j = 0; j < word->width; ++j) {
-      if (word->bits[i * word->width + j] == 0) continue;
-      const Colour c = whole.pixel(7 + j, 3 + i);
-      EXPECT_TRUE(c == rgb(192, 192, 255) || c == rgb(64, 64, 85)) << i << "," << j;
-      ++letters;
-    }
-  }
-  EXPECT_GT(letters, 60);
+  const FrameWordInk ink = frame_word_ink(whole, kFrameConfig);
+  EXPECT_GT(ink.letters, 60);
+  EXPECT_EQ(ink.wrong, 0);
   // Each label's drawn pixels at x = 14 in the client area.
   const MemoryCanvas client = host.compose_client(dialog().window);
   struct Label {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
+#include "support/frame_word.h"
 #include "support/built_main_window.h"
 #include "support/test_parent.h"
 #include "ui/artwork.h"
@@ -280,18 +281,9 @@ TEST_F(GroupsDialogTest, PaintsItsFrameWordAndLabel) {
   press_toggle();
   const MemoryCanvas whole = host.compose(dialog.window);
   // "Gestión de grupos" of style 5, active or inactive, at (7, 3).
-  const InkArt* word = frame_title_artwork(kFrameGroups);
-  ASSERT_NE(word, nullptr);
-  int letters = 0;
-  for (int i = 0; i < word->height; ++i) {
-    for (int j = 0; j < word->width; ++j) {
-      if (word->bits[i * word->width + j] == 0) continue;
-      const Colour c = whole.pixel(7 + j, 3 + i);
-      EXPECT_TRUE(c == rgb(192, 192, 255) || c == rgb(64, 64, 85)) << i << "," << j;
-      ++letters;
-    }
-  }
-  EXPECT_GT(letters, 100);
+  const FrameWordInk ink = frame_word_ink(whole, kFrameGroups);
+  EXPECT_GT(ink.letters, 100);
+  EXPECT_EQ(ink.wrong, 0);
   // The yellow band at the right edge, 4 columns (454 to 457): the second
   // at sin(pi / 3) of full, or of a third in the inactive look.
   const Colour band = whole.pixel(455, 120);

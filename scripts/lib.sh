@@ -76,6 +76,22 @@ pixel_count() {
   convert "$1" -crop "$2x$3+$4+$5" -depth 8 txt:- | grep -c "#$6" || true
 }
 
+# expect_some WHAT AT_LEAST FILE W H X Y RRGGBB, expect_none WHAT FILE W H X Y
+# RRGGBB: the check fails unless the box holds at least that many pixels of
+# the colour, or none of them.
+expect_some() {
+  local what=$1 want=$2 got
+  shift 2
+  got=$(pixel_count "$@")
+  [ "$got" -ge "$want" ] || fail "$what: $got pixels of #$6, expected at least $want"
+}
+expect_none() {
+  local what=$1 got
+  shift
+  got=$(pixel_count "$@")
+  [ "$got" -eq 0 ] || fail "$what: $got pixels of #$6, expected none"
+}
+
 # ink_differs FILE N X1 Y1 X2 Y2: how many pixels differ between the black
 # ink of two rows of N glyph cells (6 x 8 each) of an image, from (X1, Y1)
 # and from (X2, Y2); 0 when both show the same characters.

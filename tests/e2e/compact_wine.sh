@@ -30,14 +30,11 @@ expect_ink() {  # what same|different file n x1 y1 x2 y2
   ink=$(ink_count "$file" "$n" "$3" "$4")
   diff=$(ink_differs "$@")
   if [ "$ink" -lt $((6 * n)) ]; then
-    echo "FAIL: $what: only $ink ink pixels"
-    fails=$((fails + 1))
+    fail "$what: only $ink ink pixels"
   elif [ "$want" = same ] && [ "$diff" != 0 ]; then
-    echo "FAIL: $what: $diff pixels differ"
-    fails=$((fails + 1))
+    fail "$what: $diff pixels differ"
   elif [ "$want" = different ] && [ "$diff" = 0 ]; then
-    echo "FAIL: $what: the ink is the same"
-    fails=$((fails + 1))
+    fail "$what: the ink is the same"
   fi
 }
 
@@ -72,8 +69,7 @@ expect_ink "compacted message" same "$compacted_shot" 10 16 57 166 129
 expect_ink "counter after compacting (015)" same "$compacted_shot" 3 474 57 376 129
 # Nothing is left after the compacted text.
 if [ "$(ink_count "$compacted_shot" 3 76 57)" -ne 0 ]; then
-  echo "FAIL: ink after the compacted message"
-  fails=$((fails + 1))
+  fail "ink after the compacted message"
 fi
 
 finish_check "compact button under Wine"

@@ -39,21 +39,6 @@ sleep 2
 import -window root "$loaded_shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $loaded_shot"
 
-count_in() {  # file w h x y RRGGBB
-  pixel_count "$@"
-}
-expect_some() {  # what at-least file w h x y RRGGBB
-  local what=$1 want=$2 got
-  shift 2
-  got=$(count_in "$@")
-  [ "$got" -ge "$want" ] || fail "$what: $got pixels of #$6, expected at least $want"
-}
-expect_none() {  # what file w h x y RRGGBB
-  local what=$1 got
-  shift
-  got=$(count_in "$@")
-  [ "$got" -eq 0 ] || fail "$what: $got pixels of #$6, expected none"
-}
 # "x,y" of the panel of that title.
 panel_at() {
   local id
@@ -105,7 +90,7 @@ sleep 1
 import -window root "$selected_shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $selected_shot"
 # Fields' text: message (16, 57), name (166, 129), number (376, 129).
-[ "$(count_in "$selected_shot" 18 8 166 129 000000)" -ge 20 ] || fail "no name in the name field"
+expect_some "name in the name field" 20 "$selected_shot" 18 8 166 129 000000
 [ "$(ink_differs "$selected_shot" 3 166 129 16 57)" = 0 ] || fail "the name field does not show Ana"
 [ "$(ink_differs "$selected_shot" 9 376 129 34 57)" = 0 ] || fail "the number field does not show 600111222"
 

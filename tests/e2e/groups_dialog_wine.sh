@@ -14,18 +14,6 @@ dialog_shot="$artifacts/groups_dialog.png"
 accepted_shot="$artifacts/groups_dialog_accepted.png"
 rm -f "$dialog_shot" "$accepted_shot"
 
-expect_some() {  # what at-least file w h x y RRGGBB
-  local what=$1 want=$2 got
-  shift 2
-  got=$(pixel_count "$@")
-  [ "$got" -ge "$want" ] || fail "$what: $got pixels of #$6, expected at least $want"
-}
-expect_none() {  # what file w h x y RRGGBB
-  local what=$1 got
-  shift
-  got=$(pixel_count "$@")
-  [ "$got" -eq 0 ] || fail "$what: $got pixels of #$6, expected none"
-}
 # "x,y" of the window of that title, empty when there is none shown.
 window_at() {
   local id

@@ -27,26 +27,7 @@ sleep 1.5
 expect_colour() {  # what file x y RRGGBB
   local got
   got=$(pixel_colour "$2" "$3" "$4")
-  if [ "$got" != "$5" ]; then
-    echo "FAIL: $1 at ($3, $4) is $got, expected $5"
-    fails=$((fails + 1))
-  fi
-}
-expect_some() {  # what file least w h x y RRGGBB
-  local got
-  got=$(pixel_count "$2" "$4" "$5" "$6" "$7" "$8")
-  if [ "$got" -lt "$3" ]; then
-    echo "FAIL: $1: $got pixels of #$8, expected at least $3"
-    fails=$((fails + 1))
-  fi
-}
-expect_none() {  # what file w h x y RRGGBB
-  local got
-  got=$(pixel_count "$2" "$3" "$4" "$5" "$6" "$7")
-  if [ "$got" -ne 0 ]; then
-    echo "FAIL: $1: $got pixels of #$7, expected none"
-    fails=$((fails + 1))
-  fi
+  [ "$got" = "$5" ] || fail "$1 at ($3, $4) is $got, expected $5"
 }
 
 # The list's client area is at screen (10, 10), 200 x 114; the bar at (210, 10).
@@ -57,13 +38,13 @@ expect_colour "frame, bottom edge" "$shot" 110 123 000000
 # Row 3 (Carlos, failed and selected): the selection bar, the cross, grey text.
 expect_colour "selection bar" "$shot" 207 34 000010
 expect_colour "selection bar, last row" "$shot" 207 42 000010
-expect_some "cross of the failed row" "$shot" 5 6 8 10 34 FFFF00
-expect_some "its red shadow" "$shot" 5 6 8 11 35 FF0000
-expect_some "grey text of the failed row" "$shot" 20 60 8 22 34 A5A5A5
+expect_some "cross of the failed row" 5 "$shot" 6 8 10 34 FFFF00
+expect_some "its red shadow" 5 "$shot" 6 8 11 35 FF0000
+expect_some "grey text of the failed row" 20 "$shot" 60 8 22 34 A5A5A5
 # Row 2 (Bea, sending): its arrow; row 1 in the odd rows' colour.
-expect_some "arrow of the sending row" "$shot" 5 6 8 10 26 FFFF00
-expect_some "odd row text" "$shot" 20 60 8 10 18 FFFFD0
-expect_some "even row text" "$shot" 20 60 8 10 10 FFFFFF
+expect_some "arrow of the sending row" 5 "$shot" 6 8 10 26 FFFF00
+expect_some "odd row text" 20 "$shot" 60 8 10 18 FFFFD0
+expect_some "even row text" 20 "$shot" 60 8 10 10 FFFFFF
 # The bar: arrows, thumb (58 pixels for 20 items in 14 rows), track.
 expect_colour "up arrow" "$shot" 214 19 000005
 expect_colour "down arrow" "$shot" 214 114 000005
@@ -80,8 +61,8 @@ sleep 0.3
 xdotool mouseup 1
 sleep 0.5
 shoot "$dragged_shot"
-expect_some "the moved item selected on the first row" "$dragged_shot" 20 60 8 22 10 FFFF00
-expect_some "its sending arrow with it" "$dragged_shot" 5 6 8 10 10 FFFF00
+expect_some "the moved item selected on the first row" 20 "$dragged_shot" 60 8 22 10 FFFF00
+expect_some "its sending arrow with it" 5 "$dragged_shot" 6 8 10 10 FFFF00
 expect_none "no arrow on the third row any more" "$dragged_shot" 6 8 10 26 FFFF00
 
 # Six clicks on the down arrow reach the last position; the seventh press
@@ -107,24 +88,20 @@ expect_colour "released box's inner edge" "$after" 212 122 000005
 xdotool key Return
 for _ in $(seq 40); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.25; done
 if kill -0 "$PROGRAM_PID" 2>/dev/null; then
-  echo "FAIL: Enter did not end the demo"
-  fails=$((fails + 1))
+  fail "Enter did not end the demo"
 else
   PROGRAM_PID=""
 fi
 if [ ! -f lista.vlx ]; then
-  echo "FAIL: no lista.vlx"
-  fails=$((fails + 1))
+  fail "no lista.vlx"
 else
   # The names as the program writes them: Windows-1252 bytes.
   order=$(tr -d '\r' < lista.vlx | sed -n '2,4p' | LC_ALL=C cut -d $'\x01' -f 1 | tr '\n' ',')
   if [ "$order" != "$(printf 'Bea,\002Amigos,Ana Garc\355a,')" ]; then
-    echo "FAIL: saved order is $order"
-    fails=$((fails + 1))
+    fail "saved order is $order"
   fi
   if [ "$(head -n 1 lista.vlx | tr -d '\r')" != 20 ]; then
-    echo "FAIL: saved count is $(head -n 1 lista.vlx)"
-    fails=$((fails + 1))
+    fail "saved count is $(head -n 1 lista.vlx)"
   fi
 fi
 

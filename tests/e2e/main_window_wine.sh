@@ -32,15 +32,13 @@ expect_colour() {  # what x y RRGGBB...
   local got
   got=$(colour_at "$x" "$y")
   for want in "$@"; do [ "$got" = "$want" ] && return 0; done
-  echo "FAIL: $what at ($x, $y) is $got, expected $*"
-  fails=$((fails + 1))
+  fail "$what at ($x, $y) is $got, expected $*"
 }
 expect_some() {  # what count-threshold w h x y RRGGBB
   local got
   got=$(count_in "$3" "$4" "$5" "$6" "$7")
   if [ "$got" -lt "$2" ]; then
-    echo "FAIL: $1: $got pixels of #$7, expected at least $2"
-    fails=$((fails + 1))
+    fail "$1: $got pixels of #$7, expected at least $2"
   fi
 }
 
@@ -55,7 +53,7 @@ expect_colour "title band, yellow side" 300 9 FEFE0F 545405
 # The title word in the frame: active or inactive letter colour.
 a=$(count_in 101 14 7 3 C0C0FF)
 i=$(count_in 101 14 7 3 404055)
-if [ $((a + i)) -lt 40 ]; then echo "FAIL: title word: $a + $i letter pixels"; fails=$((fails + 1)); fi
+[ $((a + i)) -ge 40 ] || fail "title word: $a + $i letter pixels"
 # The help band (client area from (3, 22)) with its text.
 expect_colour "help band" 103 42 160C18
 expect_colour "help band" 500 40 160C18
@@ -94,8 +92,7 @@ expect_same_ink() {  # what file n x1 y1 x2 y2
   ink=$(pixel_count "$1" $((6 * $2)) 8 "$3" "$4" 000000)
   diff=$(ink_differs "$@")
   if [ "$ink" -lt $((6 * $2)) ] || [ "$diff" != 0 ]; then
-    echo "FAIL: $what: $ink ink pixels, $diff differ"
-    fails=$((fails + 1))
+    fail "$what: $ink ink pixels, $diff differ"
   fi
 }
 
@@ -138,8 +135,7 @@ shot=$toggled_shot
 expect_some "status-bar toggle on" 10 32 19 124 149 D8FF3F
 expect_some "help toggle off" 10 32 19 50 149 D8C6FC
 if [ "$(count_in 440 16 5 25 FAFAF0)" -gt 0 ]; then
-  echo "FAIL: the help text still shows"
-  fails=$((fails + 1))
+  fail "the help text still shows"
 fi
 expect_colour "message field moved up" 13 32 000010
 expect_colour "phone field moved up" 373 104 000010
@@ -149,16 +145,14 @@ expect_colour "below the window" 100 190 000000
 expect_same_ink "character counter after the move" "$toggled_shot" 3 474 35 16 35
 geometry=$(xdotool getwindowgeometry "$window" | grep -o '[0-9]*x[0-9]*$')
 if [ "$geometry" != 512x179 ]; then
-  echo "FAIL: window is $geometry after the help toggle, expected 512x179"
-  fails=$((fails + 1))
+  fail "window is $geometry after the help toggle, expected 512x179"
 fi
 
 # The close spot ends the program.
 xdotool mousemove 502 8 click 1
 for _ in $(seq 40); do kill -0 "$PROGRAM_PID" 2>/dev/null || break; sleep 0.5; done
 if kill -0 "$PROGRAM_PID" 2>/dev/null; then
-  echo "FAIL: the program still runs after a click on the close spot"
-  fails=$((fails + 1))
+  fail "the program still runs after a click on the close spot"
 else
   PROGRAM_PID=""
 fi
@@ -168,8 +162,7 @@ fi
 wine "$program" >/dev/null 2>&1 &
 PROGRAM_PID=$!
 if ! window=$(wait_for_window "Vorlix v2.0" --onlyvisible); then
-  echo "FAIL: the main window did not appear again"
-  fails=$((fails + 1))
+  fail "the main window did not appear again"
 else
   sleep 2
   xdotool mousemove 490 8 click 1
@@ -178,12 +171,10 @@ else
   echo "screenshot: $minimised_shot"
   shot=$minimised_shot
   if [ "$(count_in 140 10 100 5 6D3B77)" -gt 0 ] || [ "$(count_in 101 14 7 3 C0C0FF)" -gt 0 ]; then
-    echo "FAIL: the frame still shows after a click on the minimise spot"
-    fails=$((fails + 1))
+    fail "the frame still shows after a click on the minimise spot"
   fi
   if ! kill -0 "$PROGRAM_PID" 2>/dev/null; then
-    echo "FAIL: the minimise spot ended the program"
-    fails=$((fails + 1))
+    fail "the minimise spot ended the program"
     PROGRAM_PID=""
   fi
 fi

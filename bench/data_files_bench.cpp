@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "app/agenda_panel.h"
 #include "app/data_files.h"
 #include "support/temp_folder.h"
 #include "ui/artwork.h"
@@ -35,7 +36,7 @@ struct FullLists {
 
   FullLists() {
     ListOptions contacts;
-    contacts.value_column = 32;
+    contacts.value_column = kAgendaValueColumn;
     ListOptions tray;
     tray.accept_empty_value = 1;
     tray.allow_duplicates = 1;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/agenda_panel.h"
 #include "net/gateway_table.h"
 #include "platform/files_testing.h"
 #include "support/built_main_window.h"
@@ -48,7 +49,7 @@ class DataFilesTest : public ::testing::Test {
   void SetUp() override {
     reset_settings();
     ListOptions contacts;
-    contacts.value_column = 32;
+    contacts.value_column = kAgendaValueColumn;
     ListOptions tray;
     tray.accept_empty_value = 1;
     tray.allow_duplicates = 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/agenda_panel.h"
 #include "platform/headless/headless_host.h"
 #include "support/frame_word.h"
 #include "support/built_main_window.h"
@@ -49,7 +50,7 @@ class GroupsDialogTest : public ::testing::Test {
     // The agenda as the panel makes it: no empty values, no duplicates.
     ListOptions agenda_options;
     agenda_options.delete_enabled = 1;
-    agenda_options.value_column = 32;
+    agenda_options.value_column = kAgendaValueColumn;
     ASSERT_EQ(init_list(agenda, 296, 96, agenda_options), 0);
     ASSERT_EQ(create_button(toggle, host, main_window, 10, 10, kButtonGroups, ButtonKind::toggle,
                             ButtonClick{}, ""),

@@ -2,15 +2,18 @@
 
 #include <string>
 
+#include "app/agenda_panel.h"
+#include "app/tray_panel.h"
+
 SendRig::SendRig(int proxy_port) {
   ListOptions tray;
   tray.accept_empty_value = 1;
   tray.allow_duplicates = 1;
   tray.delete_enabled = 1;
-  tray.value_column = 12;
+  tray.value_column = kTrayValueColumn;
   ListOptions contacts;
   contacts.delete_enabled = 1;
-  contacts.value_column = 32;
+  contacts.value_column = kAgendaValueColumn;
   init_list(outbox, 168, 113, tray);
   init_list(sent, 168, 106, tray);
   init_list(agenda, 296, 100, contacts);

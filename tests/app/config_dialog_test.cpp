@@ -103,6 +103,21 @@ TEST_F(ConfigDialogTest, AcceptTakesTheProxyAsTyped) {
   EXPECT_EQ(settings().proxy_on, 1);
 }
 
+// Typing stops at 16 characters, but a longer host from the settings file
+// is shown and accepted whole: accepting other changes never cuts it.
+TEST_F(ConfigDialogTest, AcceptKeepsALongerStoredHost) {
+  const char* host_name = "proxy.oficina-central.example.com";
+  std::strcpy(settings().proxy_host, host_name);
+  click(dialog().discard.window);
+  click(toggle().window);
+  ASSERT_TRUE(shown());
+  EXPECT_EQ(lcd_text(dialog().proxy_host), host_name);
+  retype(dialog().signature, "Ana");
+  click(dialog().accept.window);
+  EXPECT_STREQ(settings().proxy_host, host_name);
+  EXPECT_STREQ(settings().signature, "Ana");
+}
+
 TEST_F(ConfigDialogTest, DiscardOrTheToggleOffAppliesNothing) {
   retype(dialog().proxy_host, "otro.example");
   click(dialog().discard.window);

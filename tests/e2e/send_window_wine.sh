@@ -50,12 +50,12 @@ xdotool mousemove 900 20
 sleep 1
 shoot "$sending_shot"
 # The up arrow: its red shadow and yellow in the first column of row 0.
-[ "$(pixel_count "$sending_shot" 8 8 327 246 FF0000)" -ge 3 ] || fail "no up arrow in the outbox while sending"
-[ "$(pixel_count "$sending_shot" 8 8 327 246 FFFF00)" -ge 3 ] || fail "the up arrow has no yellow"
+expect_some "the outbox's up arrow while sending" 3 "$sending_shot" 8 8 327 246 FF0000
+expect_some "its yellow" 3 "$sending_shot" 8 8 327 246 FFFF00
 sleep 5
 shoot "$sent_shot"
-[ "$(pixel_count "$sent_shot" 120 8 327 366 FFFFFF)" -ge 30 ] || fail "the sent items show nothing"
-[ "$(pixel_count "$sent_shot" 8 8 327 246 FF0000)" -eq 0 ] || fail "the outbox still shows an icon"
+expect_some "the sent item's text" 30 "$sent_shot" 120 8 327 366 FFFFFF
+expect_none "an icon left in the outbox" "$sent_shot" 8 8 327 246 FF0000
 grep -q $'612345678\t(1/1)Hola desde la ventana' summary.txt 2>/dev/null \
   || grep -q $'612345678' summary.txt || fail "the simulator did not receive the message"
 

@@ -33,9 +33,9 @@ echo "screenshot: $shot"
   || fail "the version file was not asked for once through the proxy"
 # The status display's text rows start at (14, 489): "Listo." on the first,
 # the new-version line (79 characters) across the second.
-[ "$(pixel_count "$shot" 36 8 14 489 000000)" -ge 30 ] || fail "no Listo. on the first line"
-[ "$(pixel_count "$shot" 240 8 14 497 000000)" -ge 150 ] || fail "no new-version line on the second line (left half)"
-[ "$(pixel_count "$shot" 230 8 254 497 000000)" -ge 150 ] || fail "no new-version line on the second line (right half)"
-[ "$(pixel_count "$shot" 480 8 14 505 000000)" -eq 0 ] || fail "a third line was written"
+expect_some "Listo. on the first line" 30 "$shot" 36 8 14 489 000000
+expect_some "new-version line on the second line (left half)" 150 "$shot" 240 8 14 497 000000
+expect_some "new-version line on the second line (right half)" 150 "$shot" 230 8 254 497 000000
+expect_none "a third line" "$shot" 480 8 14 505 000000
 
 finish_check "update check under Wine"

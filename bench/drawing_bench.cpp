@@ -3,8 +3,9 @@
 
 #include <string>
 
-#include "ui/artwork.h"
 #include "base/canvas.h"
+#include "ui/artwork.h"
+#include "ui/button.h"
 #include "ui/font.h"
 
 #include "floor.h"
@@ -28,9 +29,12 @@ BENCHMARK(BM_DrawTextLine80);
 // The largest button face, as a button paints it, up (0) or held down (1).
 void BM_DrawButton(benchmark::State& state) {
   const bool pressed = state.range(0) != 0;
+  Button button;
+  init_button(button, kButtonRetry, ButtonKind::push, ButtonClick{});
+  button.state = pressed ? 1 : 0;
   MemoryCanvas canvas(kButtonRetry.width + 1, kButtonRetry.height + 1);
   floor_bench::paint_loop(state, canvas.width(), canvas.height(), [&] {
-    draw_image(canvas, 0, 0, kButtonRetry, pressed);
+    paint_button(button, canvas);
     benchmark::DoNotOptimize(canvas.data());
   });
   state.SetLabel(pressed ? "pressed" : "up");

@@ -58,27 +58,41 @@ struct BuiltMainWindow {
 
 // One paint of the main window (help band shown): the texture copy, the
 // band and its text, the labels and the three centred lines, into memory.
-// Argument 1: the whole window as it shows, every control painted on it.
+// Argument 0: the client area alone; 1: the client area as it shows, every
+// control painted on it by the headless host; 2: the window's own whole
+// paint, its frame and its client area.
 void BM_PaintMainWindow(benchmark::State& state) {
-  const bool whole = state.range(0) != 0;
+  const int scene = static_cast<int>(state.range(0));
   BuiltMainWindow built;
   if (!built.ready(state)) return;
   platform::HeadlessHost& host = built.host;
   MainWindow& main = built.main;
   const platform::Rect client = host.client_rect(main.window);
+  const platform::Rect outer = host.window_rect(main.window);
+  const platform::Point origin = host.client_to_screen(main.window, {0, 0});
   MemoryCanvas canvas(client.width(), client.height());
+  MemoryCanvas whole(outer.width(), outer.height());
+  CanvasView inside(whole.pixel_rows(), origin.x - outer.left, origin.y - outer.top,
+                    client.width(), client.height());
   host.compose_client(main.window, canvas);  // builds the texture once, outside the timing
-  floor_bench::paint_loop(state, client.width(), client.height(), [&] {
-    if (whole) {
+  const bool framed = scene == 2;
+  floor_bench::paint_loop(state, framed ? outer.width() : client.width(),
+                          framed ? outer.height() : client.height(), [&] {
+    if (scene == 1) {
       host.compose_client(main.window, canvas);
+      benchmark::DoNotOptimize(canvas.data());
+    } else if (scene == 2) {
+      main.on_paint_frame(whole, outer.width(), outer.height(), true);
+      main.on_paint(inside);
+      benchmark::DoNotOptimize(whole.data());
     } else {
       main.on_paint(canvas);
+      benchmark::DoNotOptimize(canvas.data());
     }
-    benchmark::DoNotOptimize(canvas.data());
   });
-  state.SetLabel(whole ? "with its controls" : "client area alone");
+  state.SetLabel(scene == 0 ? "client area alone" : scene == 1 ? "with its controls" : "frame and client area");
 }
-BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PaintMainWindow)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // A minute of the main window left alone: every timer tick, then the
 // repaints a message loop would do. Argument: 0 the pointer rests beside

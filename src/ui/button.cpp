@@ -1,11 +1,18 @@
 #include "ui/button.h"
 
 #include <climits>
+#include <new>
 
 void init_button(Button& button, const Image& image, ButtonKind kind, ButtonClick on_click) {
   button.width = image.width;
   button.height = image.height;
   button.image = image.pixels;
+  const int count = image.width * image.height;
+  button.pressed_face.reset(image.pixels != nullptr && count > 0 ? new (std::nothrow) Colour[count]
+                                                                 : nullptr);
+  if (button.pressed_face && !press_image_pixels(image.pixels, count, button.pressed_face.get())) {
+    button.pressed_face.reset();
+  }
   button.toggle = kind == ButtonKind::toggle ? 1 : 0;
   button.on_click = on_click;
   button.state = 0;
@@ -106,7 +113,11 @@ void button_tick(Button& button) {
 
 void paint_button(const Button& button, Canvas& canvas) {
   if (button.image == nullptr) return;
-  draw_image(canvas, 0, 0, button.width, button.height, button.image, button.state != 0);
+  if (button.state != 0 && button.pressed_face) {
+    draw_pressed_image(canvas, 0, 0, button.width, button.height, button.pressed_face.get());
+  } else {
+    draw_image(canvas, 0, 0, button.width, button.height, button.image, button.state != 0);
+  }
 }
 
 void Button::on_paint(Canvas& canvas) { paint_button(*this, canvas); }

@@ -17,6 +17,8 @@
 // The class takes no double clicks: a double click arrives as two presses and
 // two releases, so a toggle switches twice and ends where it started.
 #pragma once
+#include <memory>
+
 #include "base/callback.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
@@ -42,6 +44,9 @@ struct Button final : platform::WindowHandler {
   int state = 0;                         // 0 up / off, 1 down / on
   int toggle = 0;                        // non-zero: toggle button; 0: push button
   const Colour* image = nullptr;         // the face, width x height, constant artwork
+  // The face's pressed look worked out once; empty when it could not be
+  // (the pressed look is then worked out at each paint).
+  std::unique_ptr<Colour[]> pressed_face;
   ButtonClick on_click;                  // does nothing by default
   Tooltip tooltip;                       // the help text and its popup
   int last_cursor_x = -1;                // pointer's screen position at the previous tick

@@ -435,13 +435,14 @@ constexpr ImageRowWriter kImageRowWriters[2][2] = {
 
 }  // namespace
 
-void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colour* pixels,
-                bool pressed) {
-  // The pressed look lies one pixel lower right.
-  const int left = pressed ? x + 1 : x;
-  const int bottom_row = pressed ? y + height : y + height - 1;  // where memory row 0 goes
+namespace {
+
+// Puts an image's rows from (left, bottom_row) upwards (memory row 0 at the
+// bottom), each pixel's colour in the pressed look when recolour is set.
+void put_image(Canvas& canvas, int left, int bottom_row, int width, int height,
+               const Colour* pixels, bool recolour) {
   const PixelRows rows = canvas.pixel_rows();
-  const ImageRowWriter write_row = kImageRowWriters[pressed ? 1 : 0][rows.device_order ? 1 : 0];
+  const ImageRowWriter write_row = kImageRowWriters[recolour ? 1 : 0][rows.device_order ? 1 : 0];
   for (int r = 0; r < height; ++r) {
     const Colour* row = pixels + static_cast<std::size_t>(r) * width;
     const int py = bottom_row - r;
@@ -455,7 +456,36 @@ void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colou
     for (int c = 0; c < width; ++c) {
       const Colour colour = row[c];
       if (colour == IMAGE_KEY_COLOUR) continue;
-      canvas.set_pixel(left + c, py, pressed ? pressed_colour(colour) : colour);
+      canvas.set_pixel(left + c, py, recolour ? pressed_colour(colour) : colour);
     }
   }
+}
+
+}  // namespace
+
+void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colour* pixels,
+                bool pressed) {
+  // The pressed look lies one pixel lower right.
+  if (pressed) {
+    put_image(canvas, x + 1, y + height, width, height, pixels, true);
+  } else {
+    put_image(canvas, x, y + height - 1, width, height, pixels, false);
+  }
+}
+
+bool press_image_pixels(const Colour* pixels, int count, Colour* pressed) {
+  for (int i = 0; i < count; ++i) {
+    if (pixels[i] == IMAGE_KEY_COLOUR) {
+      pressed[i] = IMAGE_KEY_COLOUR;
+      continue;
+    }
+    pressed[i] = pressed_colour(pixels[i]);
+    if (pressed[i] == IMAGE_KEY_COLOUR) return false;
+  }
+  return true;
+}
+
+void draw_pressed_image(Canvas& canvas, int x, int y, int width, int height,
+                        const Colour* pressed) {
+  put_image(canvas, x + 1, y + height, width, height, pressed, false);
 }

@@ -59,3 +59,13 @@ inline void draw_image(Canvas& canvas, int x, int y, const Image& image, bool pr
 }
 // The colour a pixel takes in the pressed look.
 Colour pressed_colour(Colour colour);
+// The pressed look's colours of count image pixels, worked out once for a
+// face drawn pressed often; key-coloured pixels stay key-coloured. False when
+// a pixel's pressed colour is the key colour itself, which such a copy
+// cannot tell from a transparent one.
+bool press_image_pixels(const Colour* pixels, int count, Colour* pressed);
+// An image whose pixels are in the pressed look already (press_image_pixels),
+// drawn where the pressed look lies: the same as draw_image of the plain
+// pixels, pressed.
+void draw_pressed_image(Canvas& canvas, int x, int y, int width, int height,
+                        const Colour* pressed);

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "base/settings.h"
 #include "platform/headless/headless_host.h"
+#include "ui/artwork.h"
 #include "ui/tooltip.h"
 
 namespace {
@@ -170,6 +172,33 @@ TEST(ButtonPaint, LeavesPixelsItDoesNotPaint) {
   EXPECT_EQ(down.pixel(2, 1), pressed_colour(A));
   EXPECT_EQ(down.pixel(2, 2), pressed_colour(B));
   EXPECT_EQ(down.pixel(2, 3), pressed_colour(A));  // the bottom row uses the extra row
+}
+
+// A pressed face is drawn from the look worked out when the button is made:
+// for every face of the program and for one whose pressed colour would be
+// the key colour (drawn the slow way), the same pixels as the pressed look
+// worked out at the paint.
+TEST(ButtonPaint, PressedFacesKeptAreThePressedLook) {
+  constexpr Colour kBefore = rgb(1, 2, 3);
+  const Colour to_key = rgb(48, 16, 44);  // pressed: (48, 24, 44), the key colour
+  ASSERT_EQ(pressed_colour(to_key), IMAGE_KEY_COLOUR);
+  const Colour odd[4] = {A, to_key, K, B};
+  std::vector<Image> faces{{2, 2, odd}};
+  for (int i = 0; i < kImageCatalogueSize; ++i) faces.push_back(*kImageCatalogue[i].image);
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    const Image& face = faces[i];
+    Button button;
+    init_button(button, face, ButtonKind::toggle, ButtonClick{});
+    EXPECT_EQ(button.pressed_face != nullptr, i != 0) << i;
+    button.state = 1;
+    MemoryCanvas kept(face.width + 1, face.height + 1, kBefore);
+    paint_button(button, kept);
+    MemoryCanvas worked_out(face.width + 1, face.height + 1, kBefore);
+    draw_image(worked_out, 0, 0, face, true);
+    EXPECT_TRUE(std::equal(kept.data(), kept.data() + (face.width + 1) * (face.height + 1),
+                           worked_out.data()))
+        << i;
+  }
 }
 
 TEST_F(ButtonTest, TooltipShowsAfterTheRestAndHidesOnAnyMove) {

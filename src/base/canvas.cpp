@@ -27,10 +27,19 @@ void fill_pixels(std::uint32_t* p, std::size_t n, std::uint32_t value) {
 namespace {
 
 // Fills rows [top, bottom) of columns [left, right), all inside the area:
-// the first row by fill_pixels, the rest copied from it.
+// the first row by fill_pixels, the rest copied from it (narrow ones by stores).
 void fill_area(const PixelRows& rows, int left, int top, int right, int bottom,
                std::uint32_t value) {
   const std::size_t n = static_cast<std::size_t>(right - left);
+  if (n < 8) {
+    // A narrow column (a frame's side, a vertical line): a store per pixel
+    // costs less than a copy call per row.
+    for (int y = top; y < bottom; ++y) {
+      std::uint32_t* p = rows.at(left, y);
+      for (std::size_t i = 0; i < n; ++i) p[i] = value;
+    }
+    return;
+  }
   std::uint32_t* first = rows.at(left, top);
   fill_pixels(first, n, value);
   for (int y = top + 1; y < bottom; ++y) std::memcpy(rows.at(left, y), first, n * sizeof *first);

@@ -1,6 +1,8 @@
 #include "ui/frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -35,16 +37,45 @@ void shade_rows(Canvas& canvas, const platform::Rect& band, int divisor) {
 
 void shade_columns(Canvas& canvas, const platform::Rect& band, Colour colour, int divisor) {
   const int n = band.right - band.left;
-  for (int x = band.left; x < band.right; ++x) {
-    canvas.line(x, band.top, x, band.bottom, at_intensity(colour, band_intensity(x - band.left, n, divisor)));
+  const PixelRows surface = canvas.pixel_rows();
+  if (surface.first == nullptr || n > 64) {
+    for (int x = band.left; x < band.right; ++x) {
+      canvas.line(x, band.top, x, band.bottom, at_intensity(colour, band_intensity(x - band.left, n, divisor)));
+    }
+    return;
+  }
+  // In memory: the band's row of shades once, then row after row.
+  const PixelRows rows = clip_rows(surface, band.left, band.top, band.right, band.bottom);
+  if (rows.empty()) return;
+  std::uint32_t shades[64];
+  for (int k = 0; k < n; ++k) shades[k] = rows.encode(at_intensity(colour, band_intensity(k, n, divisor)));
+  for (int y = rows.top; y < rows.bottom; ++y) {
+    std::uint32_t* out = rows.at(rows.left, y);
+    for (int x = rows.left; x < rows.right; ++x) out[x - rows.left] = shades[x - band.left];
   }
 }
 
 void draw_ink(Canvas& canvas, const InkArt& bitmap, int x, int y, Colour colour) {
-  for (int i = 0; i < bitmap.height; ++i) {
-    for (int j = 0; j < bitmap.width; ++j) {
-      if (bitmap.bits[i * bitmap.width + j] != 0) canvas.set_pixel(x + j, y + i, colour);
+  const PixelRows rows = canvas.pixel_rows();
+  if (rows.first == nullptr) {
+    for (int i = 0; i < bitmap.height; ++i) {
+      for (int j = 0; j < bitmap.width; ++j) {
+        if (bitmap.bits[i * bitmap.width + j] != 0) canvas.set_pixel(x + j, y + i, colour);
+      }
     }
+    return;
+  }
+  // In memory: straight into the rows, clipped once per row.
+  const std::uint32_t value = rows.encode(colour);
+  const int from = std::clamp(rows.left - x, 0, bitmap.width);
+  const int to = std::clamp(rows.right - x, from, bitmap.width);
+  if (from == to) return;
+  for (int i = 0; i < bitmap.height; ++i) {
+    if (y + i < rows.top || y + i >= rows.bottom) continue;
+    const unsigned char* bits = bitmap.bits + i * bitmap.width;
+    std::uint32_t* out = rows.at(x, y + i);
+    // A select rather than a branch, which the compiler does four at a time.
+    for (int j = from; j < to; ++j) out[j] = bits[j] != 0 ? value : out[j];
   }
 }
 

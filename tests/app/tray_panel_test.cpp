@@ -35,7 +35,9 @@ TEST_F(TrayPanelTest, IsAMessagesPanelBesideTheServersWithTwoListsAndTheRetryBut
   EXPECT_EQ(tray().retry.toggle, 0);
   EXPECT_EQ(tray().retry.width, kButtonRetry.width);
   EXPECT_STREQ(tray().retry.tooltip.text, kRetryButtonHelp);
-  // Until the send action sets it, a press takes nothing out.
+  // The panel's own retry does nothing: a press takes nothing out until its
+  // owner connects the send action (the main window does at once).
+  tray().on_retry = {};
   list_add(tray().outbox, "\x02" "600\x01" "hola", kItemFailed);
   click_window(tray().retry.window);
   EXPECT_EQ(list_count(tray().outbox), 1);

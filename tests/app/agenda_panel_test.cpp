@@ -48,7 +48,7 @@ TEST_F(AgendaPanelTest, IsAContactsPanelBelowTheServersWithItsListAndGroupsToggl
   EXPECT_EQ(button.width(), kButtonGroups.width);
   EXPECT_EQ(agenda().groups.toggle, 1);
   EXPECT_STREQ(agenda().groups.tooltip.text, kGroupsButtonHelp);
-  // Until the groups dialog is there the toggle only switches.
+  // A press switches the toggle on (what it opens is the groups dialog's test).
   click_window(agenda().groups.window);
   EXPECT_EQ(agenda().groups.state, 1);
   EXPECT_EQ(agenda().list.value_column, 32);

@@ -473,6 +473,37 @@ void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colou
   }
 }
 
+void draw_mask(Canvas& canvas, int x, int y, int width, int height, const unsigned char* bits,
+               Colour colour) {
+  const PixelRows rows = canvas.pixel_rows();
+  if (rows.first == nullptr) {
+    for (int i = 0; i < height; ++i) {
+      for (int j = 0; j < width; ++j) {
+        if (bits[i * width + j] != 0) canvas.set_pixel(x + j, y + i, colour);
+      }
+    }
+    return;
+  }
+  // In memory: straight into the rows, clipped once, four pixels at a time.
+  const std::uint32_t value = rows.encode(colour);
+  const int from = std::clamp(rows.left - x, 0, width);
+  const int to = std::clamp(rows.right - x, from, width);
+  if (from == to) return;
+  for (int i = 0; i < height; ++i) {
+    if (y + i < rows.top || y + i >= rows.bottom) continue;
+    const unsigned char* row = bits + static_cast<std::size_t>(i) * width;
+    std::uint32_t* out = rows.at(x, y + i);
+    int j = from;
+    for (; j + 4 <= to; j += 4) {
+      const Pixels4 marks = {row[j], row[j + 1], row[j + 2], row[j + 3]};
+      store4(out + j, inked(load4(out + j), (Pixels4)(marks != 0u), value));
+    }
+    for (; j < to; ++j) {
+      if (row[j] != 0) out[j] = value;
+    }
+  }
+}
+
 bool press_image_pixels(const Colour* pixels, int count, Colour* pressed) {
   for (int i = 0; i < count; ++i) {
     if (pixels[i] == IMAGE_KEY_COLOUR) {

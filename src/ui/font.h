@@ -57,6 +57,11 @@ void draw_image(Canvas& canvas, int x, int y, int width, int height, const Colou
 inline void draw_image(Canvas& canvas, int x, int y, const Image& image, bool pressed) {
   draw_image(canvas, x, y, image.width, image.height, image.pixels, pressed);
 }
+// A mask of width x height bytes (non-zero: ink), row after row from the
+// top, drawn in one colour with its top-left corner at (x, y); the other
+// pixels keep what is there.
+void draw_mask(Canvas& canvas, int x, int y, int width, int height, const unsigned char* bits,
+               Colour colour);
 // The colour a pixel takes in the pressed look.
 Colour pressed_colour(Colour colour);
 // The pressed look's colours of count image pixels, worked out once for a

@@ -1,6 +1,5 @@
 #include "ui/frame.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -55,28 +54,8 @@ void shade_columns(Canvas& canvas, const platform::Rect& band, Colour colour, in
   }
 }
 
-void draw_ink(Canvas& canvas, const InkArt& bitmap, int x, int y, Colour colour) {
-  const PixelRows rows = canvas.pixel_rows();
-  if (rows.first == nullptr) {
-    for (int i = 0; i < bitmap.height; ++i) {
-      for (int j = 0; j < bitmap.width; ++j) {
-        if (bitmap.bits[i * bitmap.width + j] != 0) canvas.set_pixel(x + j, y + i, colour);
-      }
-    }
-    return;
-  }
-  // In memory: straight into the rows, clipped once per row.
-  const std::uint32_t value = rows.encode(colour);
-  const int from = std::clamp(rows.left - x, 0, bitmap.width);
-  const int to = std::clamp(rows.right - x, from, bitmap.width);
-  if (from == to) return;
-  for (int i = 0; i < bitmap.height; ++i) {
-    if (y + i < rows.top || y + i >= rows.bottom) continue;
-    const unsigned char* bits = bitmap.bits + i * bitmap.width;
-    std::uint32_t* out = rows.at(x, y + i);
-    // A select rather than a branch, which the compiler does four at a time.
-    for (int j = from; j < to; ++j) out[j] = bits[j] != 0 ? value : out[j];
-  }
+void draw_ink_art(Canvas& canvas, const InkArt& art, int x, int y, Colour colour) {
+  draw_mask(canvas, x, y, art.width, art.height, art.bits, colour);
 }
 
 }  // namespace
@@ -126,12 +105,12 @@ void draw_frame(Canvas& canvas, const platform::Rect& rect, int style, bool acti
 
   // Window coordinates, whatever the rectangle's origin.
   if (const InkArt* word = frame_title_artwork(style)) {
-    draw_ink(canvas, *word, 8, 4, rgb(0, 0, 32 / d));
-    draw_ink(canvas, *word, 7, 3, rgb(192 / d, 192 / d, 255 / d));
+    draw_ink_art(canvas, *word, 8, 4, rgb(0, 0, 32 / d));
+    draw_ink_art(canvas, *word, 7, 3, rgb(192 / d, 192 / d, 255 / d));
   }
   if (style == kFrameMain) {
     const int W = title.right;
-    draw_ink(canvas, kFrameCloseMinimize, W - 24, 5, rgb(128 / d, 128 / d, 0));
-    draw_ink(canvas, kFrameCloseMinimize, W - 25, 4, rgb(32 / d, 32 / d, 32 / d));
+    draw_ink_art(canvas, kFrameCloseMinimize, W - 24, 5, rgb(128 / d, 128 / d, 0));
+    draw_ink_art(canvas, kFrameCloseMinimize, W - 25, 4, rgb(32 / d, 32 / d, 32 / d));
   }
 }

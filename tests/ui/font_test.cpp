@@ -379,4 +379,25 @@ TEST(Image, MemoryAndDevicePathsDrawAsPixelByPixel) {
   }
 }
 
+TEST(Mask, MemoryAndDevicePathsDrawAsPixelByPixel) {
+  // 13 wide: vectors of four and a tail; ink bytes other than 1 count too.
+  constexpr int kWidth = 13;
+  constexpr int kHeight = 3;
+  std::vector<unsigned char> bits(kWidth * kHeight);
+  for (int i = 0; i < kWidth * kHeight; ++i) bits[i] = static_cast<unsigned char>(i % 3 == 0 ? 0 : i);
+  const Colour ink = rgb(192, 192, 255);
+  for (const int x : {1, -5, 9}) {  // inside, over the left edge, over the right edge
+    SCOPED_TRACE(x);
+    MemoryCanvas expected = speckled(16, 6, 5);
+    MemoryCanvas fast = expected;
+    DeviceSurface device(expected);
+    PixelByPixel reference(expected);
+    draw_mask(reference, x, -1, kWidth, kHeight, bits.data(), ink);
+    draw_mask(fast, x, -1, kWidth, kHeight, bits.data(), ink);
+    draw_mask(*device.view, x, -1, kWidth, kHeight, bits.data(), ink);
+    expect_same_pixels(fast, expected);
+    expect_same_pixels(*device.view, expected);
+  }
+}
+
 }  // namespace

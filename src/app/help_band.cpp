@@ -13,6 +13,8 @@ void draw_help_band(Canvas& canvas, int width, const char* text) {
 
 void paint_panel(const StickyWindow& panel, Canvas& canvas, const char* help_text) {
   const platform::Rect client = panel.group->host->client_rect(panel.window);
-  paint_background(canvas, client, 0, 0);
-  if (help_band_offset() != 0) draw_help_band(canvas, client.width(), help_text);
+  // The help band, when it shows, covers the texture's first rows whole.
+  const bool band = help_band_offset() != 0;
+  paint_background(canvas, client, 0, 0, band ? kHelpBandHeight : 0);
+  if (band) draw_help_band(canvas, client.width(), help_text);
 }

@@ -251,7 +251,8 @@ void MainWindow::on_paint(Canvas& canvas) {
   const platform::Rect client = host->client_rect(window);
   const int h = main_help_offset();
   const int w = client.width();
-  paint_background(canvas, client, 0, h);
+  // The help band, when it shows, covers the texture's first rows whole.
+  paint_background(canvas, client, 0, h, h == 0 ? kHelpBandHeight : 0);
   if (h == 0) draw_help_band(canvas, w, kMainHelpText);
   for (const LabelPlace& label : kLabels) {
     draw_image(canvas, label.x, label.y - h, *label.image, false);

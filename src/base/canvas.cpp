@@ -12,16 +12,13 @@ void fill_pixels(std::uint32_t* p, std::size_t n, std::uint32_t value) {
     std::memset(p, byte, n * sizeof *p);
     return;
   }
-  // A short run is cheapest stored one by one; a long one doubles the part
-  // already written, so that the memory copies do the work.
-  constexpr std::size_t kSeed = 16;
-  const std::size_t seed = std::min(n, kSeed);
-  for (std::size_t i = 0; i < seed; ++i) p[i] = value;
-  for (std::size_t done = seed; done < n;) {
-    const std::size_t step = std::min(done, n - done);
-    std::memcpy(p + done, p, step * sizeof *p);
-    done += step;
-  }
+  // Eight pixels at a time from a block of them: a copy of a fixed size,
+  // which the compiler makes a few vector stores.
+  std::uint32_t block[8];
+  for (std::uint32_t& b : block) b = value;
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) std::memcpy(p + i, block, sizeof block);
+  for (; i < n; ++i) p[i] = value;
 }
 
 namespace {

@@ -495,6 +495,9 @@ void draw_mask(Canvas& canvas, int x, int y, int width, int height, const unsign
     std::uint32_t* out = rows.at(x, y + i);
     int j = from;
     for (; j + 4 <= to; j += 4) {
+      std::uint32_t any;
+      std::memcpy(&any, row + j, sizeof any);
+      if (any == 0) continue;  // most of a title word is no ink
       const Pixels4 marks = {row[j], row[j + 1], row[j + 2], row[j + 3]};
       store4(out + j, inked(load4(out + j), (Pixels4)(marks != 0u), value));
     }

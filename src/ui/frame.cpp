@@ -1,5 +1,6 @@
 #include "ui/frame.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -16,7 +17,17 @@ const InkArt* const kTitles[] = {&kTitleMainWindow, &kTitleServers,       &kTitl
 // at both edges. A band one pixel thick has none and is drawn black.
 double band_intensity(int k, int n, int divisor) {
   if (n <= 1) return 0.0;
-  return std::sin(kPi * k / (n - 1)) / divisor;
+  // Bands are a few pixels thick and painted often: their sines once.
+  constexpr int kTabled = 64;
+  static const auto sines = [] {
+    std::array<std::array<double, kTabled>, kTabled + 1> table{};
+    for (int m = 2; m <= kTabled; ++m) {
+      for (int i = 0; i < m; ++i) table[m][i] = std::sin(kPi * i / (m - 1));
+    }
+    return table;
+  }();
+  const double sine = n <= kTabled && k >= 0 && k < n ? sines[n][k] : std::sin(kPi * k / (n - 1));
+  return sine / divisor;
 }
 
 Colour at_intensity(Colour colour, double f) {

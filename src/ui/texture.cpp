@@ -105,14 +105,16 @@ void make_background_texture(const Canvas& like, int width, int height, std::uin
   g_texture = std::move(texture);
 }
 
-void paint_background(Canvas& canvas, const platform::Rect& client, int source_x, int source_y) {
+void paint_background(Canvas& canvas, const platform::Rect& client, int source_x, int source_y,
+                      int first_row) {
   const int width = client.width();
   const int height = client.height();
   if (!g_texture) {
     make_background_texture(canvas, std::max(width, kLeastTextureWidth),
                             std::max(2 * height, kLeastTextureHeight));
   }
-  canvas.copy_block(0, 0, width, height, *g_texture, source_x, source_y);
+  const int top = std::clamp(first_row, 0, std::max(height, 0));
+  canvas.copy_block(0, top, width, height - top, *g_texture, source_x, source_y + top);
 }
 
 const Canvas* background_texture() { return g_texture.get(); }

@@ -25,7 +25,9 @@ void make_background_texture(const Canvas& like, int width, int height);
 void make_background_texture(const Canvas& like, int width, int height, std::uint32_t seed);
 // Copies the client rectangle's size from (source_x, source_y) of the
 // texture to (0, 0) of the canvas; builds the texture first if there is none.
-void paint_background(Canvas& canvas, const platform::Rect& client, int source_x, int source_y);
+// Rows above first_row are left alone, for a caller that covers them.
+void paint_background(Canvas& canvas, const platform::Rect& client, int source_x, int source_y,
+                      int first_row = 0);
 // The texture, nullptr before the first build.
 const Canvas* background_texture();
 // Deletes the texture (once, at the end of the program).

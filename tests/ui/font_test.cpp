@@ -380,11 +380,14 @@ TEST(Image, MemoryAndDevicePathsDrawAsPixelByPixel) {
 }
 
 TEST(Mask, MemoryAndDevicePathsDrawAsPixelByPixel) {
-  // 13 wide: vectors of four and a tail; ink bytes other than 1 count too.
+  // 13 wide: vectors of four and a tail; ink bytes other than 1 count too;
+  // the middle row has two groups of four without ink.
   constexpr int kWidth = 13;
   constexpr int kHeight = 3;
   std::vector<unsigned char> bits(kWidth * kHeight);
-  for (int i = 0; i < kWidth * kHeight; ++i) bits[i] = static_cast<unsigned char>(i % 3 == 0 ? 0 : i);
+  for (int i = 0; i < kWidth * kHeight; ++i) {
+    bits[i] = static_cast<unsigned char>(i % 3 == 0 || (i >= 17 && i < 25) ? 0 : i);
+  }
   const Colour ink = rgb(192, 192, 255);
   for (const int x : {1, -5, 9}) {  // inside, over the left edge, over the right edge
     SCOPED_TRACE(x);

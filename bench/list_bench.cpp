@@ -3,7 +3,8 @@
 // nearly full list (the key search is linear), and a drag move across the
 // whole list. Each reports the heap allocations of one iteration: the item
 // store is allocated whole at creation, so working a list allocates
-// nothing (a paint only its off-screen canvas, freed at once).
+// nothing (a paint draws on a kept off-screen canvas, or on the window's
+// own memory). A paint also reports x_memset (floor.h).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -14,6 +15,8 @@
 #include "base/canvas.h"
 #include "ui/list_window.h"
 #include "ui/texture.h"
+
+#include "floor.h"
 
 namespace {
 
@@ -60,12 +63,16 @@ void BM_PaintFullList(benchmark::State& state) {
   list.selection = 3;
   MemoryCanvas window(kWidth, kHeight);
   make_background_texture(window, 640, 480, 7);
-  const long long before = g_allocations.load();
-  for (auto _ : state) {
+  const auto paint = [&] {
     list.on_paint(window);
     benchmark::DoNotOptimize(window.data());
-  }
-  count_allocations(state, before);
+  };
+  paint();  // a kept off-screen canvas, if one is made, outside the count
+  constexpr int kCounted = 100;
+  const long long before = g_allocations.load();
+  for (int i = 0; i < kCounted; ++i) paint();
+  state.counters["allocs/iter"] = static_cast<double>(g_allocations.load() - before) / kCounted;
+  floor_bench::paint_loop(state, kWidth, kHeight, paint);
 }
 BENCHMARK(BM_PaintFullList)->Unit(benchmark::kMicrosecond);
 

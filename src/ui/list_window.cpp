@@ -130,10 +130,32 @@ void activate_selection(ListWindow& list) {
   list.on_activate(text);
 }
 
-void draw_cell(Canvas& canvas, int y, int column, unsigned char code, Colour colour, bool bold) {
-  draw_glyph(canvas, 1, y + 1, column, 0, code, kListTextShadow);
-  draw_glyph(canvas, 0, y, column, 0, code, colour);
-  if (bold) draw_glyph(canvas, 1, y, column, 0, code, colour);
+// Cells of one row waiting to be drawn, by column; a space has no ink.
+struct RowCells {
+  unsigned char codes[kListSlotSize];
+  int end = 0;  // columns [0, end) are held
+};
+
+// Draws the held cells as the cells one after the other would be drawn
+// (shadow, text, bold on a second pass): a cell's shadow never reaches the
+// cells before it and the text and its bold share one colour, so all the
+// shadows, then all the text, then the bold, give the same pixels, a row of
+// cells at a time.
+void flush_cells(Canvas& canvas, int y, RowCells& cells, Colour colour, bool bold) {
+  if (cells.end == 0) return;
+  draw_glyphs_over(canvas, canvas, 1, y + 1, 0, 0, cells.codes, cells.end, kListTextShadow);
+  draw_glyphs_over(canvas, canvas, 0, y, 0, 0, cells.codes, cells.end, colour);
+  if (bold) draw_glyphs_over(canvas, canvas, 1, y, 0, 0, cells.codes, cells.end, colour);
+  cells.end = 0;
+}
+
+void hold_cell(Canvas& canvas, int y, RowCells& cells, int column, unsigned char code,
+               Colour colour, bool bold) {
+  // A cell at or before one already held is drawn over it: what is held
+  // goes first.
+  if (column < cells.end) flush_cells(canvas, y, cells, colour, bold);
+  while (cells.end < column) cells.codes[cells.end++] = ' ';
+  cells.codes[cells.end++] = code;
 }
 
 }  // namespace
@@ -477,19 +499,26 @@ void draw_list_row(Canvas& canvas, int y, int width, int value_column, const cha
   }
   const bool bold = text[0] == kBoldMarker;
   const int length = static_cast<int>(std::strlen(text));
+  RowCells cells;
   for (int j = 0; j < length; ++j) {
     if (column + 3 >= fit && j + 3 < length) {
-      for (; column < fit; ++column) draw_cell(canvas, y, column, '.', colour, false);
+      // The dots are never bold.
+      flush_cells(canvas, y, cells, colour, bold);
+      for (; column < fit; ++column) hold_cell(canvas, y, cells, column, '.', colour, false);
+      flush_cells(canvas, y, cells, colour, false);
       return;
     }
     const char byte = text[j];
     if (byte == kFieldSeparator) {
       column = value_column;
     } else if (byte != kBoldMarker) {
-      draw_cell(canvas, y, column, static_cast<unsigned char>(byte), colour, bold);
+      // A column past the slots' width can show nothing the canvas holds.
+      if (column < 0 || column >= kListSlotSize) break;
+      hold_cell(canvas, y, cells, column, static_cast<unsigned char>(byte), colour, bold);
       ++column;
     }
   }
+  flush_cells(canvas, y, cells, colour, bold);
 }
 
 void paint_list(ListWindow& list, Canvas& canvas) {
@@ -528,10 +557,10 @@ void ListWindow::on_destroyed() {
 
 void ListWindow::on_paint(Canvas& canvas) {
   ListLock guard(*this);
-  // Drawn off-screen pixel by pixel, shown in one block copy.
-  std::unique_ptr<Canvas> off = canvas.create_compatible(width, height);
-  paint_list(*this, *off);
-  canvas.copy_block(0, 0, width, height, *off, 0, 0);
+  // Drawn off-screen, shown in one block copy.
+  Canvas& off = offscreen_for(offscreen, canvas, width, height);
+  paint_list(*this, off);
+  if (&off != &canvas) canvas.copy_block(0, 0, width, height, off, 0, 0);
 }
 
 void ListWindow::on_mouse_down(platform::MouseButton which, int, int y, platform::KeyModifiers) {

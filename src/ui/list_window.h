@@ -109,6 +109,7 @@ struct ListWindow final : platform::WindowHandler {
   Callback<void()> on_reordered;
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
+  std::unique_ptr<Canvas> offscreen;     // kept between paints, remade when the size changes
 
   void on_created(platform::Window created) override;
   void on_destroyed() override;

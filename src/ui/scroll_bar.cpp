@@ -210,9 +210,9 @@ void ScrollBar::on_destroyed() {
 void ScrollBar::on_paint(Canvas& canvas) {
   OwnerLock guard(*this);
   // Drawn off-screen, shown in one block copy.
-  std::unique_ptr<Canvas> off = canvas.create_compatible(width, height);
-  paint_scroll(*this, *off);
-  canvas.copy_block(0, 0, width, height, *off, 0, 0);
+  Canvas& off = offscreen_for(offscreen, canvas, width, height);
+  paint_scroll(*this, off);
+  if (&off != &canvas) canvas.copy_block(0, 0, width, height, off, 0, 0);
 }
 
 void ScrollBar::on_mouse_down(platform::MouseButton which, int, int y, platform::KeyModifiers) {

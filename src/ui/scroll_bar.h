@@ -22,6 +22,8 @@
 // Threads: the owner list's mutex guards every field; the events, the
 // painter, scroll_sync and scroll_drag hold it.
 #pragma once
+#include <memory>
+
 #include "base/canvas.h"
 #include "platform/window_host.h"
 
@@ -52,6 +54,7 @@ struct ScrollBar final : platform::WindowHandler {
   int dragging = 0;                      // 1 while the thumb is dragged
   int drag_anchor = 0;                   // mouse y at the grab minus thumb_offset then
   ListWindow* owner = nullptr;           // the list this bar scrolls; not owned
+  std::unique_ptr<Canvas> offscreen;     // kept between paints, remade when the size changes
 
   void on_created(platform::Window created) override;
   void on_destroyed() override;

@@ -560,6 +560,23 @@ TEST(ListRow, BoldRowsDrawEachGlyphTwiceButTheDotsOnce) {
   }
 }
 
+// A value column before the key's end draws the value over the key: both
+// inks show, each cell as if drawn on its own after the ones before it.
+TEST(ListRow, AValueOverTheKeyDrawsOverItsCells) {
+  MemoryCanvas canvas = row_canvas(60);
+  draw_list_row(canvas, 0, 60, 1, "\x02" "ab\x01" "cd", kListRowEven, kItemPlain);
+  MemoryCanvas expected = row_canvas(60);
+  const std::pair<int, unsigned char> cells[] = {{0, 'a'}, {1, 'b'}, {1, 'c'}, {2, 'd'}};
+  for (const auto& [column, code] : cells) {
+    draw_glyph(expected, 1, 1, column, 0, code, kListTextShadow);
+    draw_glyph(expected, 0, 0, column, 0, code, kListRowEven);
+    draw_glyph(expected, 1, 0, column, 0, code, kListRowEven);
+  }
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 60; ++x) ASSERT_EQ(canvas.pixel(x, y), expected.pixel(x, y)) << x << "," << y;
+  }
+}
+
 TEST(ListRow, StateIconsAndTheGreyOfFailedItems) {
   for (const Colour row : {kListRowSelected, kListRowOdd, kListRowEven}) {
     MemoryCanvas canvas = row_canvas(120);

@@ -66,6 +66,15 @@ wait_for_main_window() {
   MAIN_WINDOW=$(wait_for_window "Vorlix v2.0" --onlyvisible)
 }
 
+# start_main_window: starts the check's program under Wine in the work
+# folder (PROGRAM_PID, stopped at exit) and waits for its main window
+# (MAIN_WINDOW); the check ends failed when the window never shows.
+start_main_window() {
+  wine "$program" >/dev/null 2>&1 &
+  PROGRAM_PID=$!
+  wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+}
+
 # pixel_colour FILE X Y: the colour of one pixel of an image, as RRGGBB.
 pixel_colour() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | tail -n 1 | grep -o '#[0-9A-F]\{6\}' | head -n 1 | tr -d '#'

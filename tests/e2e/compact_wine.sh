@@ -14,9 +14,7 @@ rm -f "$typed_shot" "$compacted_shot"
 
 # The update check goes out at every start: the proxy is on at loopback.
 write_loopback_settings 9
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 sleep 2
 
 # Pixels of glyph ink (pure black) in n cells of 6 x 8 from (x, y), and how

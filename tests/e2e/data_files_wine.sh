@@ -31,9 +31,7 @@ printf '3\r\n\002600333444\001Nos vemos a las nueve\r\n\002600111222\001Vale\r\n
 cp ./*.vlx "$WORK/run/"
 
 cd "$WORK/run"
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 xdotool mousemove 900 20
 sleep 2
 import -window root "$loaded_shot" || { echo "FAIL: no screenshot"; exit 1; }

@@ -16,9 +16,7 @@ rm -f "$start_shot" "$typed_shot"
 
 
 cd "$WORK"
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 dialog=$(wait_for_window '^VorlixCfgDlg$' --onlyvisible) ||
   { echo "FAIL: the configuration dialog did not open"; exit 1; }
 xdotool mousemove 1000 20

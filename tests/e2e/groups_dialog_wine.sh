@@ -27,9 +27,7 @@ window_at() {
 cd "$WORK"
 printf '3\r\nAna\001600111222\r\nLuis\001600333444\r\nEva\001600555666\r\n' > contactos.vlx
 write_loopback_settings 9
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 xdotool mousemove 900 20
 sleep 2
 

@@ -16,9 +16,8 @@ minimised_shot="$artifacts/main_window_minimised.png"
 rm -f "$shot" "$typed_shot" "$toggled_shot" "$minimised_shot"
 write_loopback_settings 9
 
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-window=$(wait_for_window "Vorlix v2.0") || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
+window=$MAIN_WINDOW
 sleep 2
 import -window root "$shot" || { echo "FAIL: no screenshot"; exit 1; }
 echo "screenshot: $shot"

@@ -29,9 +29,7 @@ port=$(cat port)
 printf '4\r\nAna\001600111222\r\n\002Amigos\001 \r\n3\r\nAna\001600111222\r\nLuis\001600333444\r\nEva\001600555666\r\nLuis\001600333444\r\nEva\001600555666\r\n' > contactos.vlx
 write_loopback_settings "$port"
 
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 xdotool mousemove 900 20
 sleep 2
 

@@ -18,9 +18,7 @@ rm -f "$start_shot" "$shown_shot" "$moved_shot" "$ordered_shot"
 
 # The update check goes out at every start: the proxy is on at loopback.
 write_loopback_settings 9
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 window=$MAIN_WINDOW
 sleep 2
 

@@ -15,9 +15,7 @@ begin_windowed_check "$0" "$1" "$2"
 other="$build/other_program.exe"
 for f in "$program" "$other"; do [ -f "$f" ] || { echo "FAIL: $f is missing"; exit 1; }; done
 write_loopback_settings 9
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 sleep 2
 
 # shoot_until FILE X Y RRGGBB: waits until that pixel has the colour, for

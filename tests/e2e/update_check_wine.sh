@@ -20,9 +20,7 @@ for _ in $(seq 50); do [ -s port ] && break; sleep 0.1; done
 write_loopback_settings "$(cat port)"
 sed -i '2s/.*/1022/' vorlix.vlx
 
-wine "$program" >/dev/null 2>&1 &
-PROGRAM_PID=$!
-wait_for_main_window || { echo "FAIL: the main window did not appear"; exit 1; }
+start_main_window
 xdotool mousemove 900 20
 for _ in $(seq 40); do grep -q 'vorlixvr.txt' requests.txt 2>/dev/null && break; sleep 0.5; done
 sleep 1.5

@@ -315,6 +315,21 @@ struct DeviceSurface {
   std::unique_ptr<CanvasView> view;
 };
 
+// A drawing on a 16 x 6 speckled canvas in memory and on the same canvas in
+// device order gives the pixels it gives drawn pixel by pixel.
+template <typename Draw>
+void expect_rows_draw_as_pixel_by_pixel(unsigned seed, Draw draw) {
+  MemoryCanvas expected = speckled(16, 6, seed);
+  MemoryCanvas fast = expected;
+  DeviceSurface device(expected);
+  PixelByPixel reference(expected);
+  draw(reference);
+  draw(fast);
+  draw(*device.view);
+  expect_same_pixels(fast, expected);
+  expect_same_pixels(*device.view, expected);
+}
+
 TEST(Font, RowsOfCellsOverABackgroundDrawAsCopyThenGlyphs) {
   const MemoryCanvas background = speckled(6 * 70 + 9, 30, 1);
   std::vector<unsigned char> codes(256);
@@ -366,15 +381,9 @@ TEST(Image, MemoryAndDevicePathsDrawAsPixelByPixel) {
   for (const bool pressed : {false, true}) {
     for (const int x : {1, -5, 9}) {  // inside, over the left edge, over the right edge
       SCOPED_TRACE(testing::Message() << pressed << " " << x);
-      MemoryCanvas expected = speckled(16, 6, 4);
-      MemoryCanvas fast = expected;
-      DeviceSurface device(expected);
-      PixelByPixel reference(expected);
-      draw_image(reference, x, -1, kWidth, kHeight, pixels.data(), pressed);
-      draw_image(fast, x, -1, kWidth, kHeight, pixels.data(), pressed);
-      draw_image(*device.view, x, -1, kWidth, kHeight, pixels.data(), pressed);
-      expect_same_pixels(fast, expected);
-      expect_same_pixels(*device.view, expected);
+      expect_rows_draw_as_pixel_by_pixel(4, [&](Canvas& canvas) {
+        draw_image(canvas, x, -1, kWidth, kHeight, pixels.data(), pressed);
+      });
     }
   }
 }
@@ -391,15 +400,9 @@ TEST(Mask, MemoryAndDevicePathsDrawAsPixelByPixel) {
   const Colour ink = rgb(192, 192, 255);
   for (const int x : {1, -5, 9}) {  // inside, over the left edge, over the right edge
     SCOPED_TRACE(x);
-    MemoryCanvas expected = speckled(16, 6, 5);
-    MemoryCanvas fast = expected;
-    DeviceSurface device(expected);
-    PixelByPixel reference(expected);
-    draw_mask(reference, x, -1, kWidth, kHeight, bits.data(), ink);
-    draw_mask(fast, x, -1, kWidth, kHeight, bits.data(), ink);
-    draw_mask(*device.view, x, -1, kWidth, kHeight, bits.data(), ink);
-    expect_same_pixels(fast, expected);
-    expect_same_pixels(*device.view, expected);
+    expect_rows_draw_as_pixel_by_pixel(5, [&](Canvas& canvas) {
+      draw_mask(canvas, x, -1, kWidth, kHeight, bits.data(), ink);
+    });
   }
 }
 

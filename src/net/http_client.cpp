@@ -49,11 +49,14 @@ int read_reply(Connection connection, char* buffer, ReplyText* reply, int receiv
         receive_by_deadline(connection, buffer + received, kReplyLimit - received, receive_seconds, deadline);
     if (count < 0) {
       buffer[received] = '\0';
-      reply->header = buffer;
-      reply->header_length = received;
-      reply->body = buffer;
-      reply->body_length = received;
-      reply->received = received;
+      // A reply cut short after its header is split like a whole one, so its
+      // page can still be joined and decoded; before that it is all header
+      // and all body, to be judged as it came.
+      *reply = split_reply(buffer, received);
+      if (reply->body == nullptr) {
+        reply->body = buffer;
+        reply->body_length = received;
+      }
       return -1;
     }
     received += count;
@@ -73,6 +76,7 @@ namespace {
 // came. nullptr when the reply has no body.
 const char* page_of(char* buffer, const ReplyText& reply) {
   if (reply.body == nullptr) return nullptr;
+  if (reply.body == reply.header) return reply.body;  // cut short before its header ended
   const BodyFraming framing = body_framing(reply.header, reply.header_length);
   char* body = buffer + (reply.body - buffer);
   int length = reply.body_length;
@@ -104,8 +108,9 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
                 int proxy_port, const char** body, const HttpWaits& waits) {
   *body = nullptr;
   ReplyText reply;
-  // Whatever arrived is judged; after a failed receive it is judged as it came.
-  const int first_read = read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds);
+  // Whatever arrived is judged, a reply cut short as a whole one: a success
+  // page that came coded before a reset must not be posted again.
+  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds);
   if (take_interims(&reply) != 0) {
     close_connection(connection);
     return -1;
@@ -114,7 +119,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   RedirectTarget target;
   if (kind == ReplyClass::accepted) {
     close_connection(connection);
-    *body = first_read == 0 ? page_of(buffer, reply) : reply.body;
+    *body = page_of(buffer, reply);
     return 0;
   }
   // A redirect that names no target this client can fetch counts as a failed status.
@@ -136,10 +141,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   close_connection(next);
   // A reply that never came has no body: a gateway whose phrase is empty
   // would otherwise count it as sent.
-  if (read != 0) {
-    *body = reply.received == 0 ? nullptr : reply.body;
-    return 0;
-  }
+  if (read != 0 && reply.received == 0) return 0;
   if (take_interims(&reply) == 0) *body = page_of(buffer, reply);
   return 0;
 }

@@ -109,15 +109,18 @@ Connection connect_for_web(const char* address, const char* proxy_host, int prox
 // kReplyLimit bytes came. Each chunk may take receive_seconds, the whole
 // reply reply_seconds, so a peer that drips cannot hold it for longer. 0, or
 // -1 when a receive failed or the time ran out; *reply describes what
-// arrived in either case (after a failure the header is all of it and the
-// body starts at the start of the buffer).
+// arrived in either case (after a failure that came before the header's
+// blank line, the header is all of it and the body starts at the start of
+// the buffer).
 int read_reply(Connection connection, char* buffer, ReplyText* reply,
                int receive_seconds = kReceiveTimeout, int reply_seconds = kReplyDeadline);
 
 // Reads the reply on connection and judges it: 2xx gives 0 with its page,
 // 3xx follows one redirect (its Location, when this client can fetch it)
 // with a plain GET and gives 0 with that reply's page whatever its status,
-// anything else gives -1. *body points into buffer, followed by zero bytes
+// anything else gives -1. A reply cut short by a failed receive is judged on
+// what arrived, joined and decoded as a whole one would be. *body points
+// into buffer, followed by zero bytes
 // (nullptr when absent). Takes over connection: on every path it and any
 // connection opened here are closed on return.
 int fetch_reply(Connection connection, const char* host, char* buffer, const char* proxy_host,

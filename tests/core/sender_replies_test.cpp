@@ -105,6 +105,15 @@ std::vector<RoadCase> road_cases() {
       // A body that does not decode is judged as it came.
       {"GzipThatDoesNotDecode", {reply(with_length(kOk + "Content-Encoding: gzip\r\n", kNotGzip))}, true, 1,
        kNotGzip, ""},
+      // The page comes whole but the read ends in a failure: it is still
+      // unpacked and judged, so the message is not posted again.
+      {"GzipWithoutLengthThenReset",
+       {{await_request_step(), send_step(kOk + "Content-Encoding: gzip\r\n\r\n" + pack(kPage, Packing::gzip)),
+         wait_step(100), reset_step()}},
+       true, 1, kPage, ""},
+      {"ChunkedGzipWithoutItsLastChunkThenStall",
+       {reply(kChunkedGzip.substr(0, kChunkedGzip.size() - std::string("0\r\n\r\n").size()))}, true, 1, kPage,
+       ""},
       {"PhraseSplitAcrossChunks",
        {reply(kOk + "Transfer-Encoding: chunked\r\n\r\n" + chunked({"<html>Enviado correc", "tamente</html>"}))},
        true, 1, "<html>Enviado correctamente</html>", ""},

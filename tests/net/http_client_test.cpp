@@ -129,8 +129,11 @@ const ReadCase kReadCases[] = {
      "<html>hola</HTML>", nullptr, true},
     {"MixedTagUntilClose", "HTTP/1.1 200 OK\r\n\r\n<html>hola</Html>", After::close, 0, "HTTP/1.1 200 OK",
      "<html>hola</Html>", nullptr, true},
-    {"MixedTagTimesOut", "HTTP/1.1 200 OK\r\n\r\n<html>hola</Html>", After::keep_open, -1,
-     "HTTP/1.1 200 OK\r\n\r\n<html>hola</Html>", "HTTP/1.1 200 OK\r\n\r\n<html>hola</Html>", "Receive timeout", true},
+    {"MixedTagTimesOut", "HTTP/1.1 200 OK\r\n\r\n<html>hola</Html>", After::keep_open, -1, "HTTP/1.1 200 OK",
+     "<html>hola</Html>", "Receive timeout", true},
+    // Cut short before the blank line: all of it is header and body.
+    {"HeaderTimesOut", "HTTP/1.1 200 OK\r\nServer: x\r\n", After::keep_open, -1, "HTTP/1.1 200 OK\r\nServer: x\r\n",
+     "HTTP/1.1 200 OK\r\nServer: x\r\n", "Receive timeout", true},
     {"NoBlankLine", "HTTP/1.1 200 OK\r\nServer: x\r\n", After::close, 0, "HTTP/1.1 200 OK\r\nServer: x\r\n", "-",
      nullptr, true},
     {"CutAtTheLimit", kBigPage, After::keep_open, 0, "HTTP/1.1 200 OK\r\nServer: x",
@@ -205,9 +208,9 @@ const FetchCase kFetchCases[] = {
     {"ServerError", "HTTP/1.1 500 Internal\r\n\r\n</html>", -1, "-"},
     {"Garbage", "hello there\r\n\r\n</html>", -1, "-"},
     {"RedirectWithoutTarget", "HTTP/1.1 302 Found\r\nContent-Length: 0\r\n\r\n", -1, "-"},
-    // A failed read is still judged; its body then starts at the start of the reply.
-    {"EndlessOkJudgedAfterTimeout", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n<p>sin fin", 0,
-     "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n<p>sin fin", After::keep_open, "Receive timeout"},
+    // A failed read is still judged, on its body.
+    {"EndlessOkJudgedAfterTimeout", "HTTP/1.1 200 OK\r\nServer: x\r\n\r\n<p>sin fin", 0, "<p>sin fin",
+     After::keep_open, "Receive timeout"},
     {"EndlessNotFoundAfterTimeout", "HTTP/1.1 404 Not Found\r\n\r\n<p>no", -1, "-", After::keep_open,
      "Receive timeout"},
 };

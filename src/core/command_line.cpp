@@ -17,6 +17,24 @@ namespace {
 constexpr const char* kUsage =
     "Uso: vorlix -t <num_telefono> -m <fichero_de_mensaje.txt> [-d] [-r] [-ph <proxyhost> -pp <proxyport>]\n";
 
+constexpr const char* kHelp =
+    "Envía un SMS a un móvil español a través de los formularios web de diez servicios,\n"
+    "probándolos por orden hasta que uno lo acepta; los mensajes largos van en partes.\n"
+    "  -t <num_telefono>   el número del destinatario: nueve dígitos\n"
+    "  -m <fichero>        el mensaje: sus 998 primeros caracteres, en Windows-1252 o UTF-8\n"
+    "  -d                  numera las partes: \"(1/3)\", \"(2/3)\", ...\n"
+    "  -r                  envía las partes de la última a la primera\n"
+    "  -ph <proxyhost> -pp <proxyport>   a través de un proxy HTTP\n"
+    "  -h, --help          esta ayuda\n"
+    "  --version           la versión\n"
+    "Estado de salida: 0 enviado, 1 nada enviado, 3 enviado en parte, 2 línea rechazada.\n"
+    "Cada intento queda en log.html; la última respuesta, en respuesta.html.\n";
+
+constexpr const char* kVersionLine = "vorlix 2.0\n";
+
+constexpr const char* kNoWindowHere =
+    "vorlix: la ventana del programa es la de vorlix.exe (en Windows o con Wine); vea vorlix --help\n";
+
 // The byte-order mark and four bytes for each character.
 constexpr std::size_t kMessageFileMaxBytes = 3 + 4 * kMessageFileLimit;
 
@@ -128,6 +146,28 @@ int build_job_from_command_line(const char* line, SendJob* job, void (*out)(cons
     out("ERROR: Memoria Insuficiente");
     return -1;
   }
+}
+
+bool answer_native_command(const char* line, void (*out)(const char* text), int* exit_status) {
+  std::string_view tokens[kMaxTokens];
+  const int count = split_tokens(line, tokens);
+  if (count == 0) {
+    out(kNoWindowHere);
+    *exit_status = kExitUsage;
+    return true;
+  }
+  // Only alone: "-h" among the options of a send is ignored, as it always was.
+  if (count > 1) return false;
+  if (tokens[0] == "-h" || tokens[0] == "--help") {
+    out(kUsage);
+    out(kHelp);
+  } else if (tokens[0] == "--version") {
+    out(kVersionLine);
+  } else {
+    return false;
+  }
+  *exit_status = kExitSent;
+  return true;
 }
 
 int parse_command_line(const char* line, const SenderServices& services, int* exit_status) {

@@ -21,6 +21,14 @@ constexpr int kExitPartlySent = 3;   // some parts went out, then one failed eve
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
                                 bool* proxy_unusable = nullptr);
 
+// The native command's own answers, before any send: "-h" or "--help" alone
+// (the usage and what the program does, status 0), "--version" alone
+// (status 0) and no arguments at all (the window belongs to the Windows
+// build: one line, status 2). Returns whether `line` was one of them; the
+// text goes to `out` and the status into *exit_status. Any other line is left
+// to parse_command_line.
+bool answer_native_command(const char* line, void (*out)(const char* text), int* exit_status);
+
 // Builds the job, runs the sender on it with the services and waits for it.
 // 0 when a job was run, -1 on an error. *exit_status (if given) gets one of
 // kExit*.

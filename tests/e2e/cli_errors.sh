@@ -52,6 +52,39 @@ if [ "$flavour" = native ]; then
   # Under a UTF-8 locale the native build writes the same texts in UTF-8.
   LC_ALL=C.UTF-8 check 'ERROR: El telefono debe ser de 9 d\303\255gitos, todo d\303\255gitos\n' -t 6123456x8 -m msg.txt
 fi
+# "-h" and "--version" alone are the native command's own; among other
+# options they are ignored, and on Windows they are refused as always.
+check "$missing" -h
+check "$missing" --version
+alone() {  # expected-status expected-output, arguments...
+  local status=$1 expected=$2; shift 2
+  printf "$expected" > expected.txt
+  "${program[@]}" "$@" > actual.txt 2>/dev/null
+  local rc=$?
+  if [ $rc -ne "$status" ] || ! cmp -s expected.txt actual.txt; then
+    echo "FAIL: [$*] (exit $rc)"; head -c 400 actual.txt
+    fails=$((fails + 1))
+  else
+    passes=$((passes + 1))
+  fi
+}
+if [ "$flavour" = native ]; then
+  # The help starts with the usage line; its accents follow the locale.
+  for option in -h --help; do
+    LC_ALL=C.UTF-8 "${program[@]}" $option > help.txt; rc=$?
+    printf "$usage" | cmp -s - <(head -n 1 help.txt) && [ $rc -eq 0 ] &&
+      grep -q '^Envía un SMS a un móvil español' help.txt && grep -q '^Estado de salida: 0 enviado' help.txt &&
+      passes=$((passes + 1)) || { echo "FAIL: $option (exit $rc):"; cat help.txt; fails=$((fails + 1)); }
+  done
+  "${program[@]}" --help | grep -q $'^Env\xeda un SMS' && passes=$((passes + 1)) ||
+    { echo "FAIL: --help under LC_ALL=C is not Windows-1252"; fails=$((fails + 1)); }
+  alone 0 'vorlix 2.0\n' --version
+  alone 2 'vorlix: la ventana del programa es la de vorlix.exe (en Windows o con Wine); vea vorlix --help\n'
+  alone 2 'vorlix: la ventana del programa es la de vorlix.exe (en Windows o con Wine); vea vorlix --help\n' '' ' '
+else
+  alone 2 "$missing$usage" --help
+  alone 2 "$missing$usage" --version
+fi
 [ -e log.html ] && { echo "FAIL: a refused command line wrote log.html"; fails=$((fails + 1)); }
 echo "$passes passed, $fails failed"
 [ $fails -eq 0 ]

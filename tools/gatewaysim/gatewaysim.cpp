@@ -246,26 +246,47 @@ struct Request {
   bool absolute = false;
 };
 
-std::string header_value(const std::string& headers, const char* name) {
-  const std::size_t n = std::strlen(name);
+// One header line: its name as sent and its value without the blanks
+// around it (a proxy may leave "Cookie: " for an empty "Cookie:").
+struct HeaderLine {
+  std::string name;
+  std::string value;
+};
+
+std::vector<HeaderLine> header_lines(const std::string& headers) {
+  std::vector<HeaderLine> lines;
   std::size_t line = headers.find("\r\n");
   while (line != std::string::npos) {
     const std::size_t start = line + 2;
     const std::size_t end = headers.find("\r\n", start);
     const std::string text = headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    if (text.size() > n && strncasecmp(text.c_str(), name, n) == 0 && text[n] == ':') {
-      std::size_t v = n + 1;
-      while (v < text.size() && text[v] == ' ') ++v;
-      return text.substr(v);
+    const std::size_t colon = text.find(':');
+    if (colon != std::string::npos) {
+      std::size_t first = colon + 1;
+      std::size_t last = text.size();
+      while (first < last && (text[first] == ' ' || text[first] == '\t')) ++first;
+      while (last > first && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+      lines.push_back({text.substr(0, colon), text.substr(first, last - first)});
     }
     line = end;
   }
-  return std::string();
+  return lines;
 }
 
-bool has_header(const std::string& headers, const char* name) {
-  const std::string key = std::string("\r\n") + name + ":";
-  return headers.find(key) != std::string::npos;
+// Header names are compared as HTTP does, whatever their capitals.
+bool same_name(const std::string& a, const char* b) { return strcasecmp(a.c_str(), b) == 0; }
+
+const HeaderLine* find_header(const std::vector<HeaderLine>& lines, const char* name) {
+  for (const HeaderLine& line : lines) {
+    if (same_name(line.name, name)) return &line;
+  }
+  return nullptr;
+}
+
+std::string header_value(const std::string& headers, const char* name) {
+  const std::vector<HeaderLine> lines = header_lines(headers);
+  const HeaderLine* line = find_header(lines, name);
+  return line != nullptr ? line->value : std::string();
 }
 
 // Reads one request; false when the peer closed or sent something unusable.
@@ -424,22 +445,70 @@ void summarise(int gateway, const std::string& outcome, const std::string& numbe
   }
 }
 
+// The headers the program's forms carry, in its order.
+const char* const kGetFormHeaders[] = {"Accept",  "Accept-Language", "Accept-Encoding", "User-Agent",
+                                       "Referer", "Host",            "Connection"};
+const char* const kPostFormHeaders[] = {"Accept",     "Referer", "Accept-Language", "Content-Type",
+                                        "Accept-Encoding", "User-Agent", "Host", "Content-Length",
+                                        "Connection", "Cookie"};
+
+// What a proxy on the way adds.
+bool added_by_proxy(const std::string& name) {
+  return same_name(name, "Via") || same_name(name, "Forwarded") || strncasecmp(name.c_str(), "X-Forwarded-", 12) == 0;
+}
+// What a proxy replaces or moves: the hop's own headers, and Host, which it
+// may put first.
+bool placed_by_proxy(const std::string& name) {
+  return same_name(name, "Host") || same_name(name, "Connection") || same_name(name, "Proxy-Connection") ||
+         same_name(name, "Keep-Alive");
+}
+
+// What is wrong with the request's header names and their order, or "".
+// Straight from the program they must be exactly `want`; through a proxy
+// (one that says so with Via or X-Forwarded-For) the headers it adds are
+// passed over and Host, Connection and the like may stand anywhere.
+template <std::size_t N>
+std::string check_header_order(const std::vector<HeaderLine>& lines, const char* const (&want)[N]) {
+  bool proxied = false;
+  for (const HeaderLine& line : lines) proxied = proxied || added_by_proxy(line.name);
+  std::string got;
+  std::string wanted;
+  for (const HeaderLine& line : lines) {
+    if (added_by_proxy(line.name) || (proxied && placed_by_proxy(line.name))) continue;
+    got += (got.empty() ? "" : ",") + line.name;
+  }
+  for (const char* name : want) {
+    if (proxied && placed_by_proxy(name)) continue;
+    wanted += std::string(wanted.empty() ? "" : ",") + name;
+  }
+  if (strcasecmp(got.c_str(), wanted.c_str()) != 0) return "headers " + got;
+  if (proxied) {
+    int hosts = 0;
+    for (const HeaderLine& line : lines) hosts += same_name(line.name, "Host") ? 1 : 0;
+    if (hosts != 1) return "Host lines " + std::to_string(hosts);
+  }
+  return "";
+}
+
 // What is wrong with a form request, or "" when it is as the gateway wants.
 std::string check_form(int g, const Service& s, const Request& r, const std::vector<Field>& fields) {
   if (r.method != s.method) return "method " + r.method;
-  if (!has_header(r.headers, "Host")) return "no Host";
-  if (!has_header(r.headers, "Referer")) return "no Referer";
+  const std::vector<HeaderLine> lines = header_lines(r.headers);
+  const std::string order = r.method == "POST" ? check_header_order(lines, kPostFormHeaders)
+                                               : check_header_order(lines, kGetFormHeaders);
+  if (!order.empty()) return order;
   if (fields.size() != s.fields.size()) return "field count " + std::to_string(fields.size());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     if (fields[i].name != s.fields[i]) return "field " + std::to_string(i) + " is " + fields[i].name;
   }
   if (r.method == "POST") {
-    const std::string cl = header_value(r.headers, "Content-Length");
+    const std::string cl = find_header(lines, "Content-Length")->value;
     if (cl != std::to_string(r.body.size())) return "Content-Length " + cl;
-    const std::size_t cookie = r.headers.find("\r\nCookie:");
-    const std::size_t cookie_end = r.headers.find("\r\n", cookie + 2);
-    const std::string line = cookie == std::string::npos ? "" : r.headers.substr(cookie + 2, cookie_end - cookie - 2);
-    if (line != s.want_cookie) return "cookie line '" + line + "'";
+    // want_cookie is the whole line as the program writes it.
+    const std::string cookie = find_header(lines, "Cookie")->value;
+    std::string want = s.want_cookie + std::strlen("Cookie:");
+    if (!want.empty() && want[0] == ' ') want.erase(0, 1);
+    if (cookie != want) return "cookie line 'Cookie: " + cookie + "'";
   }
   if (g == 4) {
     std::string issued;

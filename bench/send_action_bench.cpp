@@ -3,8 +3,9 @@
 //   - from the send button to the job's first gateway request;
 //   - a whole group sent at once (1024 members by default): every job must
 //     end, the outbox end empty, the sent items hold every member, and
-//     log.html hold exactly one whole entry per attempt. Its wall time and
-//     the process's peak memory are reported as counters.
+//     log.html hold exactly one whole entry per attempt. Its wall time, its
+//     ratio to the same group with the log off (x_log_off) and the
+//     process's peak memory are reported as counters.
 // Run inside a loopback-only namespace:
 //   unshare --net bash -c 'ip link set lo up; build/native/send_action_bench'
 #include <benchmark/benchmark.h>
@@ -15,12 +16,15 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/sender_wiring.h"
 #include "support/gateway_simulator.h"
 #include "support/log_reading.h"
 #include "support/send_rig.h"
 #include "support/temp_folder.h"
+
+#include "floor.h"
 
 namespace {
 
@@ -46,6 +50,9 @@ int counted_send(void* context, const GatewayDescriptor& gateway, const char* ph
   return (sends.real.*Which)(gateway, phone, part, sender, proxy_host, proxy_port);
 }
 
+// The bench's switch for the log: every attempt's entry dropped unwritten.
+int log_nothing(void*, int, int, const char*, const char*, const char*, double) { return 0; }
+
 // Everything one send action needs, in a folder of its own that is the
 // working folder meanwhile (log.html and respuesta.html go there).
 struct Bench {
@@ -55,7 +62,7 @@ struct Bench {
   CountedSends sends;
   std::unique_ptr<SendRig> rig;
 
-  Bench() {
+  explicit Bench(bool with_log = true) {
     std::filesystem::current_path(folder.path());
     simulator = std::make_unique<GatewaySimulator>(folder.path());
     rig = std::make_unique<SendRig>(simulator->port());
@@ -63,6 +70,7 @@ struct Bench {
     SenderServices counted = sends.real;
     counted.send_part_by_query = {counted_send<&SenderServices::send_part_by_query>, &sends};
     counted.send_part_by_form = {counted_send<&SenderServices::send_part_by_form>, &sends};
+    if (!with_log) counted.log_attempt = {log_nothing, nullptr};
     rig->use_services(counted);
   }
   ~Bench() {
@@ -108,48 +116,75 @@ void BM_SendButtonToFirstRequest(benchmark::State& state) {
 }
 BENCHMARK(BM_SendButtonToFirstRequest)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// One group of `members` sent at once from the send button, with the log
+// on or off. The wall time in seconds, or a negative value with *problem set.
+double send_group(int members, bool with_log, int* attempts, std::string* problem) {
+  Bench bench(with_log);
+  if (!bench.ready()) {
+    *problem = "gateway simulator did not start (build it beside this program)";
+    return -1;
+  }
+  group_add(bench.rig->groups, "todos");
+  for (int i = 0; i < members; ++i) {
+    const std::string member = "Socio " + std::to_string(i) + "\x01" + std::to_string(600000000 + i);
+    group_add_member(bench.rig->groups, "todos", member.c_str());
+  }
+  set_lcd_text(bench.rig->message, "Reunión de socios el jueves a las ocho");
+  set_lcd_text(bench.rig->name, "todos");
+  const Clock::time_point pressed = Clock::now();
+  send_from_fields(bench.rig->action);
+  const bool all_ended = bench.rig->ended.wait_for(members, std::chrono::seconds(900));
+  const double wall = std::chrono::duration<double>(Clock::now() - pressed).count();
+  if (!all_ended) {
+    *problem = "not every job ended: a deadlock or a lost job";
+    return -1;
+  }
+  *attempts = bench.sends.requests;
+  if (list_count(bench.rig->outbox) != 0 || list_count(bench.rig->sent) != members) {
+    *problem = "the outbox is not empty, or the sent items lack members";
+    return -1;
+  }
+  if (with_log) {
+    const LogRead log = read_log_file(bench.folder.file("log.html"));
+    if (!log.problem.empty()) {
+      *problem = "log.html is not whole: " + log.problem;
+      return -1;
+    } else if (static_cast<int>(log.entries.size()) != *attempts) {
+      *problem = "log.html does not hold one entry per attempt";
+      return -1;
+    }
+  }
+  return wall;
+}
+
+// x_log_off: the group's wall time over the same group's with the log off,
+// the median of alternated rounds.
 void BM_GroupSentAtOnce(benchmark::State& state) {
   const int members = static_cast<int>(state.range(0));
+  constexpr int kRounds = 3;
   for (auto _ : state) {
-    state.PauseTiming();
-    Bench bench;
-    if (!bench.ready()) {
-      state.SkipWithError("gateway simulator did not start (build it beside this program)");
-      return;
+    std::vector<double> walls;
+    std::vector<double> ratios;
+    int attempts = 0;
+    for (int round = 0; round < kRounds; ++round) {
+      std::string problem;
+      int attempts_off = 0;
+      const double wall = send_group(members, true, &attempts, &problem);
+      const double wall_off = wall < 0 ? -1 : send_group(members, false, &attempts_off, &problem);
+      if (wall < 0 || wall_off < 0) {
+        state.SkipWithError(problem.c_str());
+        return;
+      }
+      walls.push_back(wall);
+      ratios.push_back(wall / wall_off);
     }
-    group_add(bench.rig->groups, "todos");
-    for (int i = 0; i < members; ++i) {
-      const std::string member =
-          "Socio " + std::to_string(i) + "\x01" + std::to_string(600000000 + i);
-      group_add_member(bench.rig->groups, "todos", member.c_str());
-    }
-    set_lcd_text(bench.rig->message, "Reunión de socios el jueves a las ocho");
-    set_lcd_text(bench.rig->name, "todos");
-    state.ResumeTiming();
-    const Clock::time_point pressed = Clock::now();
-    send_from_fields(bench.rig->action);
-    const bool all_ended = bench.rig->ended.wait_for(members, std::chrono::seconds(900));
-    const double wall = std::chrono::duration<double>(Clock::now() - pressed).count();
-    state.PauseTiming();
-    if (!all_ended) {
-      state.SkipWithError("not every job ended: a deadlock or a lost job");
-      return;
-    }
-    const LogRead log = read_log_file(bench.folder.file("log.html"));
-    const int attempts = bench.sends.requests;
-    if (!log.problem.empty()) {
-      state.SkipWithError(("log.html is not whole: " + log.problem).c_str());
-    } else if (static_cast<int>(log.entries.size()) != attempts) {
-      state.SkipWithError("log.html does not hold one entry per attempt");
-    } else if (list_count(bench.rig->outbox) != 0 || list_count(bench.rig->sent) != members) {
-      state.SkipWithError("the outbox is not empty, or the sent items lack members");
-    }
-    state.counters["wall_s"] = wall;
+    state.SetIterationTime(floor_bench::median(walls));
+    state.counters["wall_s"] = floor_bench::median(walls);
+    state.counters["x_log_off"] = floor_bench::median(ratios);
     state.counters["attempts"] = attempts;
     state.counters["peak_MiB"] = peak_memory_mib();
-    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_GroupSentAtOnce)->Arg(1024)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_GroupSentAtOnce)->Arg(1024)->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
 
 }  // namespace

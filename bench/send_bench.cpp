@@ -140,12 +140,14 @@ void BM_LogAttempt(benchmark::State& state) {
   }
   // x_copy: one entry over one plain copy of the same file to a new one;
   // x_copy_replace: over that copy put in the place of another copy of the
-  // log, as the entry replaces the log. Timed alternately, each from a
+  // log, as the entry replaces the log; x_durable: over that copy flushed
+  // to the disk before it is renamed. Timed alternately, each from a
   // settled disk (what the setting up wrote is written out first).
   const std::string copy = (folder / "copy.html").string();
   const std::string other = (folder / "other.html").string();
   std::vector<double> plain_ratios;
   std::vector<double> replace_ratios;
+  std::vector<double> durable_ratios;
   for (int round = 0; round < 15; ++round) {
     fs::copy_file(pristine, log, fs::copy_options::overwrite_existing);
     fs::copy_file(pristine, other, fs::copy_options::overwrite_existing);
@@ -160,11 +162,17 @@ void BM_LogAttempt(benchmark::State& state) {
       fs::copy_file(pristine, copy);
       fs::rename(copy, other);
     });
+    fs::copy_file(pristine, other, fs::copy_options::overwrite_existing);
+    sync();
+    const double durable = floor_bench::time_ns(
+        [&] { floor_bench::durable_copy(pristine.c_str(), copy.c_str(), other.c_str()); });
     plain_ratios.push_back(entry / plain);
     replace_ratios.push_back(entry / replaced);
+    durable_ratios.push_back(entry / durable);
   }
   state.counters["x_copy"] = floor_bench::median(plain_ratios);
   state.counters["x_copy_replace"] = floor_bench::median(replace_ratios);
+  state.counters["x_durable"] = floor_bench::median(durable_ratios);
   state.counters["log_bytes"] = static_cast<double>(fs::file_size(pristine));
   fs::remove_all(folder);
 }

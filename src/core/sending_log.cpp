@@ -2,13 +2,19 @@
 // A new entry is written with the header into a fresh file beside the log,
 // the old file's entries and footer are copied after it, and only then does
 // the new file take the old one's place, all under a lock file that every
-// copy of the program takes.
+// copy of the program takes. Entries that wait for the log meanwhile go in
+// together: one rewrite for all of them, not one each.
 #include "core/sending_log.h"
 
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/files.h"
@@ -80,11 +86,6 @@ constexpr const char* kEntry =
     "  </center>\n"
     "</div>";
 
-std::mutex& log_lock() {
-  static std::mutex lock;
-  return lock;
-}
-
 bool write_text(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
@@ -147,55 +148,141 @@ int log_attempt(int success, int outbox_id, const char* phone, const char* serve
   return log_attempt_at(kLogFileName, success, outbox_id, phone, server, part, seconds);
 }
 
-int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
-                   const char* server, const char* part, double seconds) {
+namespace {
+
+// One attempt waiting for the log, on the stack of the thread that made it.
+struct WaitingEntry {
+  const char* log_path;
+  std::int64_t seconds;  // when the attempt was logged: the batch's order
+  std::string text;      // formatted whole
+  bool done = false;
+  int result = -1;
+};
+
+// The attempts of this process waiting for the log, and whether one of them
+// is writing a batch.
+struct LogQueue {
+  std::mutex lock;
+  std::condition_variable written;
+  std::vector<WaitingEntry*> waiting;
+  bool writing = false;
+};
+
+LogQueue& log_queue() {
+  static LogQueue queue;
+  return queue;
+}
+
+// Rewrites the log at log_path with the batch on top, newest first: one
+// header, the new entries, the old entries and footer, one flush, one rename.
+int write_batch(const char* log_path, std::vector<WaitingEntry*>& batch) {
+  const std::string new_path = std::string(log_path) + kNewSuffix;
+  // Oldest first, arrival breaking ties, then written from the end.
+  std::stable_sort(batch.begin(), batch.end(),
+                   [](const WaitingEntry* a, const WaitingEntry* b) { return a->seconds < b->seconds; });
+  std::string top = kHeader;
+  for (auto it = batch.rbegin(); it != batch.rend(); ++it) top += (*it)->text;
+
+  // Only a log that is not there starts anew; one that is there but cannot
+  // be read (or is no file at all) must not get a second header.
+  const platform::PathKind old_log = platform::path_kind(log_path);
+  if (old_log == platform::PathKind::other) return -1;
+
+  // One fixed name: a copy left by a crash is replaced, never piled up.
+  std::FILE* file = platform::create_file_anew(new_path.c_str(), true);
+  if (file == nullptr) return -1;
+  bool ok = write_text(file, top);
+  if (old_log == platform::PathKind::missing) ok = ok && write_text(file, kFooter);
+  ok = std::fclose(file) == 0 && ok;
+  if (ok && old_log == platform::PathKind::regular) {
+    const long copied = copy_after_header(log_path, new_path);
+    ok = copied >= 0;
+    if (copied == 0) {
+      // The old file held no more than a header: end the page all the same.
+      std::FILE* tail = std::fopen(new_path.c_str(), "a");
+      ok = tail != nullptr && write_text(tail, kFooter);
+      if (tail != nullptr) ok = std::fclose(tail) == 0 && ok;
+    }
+  }
+  // On the disk before it takes the old one's place, so that a crash of
+  // the system leaves the old log or the new one, whole.
+  if (!ok || !platform::flush_to_disk(new_path.c_str()) ||
+      !platform::replace_file(new_path.c_str(), log_path)) {
+    std::remove(new_path.c_str());
+    return -1;
+  }
+  return 0;
+}
+
+// Takes the lock file, then every entry of this process waiting for the same
+// log, and writes them as one batch. Called with the queue's lock held by
+// `held`, which it lets go meanwhile; every entry taken is done on return.
+void write_waiting(const char* log_path, std::unique_lock<std::mutex>& held) {
+  LogQueue& queue = log_queue();
+  queue.writing = true;
+  held.unlock();
+  std::vector<WaitingEntry*> batch;
+  int result = -1;
   try {
     // Other copies of the program may log into the same folder: the lock
-    // file holds them off for the whole read, copy and replace.
+    // file holds them off for the whole read, copy and replace. The entries
+    // that come meanwhile join this batch.
     const std::string lock_path = std::string(log_path) + kLockSuffix;
-    const std::string new_path = std::string(log_path) + kNewSuffix;
     const platform::FileLock folder_lock(lock_path.c_str());
-    if (!folder_lock.held()) return -1;
-    std::lock_guard<std::mutex> guard(log_lock());
+    held.lock();
+    for (std::size_t i = 0; i < queue.waiting.size();) {
+      if (std::strcmp(queue.waiting[i]->log_path, log_path) == 0) {
+        batch.push_back(queue.waiting[i]);
+        queue.waiting.erase(queue.waiting.begin() + static_cast<std::ptrdiff_t>(i));
+      } else {
+        ++i;
+      }
+    }
+    held.unlock();
+    if (folder_lock.held()) result = write_batch(log_path, batch);
+  } catch (const std::bad_alloc&) {
+    result = -1;
+  }
+  held.lock();
+  // An entry is told only now, its batch in place or failed as a whole.
+  for (WaitingEntry* entry : batch) {
+    entry->result = result;
+    entry->done = true;
+  }
+  queue.writing = false;
+  queue.written.notify_all();
+}
 
-    const platform::LocalTime now = platform::local_time(platform::now_seconds());
+}  // namespace
+
+int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
+                   const char* server, const char* part, double seconds) {
+  WaitingEntry entry{log_path, platform::now_seconds(), std::string()};
+  try {
+    const platform::LocalTime now = platform::local_time(entry.seconds);
     char date[32];
     char time[32];
     std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.day, now.month, now.year);
     std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-    const std::string entry =
-        format_log_entry(LogEntry{success, outbox_id, phone, server, part, seconds, date, time});
-
-    // Only a log that is not there starts anew; one that is there but cannot
-    // be read (or is no file at all) must not get a second header.
-    const platform::PathKind old_log = platform::path_kind(log_path);
-    if (old_log == platform::PathKind::other) return -1;
-
-    // One fixed name: a copy left by a crash is replaced, never piled up.
-    std::FILE* file = platform::create_file_anew(new_path.c_str(), true);
-    if (file == nullptr) return -1;
-    bool ok = write_text(file, kHeader) && write_text(file, entry);
-    if (old_log == platform::PathKind::missing) ok = ok && write_text(file, kFooter);
-    ok = std::fclose(file) == 0 && ok;
-    if (ok && old_log == platform::PathKind::regular) {
-      const long copied = copy_after_header(log_path, new_path);
-      ok = copied >= 0;
-      if (copied == 0) {
-        // The old file held no more than a header: end the page all the same.
-        std::FILE* tail = std::fopen(new_path.c_str(), "a");
-        ok = tail != nullptr && write_text(tail, kFooter);
-        if (tail != nullptr) ok = std::fclose(tail) == 0 && ok;
-      }
-    }
-    // On the disk before it takes the old one's place, so that a crash of
-    // the system leaves the old log or the new one, whole.
-    if (!ok || !platform::flush_to_disk(new_path.c_str()) ||
-        !platform::replace_file(new_path.c_str(), log_path)) {
-      std::remove(new_path.c_str());
-      return -1;
-    }
-    return 0;
+    entry.text = format_log_entry(LogEntry{success, outbox_id, phone, server, part, seconds, date, time});
   } catch (const std::bad_alloc&) {
     return -1;
   }
+  LogQueue& queue = log_queue();
+  std::unique_lock<std::mutex> held(queue.lock);
+  try {
+    queue.waiting.push_back(&entry);
+  } catch (const std::bad_alloc&) {
+    return -1;
+  }
+  // One writer at a time; whoever finds none writes every entry waiting,
+  // its own among them unless a batch took it meanwhile.
+  while (!entry.done) {
+    if (queue.writing) {
+      queue.written.wait(held);
+    } else {
+      write_waiting(log_path, held);
+    }
+  }
+  return entry.result;
 }

@@ -11,6 +11,8 @@ struct FilesProbe {
   std::atomic<int> failing_temp_file{0};
   // Whether the temporary file being made now is the failing one.
   bool next_temp_file_fails();
+  // Files flushed to the disk so far.
+  std::atomic<int> flushes{0};
 };
 extern FilesProbe files_probe;
 

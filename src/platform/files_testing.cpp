@@ -5,5 +5,6 @@
 namespace platform {
 
 void fail_temp_file(int n) { files_probe.failing_temp_file = n; }
+int files_flushed() { return files_probe.flushes; }
 
 }  // namespace platform

@@ -7,5 +7,7 @@ namespace platform {
 // writes fail, as on a full disk: what is written beside a file to replace
 // it never becomes whole.
 void fail_temp_file(int n);
+// How many times a file has been flushed to the disk by this process.
+int files_flushed();
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/files_testing.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -334,8 +337,76 @@ TEST_F(SendingLogTest, AnotherCopyHoldingTheLockFileIsWaitedFor) {
   EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"dos", "uno"}));
 }
 
+// Threads of this process that wait together for the log, held meanwhile
+// by another copy of the program.
+class WaitingSenders {
+ public:
+  WaitingSenders(int count, const std::function<int(int)>& log) : results_(count, 1) {
+    for (int i = 0; i < count; ++i) {
+      threads_.emplace_back([this, i, log] {
+        ++started_;
+        results_[i] = log(i);
+      });
+    }
+    while (started_ < count) platform::sleep_ms(5);
+    platform::sleep_ms(300);  // from started to waiting is a few instructions
+  }
+  // Each thread's result, once all have ended.
+  std::vector<int> results() {
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+    return results_;
+  }
+  ~WaitingSenders() {
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  std::atomic<int> started_{0};
+  std::vector<int> results_;
+  std::vector<std::thread> threads_;
+};
+
+TEST_F(SendingLogTest, EntriesWaitingTogetherGoInOneRewrite) {
+  ASSERT_EQ(log(1, "viejo"), 0);
+  constexpr int kWaiting = 16;
+  const int flushes = platform::files_flushed();
+  {
+    auto held = std::make_unique<platform::FileLock>((path_ + ".lock").c_str());
+    WaitingSenders senders(kWaiting, [this](int i) { return log(1, ("w" + std::to_string(i)).c_str()); });
+    held.reset();
+    EXPECT_EQ(senders.results(), std::vector<int>(kWaiting, 0));
+  }
+  EXPECT_EQ(platform::files_flushed() - flushes, 1);
+  const std::string text = read_log();
+  const std::vector<std::string> parts = contents(text);
+  EXPECT_EQ(parts.size(), static_cast<std::size_t>(kWaiting + 1));
+  EXPECT_EQ(parts.back(), "viejo");
+  EXPECT_EQ(count(text, "<div align=\"center\">"), kWaiting + 1);
+  EXPECT_EQ(count(text, "<title>Vorlix</title>"), 1);
+  EXPECT_EQ(count(text, "</html>"), 1);
+  EXPECT_EQ(leftovers(), std::vector<std::string>{});
+}
+
+TEST_F(SendingLogTest, AFailedBatchFailsEveryEntryInIt) {
+  ASSERT_EQ(log(1, "viejo"), 0);
+  const std::string before = raw_log();
+  // Nothing can be made under the copy's fixed name: a folder stands there.
+  fs::create_directory(path_ + ".new");
+  {
+    auto held = std::make_unique<platform::FileLock>((path_ + ".lock").c_str());
+    WaitingSenders senders(8, [this](int i) { return log(1, ("w" + std::to_string(i)).c_str()); });
+    held.reset();
+    EXPECT_EQ(senders.results(), std::vector<int>(8, -1));
+  }
+  EXPECT_EQ(raw_log(), before);
+  fs::remove(path_ + ".new");
+  ASSERT_EQ(log(1, "luego"), 0);
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"luego", "viejo"}));
+}
+
 TEST_F(SendingLogTest, ConcurrentSendersEachAddWholeEntries) {
-  constexpr int kThreads = 8;
+  constexpr int kThreads = 64;
   constexpr int kEach = 15;
   std::atomic<int> failures{0};
   std::vector<std::thread> threads;

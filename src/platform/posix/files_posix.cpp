@@ -55,6 +55,7 @@ std::FILE* create_file_anew(const char* path, bool /*text_mode*/) {
 }
 
 bool flush_to_disk(const char* path) {
+  ++files_probe.flushes;
   const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
   int result;

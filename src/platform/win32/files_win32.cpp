@@ -50,6 +50,7 @@ std::FILE* create_file_anew(const char* path, bool text_mode) {
 }
 
 bool flush_to_disk(const char* path) {
+  ++files_probe.flushes;
   const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;

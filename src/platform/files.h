@@ -14,8 +14,9 @@ std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::stri
 // Puts the file `from` in the place of `to`, replacing `to` if it exists.
 bool replace_file(const char* from, const char* to);
 // Appends the bytes of the file `from`, from byte `offset` to its end, to
-// the end of the file `to`, unchanged: with the system's file-to-file copy
-// where it has one, otherwise through a large buffer. The bytes appended,
+// the end of the file `to`, unchanged: written from the old file's pages
+// mapped into memory where they can be, else with the system's file-to-file
+// copy where it has one, otherwise through a large buffer. The bytes appended,
 // or -1 when a file cannot be opened, read or written.
 long append_file_tail(const char* from, long offset, const char* to);
 

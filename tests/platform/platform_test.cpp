@@ -124,8 +124,7 @@ TEST_F(PlatformFilesTest, AppendsAFilesTailUnchangedAfterWhatTheOtherHolds) {
 }
 
 #ifdef __linux__
-// Between two kinds of file system the kernel does not copy file to file:
-// the bytes go through the buffer then, and arrive the same.
+// Between two kinds of file system the bytes arrive the same.
 TEST_F(PlatformFilesTest, AppendsAcrossFileSystemsToo) {
   if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
   const std::filesystem::path from = "/dev/shm/" + unique_name("vorlix-tail");

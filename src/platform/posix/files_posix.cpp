@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,6 +171,21 @@ long append_file_tail(const char* from, long offset, const char* to) {
   off_t out_at = lseek(out.get(), 0, SEEK_END);
   if (out_at < 0) return -1;
   long copied = 0;
+  struct stat info;
+  if (fstat(in.get(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > in_at) {
+    // Written straight from the pages the system holds of the old file:
+    // one copy, whatever the two offsets, where the kernel's file-to-file
+    // copy slows down when they differ within a page.
+    const std::size_t size = static_cast<std::size_t>(info.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ, MAP_SHARED | MAP_POPULATE, in.get(), 0);
+    if (mapped != MAP_FAILED) {
+      const std::size_t tail = size - static_cast<std::size_t>(in_at);
+      const bool written = write_all(out.get(), static_cast<const char*>(mapped) + in_at, tail, &out_at);
+      munmap(mapped, size);
+      if (!written) return -1;
+      return out.close_now() ? static_cast<long>(tail) : -1;
+    }
+  }
 #ifdef __linux__
   // The kernel copies from file to file without the bytes passing through
   // this process; a file system that cannot falls back to the buffer.

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The command line's start-up: a refused command line (it prints the error
+# and the usage and ends), against a small static C program that prints the
+# same two lines, and against /bin/true. Rounds of hyperfine alternate the
+# programs; the figure is the median over the rounds of the ratio of their
+# median times (x_static_c, x_true). Needs hyperfine (a Debian package).
+# Usage: bench/cli_startup.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR: build/native)
+set -u
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build/native}" && pwd)
+rounds=${2:-7}
+command -v hyperfine > /dev/null || { echo "hyperfine is missing: apt-get install hyperfine"; exit 1; }
+command -v jq > /dev/null || { echo "jq is missing: apt-get install jq"; exit 1; }
+program="$build/vorlix"
+[ -x "$program" ] || { echo "no $program: build the native preset first"; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+export LC_ALL=C
+# Refused before anything else happens: nothing is read, sent or logged.
+arguments="-t 61234567 -m none.txt -ph 127.0.0.1 -pp 9"
+"$program" $arguments > expected.txt
+cat > floor.c <<'C'
+#include <stdio.h>
+int main(void) {
+  fputs("ERROR: El telefono debe ser de 9 d\355gitos\n", stdout);
+  fputs("Uso: vorlix -t <num_telefono> -m <fichero_de_mensaje.txt> [-d] [-r] [-ph <proxyhost> -pp <proxyport>]\n", stdout);
+  return 2;
+}
+C
+cc -O2 -static -o floor floor.c || exit 1
+./floor > actual.txt
+cmp -s expected.txt actual.txt || { echo "the C program does not print what vorlix prints"; exit 1; }
+
+median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
+for round in $(seq "$rounds"); do
+  hyperfine -N -i --warmup 20 --runs 300 --export-json "round.json" \
+    "$program $arguments" "./floor" "/bin/true" > /dev/null 2>&1 || exit 1
+  jq -r '.results | map(.median) | "\(.[0] / .[1]) \(.[0] / .[2]) \(.[0] * 1000) \(.[1] * 1000)"' round.json >> ratios.txt
+done
+printf 'cli_startup  vorlix_ms=%.3f static_c_ms=%.3f x_static_c=%.3f x_true=%.3f  (%d rounds)\n' \
+  "$(cut -d' ' -f3 ratios.txt | median)" "$(cut -d' ' -f4 ratios.txt | median)" \
+  "$(cut -d' ' -f1 ratios.txt | median)" "$(cut -d' ' -f2 ratios.txt | median)" "$rounds"

@@ -55,8 +55,6 @@ int create_agenda_panel(AgendaPanel& agenda, StickyGroup& group, int x, int y, i
   options.allow_duplicates = 0;
   options.value_column = kAgendaValueColumn;
   const ListPlace at = agenda_list_place(agenda);
-  options.texture_x = at.x;
-  options.texture_y = at.y;
   // The groups toggle stays where it is made, whatever the help band does.
   if (list_create(agenda.list, *group.host, agenda.sticky.window, at.x, at.y, at.width, at.height,
                   options) != 0 ||
@@ -73,7 +71,7 @@ int create_agenda_panel(AgendaPanel& agenda, StickyGroup& group, int x, int y, i
 void layout_agenda_panel(AgendaPanel& agenda) {
   if (agenda.sticky.window == nullptr) return;
   const ListPlace at = agenda_list_place(agenda);
-  list_move(agenda.list, at.x, at.y, at.width, at.height, at.x, at.y);
+  list_move(agenda.list, at.x, at.y, at.width, at.height);
   agenda.sticky.group->host->invalidate(agenda.sticky.window);
 }
 

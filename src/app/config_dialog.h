@@ -9,6 +9,7 @@
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
+#include "ui/control_window.h"
 #include "ui/lcd_display.h"
 
 constexpr const char* kConfigDialogClassName = "VorlixCfgDlg";
@@ -23,9 +24,8 @@ enum ConfigSwitch {
   kConfigSwitchCount
 };
 
-struct ConfigDialog final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned
-  platform::Window window = nullptr;     // the tool window; nullptr before creation and after
+// The window is the tool window.
+struct ConfigDialog final : ControlWindow {
   LcdDisplay signature;                  // 1 x 24
   LcdDisplay proxy_host;                 // 1 x 16
   LcdDisplay proxy_port;                 // 1 x 8
@@ -36,8 +36,6 @@ struct ConfigDialog final : platform::WindowHandler {
   MessageCounters* counters = nullptr;   // the main window's counters; not owned
   PointerSample* pointer = nullptr;      // the reading per round of ticks the controls share; not owned
 
-  void on_created(platform::Window created) override { window = created; }
-  void on_destroyed() override { window = nullptr; }
   void on_paint(Canvas& canvas) override;
   bool draws_frame() const override { return true; }
   void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;

@@ -61,21 +61,15 @@ int create_controls(GroupsDialog& dialog) {
   ListOptions contacts;
   contacts.on_activate = bind_callback<add_member_from_contact>(dialog);
   contacts.value_column = 22;
-  contacts.texture_x = 4;
-  contacts.texture_y = 4;
   ListOptions members;
   members.on_delete = bind_callback<member_deleted>(dialog);
   members.delete_enabled = 1;
   members.value_column = 22;
-  members.texture_x = 229;
-  members.texture_y = 4;
   // Groups are deleted from the agenda; Delete does nothing here.
   ListOptions groups;
   groups.on_activate = bind_callback<select_group>(dialog);
   groups.on_delete = bind_callback<group_entry_deleted>(dialog);
   groups.value_column = 30;
-  groups.texture_x = 4;
-  groups.texture_y = 134;
   if (list_create(dialog.contacts, host, parent, 4, 4, 200, 114, contacts) != 0 ||
       list_create(dialog.members, host, parent, 229, 4, 200, 114, members) != 0 ||
       list_create(dialog.groups, host, parent, 4, 134, 200, 50, groups) != 0) {

@@ -14,6 +14,7 @@
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
+#include "ui/control_window.h"
 #include "ui/lcd_display.h"
 #include "ui/list_window.h"
 #include "ui/pointer_sample.h"
@@ -23,10 +24,10 @@ constexpr int kGroupsDialogWidth = 458;
 constexpr int kGroupsDialogHeight = 239;
 constexpr int kGroupNameCapacity = 20;  // typing keeps the name to 17 characters
 
-struct GroupsDialog final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned; set by link_groups_dialog
+// The host is set by link_groups_dialog; the window is the tool window,
+// nullptr while closed.
+struct GroupsDialog final : ControlWindow {
   platform::Window owner = nullptr;      // the main window
-  platform::Window window = nullptr;     // the tool window; nullptr while closed
   ListWindow contacts;  // the agenda's contacts; a double click adds one to the group
   ListWindow members;   // the edited group's members; Delete takes one out
   ListWindow groups;    // one bold entry per group; a double click edits that group
@@ -38,8 +39,6 @@ struct GroupsDialog final : platform::WindowHandler {
   Button* toggle = nullptr;      // the agenda's groups toggle; not owned
   PointerSample* pointer = nullptr;  // the reading per round of ticks the controls share; not owned
 
-  void on_created(platform::Window created) override { window = created; }
-  void on_destroyed() override { window = nullptr; }
   void on_paint(Canvas& canvas) override;
   bool draws_frame() const override { return true; }
   void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;

@@ -24,6 +24,7 @@
 #include "net/update_check.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
+#include "ui/control_window.h"
 #include "ui/lcd_display.h"
 
 // Class name and title of the main window; the update check compares the
@@ -68,9 +69,8 @@ enum MainChild {
 constexpr int kMainLcdCount = kChildSend;  // the LCD fields come first
 constexpr int kMainButtonCount = kMainChildCount - kChildSend;
 
-struct MainWindow final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned
-  platform::Window window = nullptr;     // nullptr before the build and after destruction
+// The window is nullptr before the build and after destruction.
+struct MainWindow final : ControlWindow {
   char credits[kCreditsSize] = {};       // built once at start
   bool built = false;                    // the build ran to its end
   // The children, owned here for the window's whole life: the LCD fields
@@ -105,7 +105,6 @@ struct MainWindow final : platform::WindowHandler {
   // The send button and the tray's retry button.
   SendAction send;
 
-  void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton button, int x, int y, platform::KeyModifiers) override;

@@ -30,7 +30,7 @@ int make_servers_panel(MainWindow& main, int x, int y, int width, int height) {
   main.counters.gateway_at = bind_callback<gateway_at>(servers);
   // A new first server changes what the counters count against.
   ListLock guard(servers.list);
-  servers.list.on_reordered = bind_callback<refresh_message_counters>(main.counters);
+  servers.list.options.on_reordered = bind_callback<refresh_message_counters>(main.counters);
   return 0;
 }
 

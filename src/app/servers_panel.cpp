@@ -46,8 +46,6 @@ int create_servers_panel(ServersPanel& panel, StickyGroup& group, int x, int y, 
   options.accept_empty_value = 0;
   options.allow_duplicates = 0;
   options.value_column = kServersValueColumn;
-  options.texture_x = at.x;
-  options.texture_y = at.y;
   if (list_create(panel.list, *group.host, panel.sticky.window, at.x, at.y, at.width, at.height,
                   options) != 0) {
     destroy_servers_panel(panel);
@@ -64,7 +62,7 @@ void destroy_servers_panel(ServersPanel& panel) {
 void layout_servers_panel(ServersPanel& panel) {
   if (panel.sticky.window == nullptr) return;
   const ListPlace at = list_place(panel);
-  list_move(panel.list, at.x, at.y, at.width, at.height, at.x, at.y);
+  list_move(panel.list, at.x, at.y, at.width, at.height);
   panel.sticky.group->host->invalidate(panel.sticky.window);
 }
 

@@ -40,15 +40,13 @@ TrayPlaces tray_places(const TrayPanel& tray) {
 
 constexpr int kListX = 4;
 
-ListOptions tray_list_options(TrayPanel& tray, int y) {
+ListOptions tray_list_options(TrayPanel& tray) {
   ListOptions options;
   options.on_activate = bind_callback<reuse_message>(tray);
   options.delete_enabled = 1;
   options.accept_empty_value = 1;
   options.allow_duplicates = 1;  // the same message may go to the same number again
   options.value_column = kTrayValueColumn;
-  options.texture_x = kListX;
-  options.texture_y = y;
   return options;
 }
 
@@ -68,9 +66,9 @@ int create_tray_panel(TrayPanel& tray, StickyGroup& group, int x, int y, int wid
   platform::WindowHost& host = *group.host;
   const TrayPlaces at = tray_places(tray);
   if (list_create(tray.outbox, host, tray.sticky.window, kListX, at.outbox_y, at.outbox_width,
-                  at.outbox_height, tray_list_options(tray, at.outbox_y)) != 0 ||
+                  at.outbox_height, tray_list_options(tray)) != 0 ||
       list_create(tray.sent, host, tray.sticky.window, kListX, at.sent_y, at.sent_width,
-                  at.sent_height, tray_list_options(tray, at.sent_y)) != 0 ||
+                  at.sent_height, tray_list_options(tray)) != 0 ||
       create_button(tray.retry, host, tray.sticky.window, kRetryX, at.retry_y, kButtonRetry,
                     ButtonKind::push, bind_callback<retry_pressed>(tray), kRetryButtonHelp,
                     shared_pointer) != 0) {
@@ -83,9 +81,8 @@ int create_tray_panel(TrayPanel& tray, StickyGroup& group, int x, int y, int wid
 void layout_tray_panel(TrayPanel& tray) {
   if (tray.sticky.window == nullptr) return;
   const TrayPlaces at = tray_places(tray);
-  list_move(tray.outbox, kListX, at.outbox_y, at.outbox_width, at.outbox_height, kListX,
-            at.outbox_y);
-  list_move(tray.sent, kListX, at.sent_y, at.sent_width, at.sent_height, kListX, at.sent_y);
+  list_move(tray.outbox, kListX, at.outbox_y, at.outbox_width, at.outbox_height);
+  list_move(tray.sent, kListX, at.sent_y, at.sent_width, at.sent_height);
   move_button(tray.retry, kRetryX, at.retry_y);
   tray.sticky.group->host->invalidate(tray.sticky.window);
 }

@@ -22,13 +22,12 @@
 #include "base/callback.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
+#include "ui/control_window.h"
 #include "ui/font.h"
 #include "ui/pointer_sample.h"
 #include "ui/tooltip.h"
 
 constexpr const char* kButtonClassName = "VorlixButtonWindowClass";
-constexpr int kControlTimerId = 1;
-constexpr int kControlTimerPeriodMs = 250;
 
 // Called after every release with the button's state then (always 0 for a
 // push button). Owners that need no action pass the default callback.
@@ -36,9 +35,7 @@ using ButtonClick = Callback<void(int state)>;
 
 enum class ButtonKind { push, toggle };
 
-struct Button final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned; nullptr for a button without a window
-  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+struct Button final : ControlWindow {
   int width = 0;                         // image width in pixels
   int height = 0;                        // image height in pixels; the window is one taller
   int state = 0;                         // 0 up / off, 1 down / on
@@ -48,16 +45,9 @@ struct Button final : platform::WindowHandler {
   // (the pressed look is then worked out at each paint).
   std::unique_ptr<Colour[]> pressed_face;
   ButtonClick on_click;                  // does nothing by default
-  Tooltip tooltip;                       // the help text and its popup
-  int last_cursor_x = -1;                // pointer's screen position at the previous tick
-  int last_cursor_y = -1;
-  int rest_ticks = 0;                    // consecutive ticks resting inside the button
+  HelpTip help;                          // the help text, its popup and the pointer's rest
   int held = 0;                          // 1 between a press on this button and its release
-  PointerSample* shared_pointer = nullptr;  // the window's reading per tick; nullptr: own_pointer
-  PointerSample own_pointer;
 
-  void on_created(platform::Window created) override { window = created; }
-  void on_destroyed() override { window = nullptr; }
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
@@ -94,10 +84,3 @@ void button_tick(Button& button);
 // Paints the face at (0, 0), pressed look when the state is non-zero. Erases
 // nothing.
 void paint_button(const Button& button, Canvas& canvas);
-
-// The tooltip timing shared by buttons and LCD displays, once per tick: the
-// pointer resting inside the window at the same place as at the last tick
-// shows the tooltip; any movement hides it. The pointer comes from the
-// sample (one reading per round of ticks).
-void tick_tooltip_rest(platform::WindowHost& host, platform::Window window, Tooltip& tooltip,
-                       PointerSample& pointer, int& last_x, int& last_y, int& rest_ticks);

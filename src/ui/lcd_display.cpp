@@ -7,7 +7,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "ui/button.h"
+#include "ui/bevel.h"
 #include "ui/font.h"
 
 namespace {
@@ -16,10 +16,8 @@ constexpr Colour kInk = rgb(0, 0, 0);
 // What the off-screen bitmap holds where nothing is drawn (two pixels at
 // each of the bevel's inner corners).
 constexpr Colour kUnpainted = rgb(0, 0, 0);
-constexpr Colour kBevelOuterDark = rgb(0, 0, 16);
-constexpr Colour kBevelInnerDark = rgb(0, 0, 5);
-constexpr Colour kBevelOuterLight = rgb(32, 32, 64);
-constexpr Colour kBevelInnerLight = rgb(64, 64, 96);
+// Sunk: dark above and left, light below and right.
+constexpr BevelColours kBevel = {rgb(0, 0, 16), rgb(0, 0, 5), rgb(32, 32, 64), rgb(64, 64, 96)};
 
 // Cells drawn over the glass in one call: more than a row of the widest
 // display.
@@ -48,9 +46,7 @@ class LcdLock {
 int cells_of(const LcdDisplay& lcd) { return lcd.rows * lcd.columns; }
 int length_of(const LcdDisplay& lcd) { return static_cast<int>(std::strlen(lcd.text)); }
 
-void repaint(LcdDisplay& lcd) {
-  if (lcd.host != nullptr) lcd.host->invalidate(lcd.window);
-}
+void repaint(LcdDisplay& lcd) { repaint_control(lcd); }
 
 // The caret may lie beyond a text that set_lcd_text shortened on a
 // read-only display; edits start from a caret inside the text.
@@ -103,15 +99,7 @@ void draw_glass(Canvas& canvas, int look, int w, int h, int rows, int columns) {
       canvas.fill_rect(x, y, x + 5, y + 7, lcd_cell_colour(look, c, r, w, h));
     }
   }
-  // Each line leaves out its end point, as a pen's line-to does.
-  canvas.line(0, 0, w - 1, 0, kBevelOuterDark);
-  canvas.line(0, 0, 0, h - 1, kBevelOuterDark);
-  canvas.line(1, 1, w - 2, 1, kBevelInnerDark);
-  canvas.line(1, 1, 1, h - 2, kBevelInnerDark);
-  canvas.line(1, h - 1, w - 1, h - 1, kBevelOuterLight);
-  canvas.line(w - 1, h - 1, w - 1, 1, kBevelOuterLight);
-  canvas.line(2, h - 2, w - 3, h - 2, kBevelInnerLight);
-  canvas.line(w - 2, h - 2, w - 2, 2, kBevelInnerLight);
+  draw_bevel(canvas, 0, 0, w, h, kBevel, 1);
 }
 
 // The glass of the display's look, drawn once per look and size.
@@ -139,9 +127,7 @@ void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editabl
   lcd.blink = 0;
   lcd.text[0] = '\0';
   lcd.on_change = {};
-  lcd.last_cursor_x = -1;
-  lcd.last_cursor_y = -1;
-  lcd.rest_ticks = 0;
+  reset_help_rest(lcd.help);
   lcd.shown.valid = false;
   std::snprintf(lcd.mutex_name, sizeof lcd.mutex_name, "lcdmutex%d", g_lcd_serial.fetch_add(1));
   lcd.mutex = std::make_unique<platform::SystemMutex>(lcd.mutex_name);
@@ -151,36 +137,24 @@ int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window par
                int rows, int columns, int any_chars, int editable, int capacity,
                const char* help_text, PointerSample* shared_pointer) {
   init_lcd(lcd, rows, columns, any_chars, editable, capacity);
-  lcd.host = &host;
-  lcd.shared_pointer = shared_pointer;
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::child;
-  shape.class_name = kLcdClassName;
-  shape.title = kLcdClassName;
-  shape.parent = parent;
-  shape.x = x;
-  shape.y = y;
-  shape.width = lcd_window_width(lcd.columns);
-  shape.height = lcd_window_height(lcd.rows);
-  shape.visible = true;
+  platform::WindowSpec shape = child_window_spec(kLcdClassName, parent, x, y,
+                                                 lcd_window_width(lcd.columns),
+                                                 lcd_window_height(lcd.rows));
   shape.double_clicks = true;
-  if (host.create_window(shape, &lcd) == nullptr) return -1;
-  create_tooltip(lcd.tooltip, host, lcd.window, help_text);
+  if (create_control_window(lcd, host, shape) != 0) return -1;
+  create_help_tip(lcd.help, host, lcd.window, help_text, shared_pointer);
   host.set_timer(lcd.window, kControlTimerId, kControlTimerPeriodMs);
   return 0;
 }
 
 void move_lcd(LcdDisplay& lcd, int x, int y) {
-  if (lcd.host == nullptr) return;
-  lcd.host->move_window(lcd.window, x, y, lcd_window_width(lcd.columns),
-                        lcd_window_height(lcd.rows), true);
+  move_control_window(lcd, x, y, lcd_window_width(lcd.columns), lcd_window_height(lcd.rows));
 }
 
 void destroy_lcd(LcdDisplay& lcd) {
   if (lcd.host != nullptr) {
-    // The popup would otherwise outlive the record it paints from.
-    lcd.host->destroy_window(lcd.tooltip.window);
-    lcd.host->destroy_window(lcd.window);
+    destroy_help_tip(lcd.help);
+    destroy_control_window(lcd);
   }
   {
     LcdLock guard(lcd);
@@ -405,9 +379,7 @@ void lcd_tick(LcdDisplay& lcd) {
     repaint(lcd);
   }
   if (lcd.host == nullptr || lcd.window == nullptr) return;
-  PointerSample& pointer = lcd.shared_pointer != nullptr ? *lcd.shared_pointer : lcd.own_pointer;
-  tick_tooltip_rest(*lcd.host, lcd.window, lcd.tooltip, pointer, lcd.last_cursor_x,
-                    lcd.last_cursor_y, lcd.rest_ticks);
+  tick_help_tip(lcd.help, *lcd.host, lcd.window);
 }
 
 Colour lcd_glass_colour(int look) {
@@ -477,12 +449,11 @@ void paint_lcd(LcdDisplay& lcd, Canvas& canvas) {
 void LcdDisplay::on_paint(Canvas& canvas) {
   const int w = lcd_window_width(columns);
   const int h = lcd_window_height(rows);
-  // Drawn off-screen, shown in one block copy.
-  Canvas& off = offscreen_for(offscreen, canvas, w, h);
   LcdLock guard(*this);
-  paint_lcd(*this, off);
-  remember_shown(*this);
-  if (&off != &canvas) canvas.copy_block(0, 0, w, h, off, 0, 0);
+  paint_offscreen(*this, canvas, w, h, [this](Canvas& off) {
+    paint_lcd(*this, off);
+    remember_shown(*this);
+  });
 }
 
 void LcdDisplay::on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) {

@@ -20,6 +20,7 @@
 #include "base/canvas.h"
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
+#include "ui/control_window.h"
 #include "ui/pointer_sample.h"
 #include "ui/tooltip.h"
 
@@ -50,9 +51,7 @@ struct LcdShown {
   bool valid = false;          // false until the first paint or request
 };
 
-struct LcdDisplay final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned; nullptr for a display without a window
-  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+struct LcdDisplay final : ControlWindow {
   int rows = 1;                          // text rows, 1 or more
   int columns = 1;                       // characters per row, 1 or more
   int any_chars = 1;                     // 0: only the digits 0-9 can be typed or pasted
@@ -69,26 +68,17 @@ struct LcdDisplay final : platform::WindowHandler {
   // emptying, set_lcd_text), on the thread that made it, with the mutex
   // held. The message field's counters follow it this way.
   Callback<void()> on_change;
-  Tooltip tooltip;                       // help text
-  int last_cursor_x = -1;                // pointer's screen position at the previous tick
-  int last_cursor_y = -1;
-  int rest_ticks = 0;                    // consecutive ticks resting inside the display
+  HelpTip help;                          // the help text, its popup and the pointer's rest
   char mutex_name[kLcdMutexNameSize] = {};       // "lcdmutex%d", program-wide serial
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive
-  PointerSample* shared_pointer = nullptr;  // the window's reading per tick; nullptr: own_pointer
-  PointerSample own_pointer;
-  // Kept between paints, remade when the size changes (GUI thread): the
-  // off-screen surface, and the glass with its cells and bevel per look
-  // (index 0 lit, 1 dimmed), under the mutex.
-  std::unique_ptr<Canvas> offscreen;
+  // The glass with its cells and bevel per look (index 0 lit, 1 dimmed),
+  // kept between paints and remade when the size changes, under the mutex.
   std::unique_ptr<Canvas> glass[2];
   // Counts the texts set_lcd_text put in: a tick sees a worker's text
   // without taking the mutex (on Windows a call to the system each time).
   std::atomic<unsigned> text_revision{0};
   LcdShown shown;  // GUI thread
 
-  void on_created(platform::Window created) override { window = created; }
-  void on_destroyed() override { window = nullptr; }
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_double_click(platform::MouseButton which, int x, int y,

@@ -50,13 +50,9 @@ void copy_cut(char* destination, std::size_t size, std::string_view text) {
   destination[length] = '\0';
 }
 
-void repaint(ListWindow& list) {
-  if (list.host != nullptr) list.host->invalidate(list.window);
-}
+void repaint(ListWindow& list) { repaint_control(list); }
 
-void repaint_bar(ListWindow& list) {
-  if (list.host != nullptr) list.host->invalidate(list.scroll.window);
-}
+void repaint_bar(ListWindow& list) { repaint_control(list.scroll); }
 
 // The bar learns the count again and re-clamps the view.
 void sync_total(ListWindow& list) {
@@ -127,7 +123,7 @@ void activate_selection(ListWindow& list) {
   // The callback gets its own copy: it may change the list.
   ListSlot text;
   std::memcpy(text, list.texts[list.selection], kListSlotSize);
-  list.on_activate(text);
+  list.options.on_activate(text);
 }
 
 // Cells of one row waiting to be drawn, by column; a space has no ink.
@@ -191,15 +187,9 @@ int init_list(ListWindow& list, int width, int height, const ListOptions& option
   list.count = 0;
   list.dragging = 0;
   list.next_id = 0;
-  list.delete_enabled = options.delete_enabled;
-  list.accept_empty_value = options.accept_empty_value;
-  list.allow_duplicates = options.allow_duplicates;
-  list.value_column = options.value_column;
-  list.texture_x = options.texture_x;
-  list.texture_y = options.texture_y;
-  list.on_activate = options.on_activate;
-  list.on_delete = options.on_delete;
-  list.on_reordered = options.on_reordered;
+  list.options = options;
+  list.x = 0;
+  list.y = 0;
   init_scroll(list.scroll, kScrollBarWidth, height, list.visible_rows, &list);
   return allocated ? 0 : -1;
 }
@@ -208,37 +198,26 @@ int list_create(ListWindow& list, platform::WindowHost& host, platform::Window p
                 int y, int width, int height, const ListOptions& options) {
   const int allocated = init_list(list, width, height, options);
   ListLock guard(list);
-  list.host = &host;
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::child;
-  shape.class_name = kListClassName;
-  shape.title = kListClassName;
-  shape.parent = parent;
-  shape.x = x;
-  shape.y = y;
-  shape.width = width;
-  shape.height = height;
-  shape.visible = true;
+  list.x = x;
+  list.y = y;
+  platform::WindowSpec shape = child_window_spec(kListClassName, parent, x, y, width, height);
   shape.double_clicks = true;
-  if (host.create_window(shape, &list) == nullptr) return -1;
+  if (create_control_window(list, host, shape) != 0) return -1;
   scroll_create(list.scroll, host, parent, x + width, y, kScrollBarWidth, height,
                 list.visible_rows, &list);
   return allocated;
 }
 
-void list_move(ListWindow& list, int x, int y, int width, int height, int texture_x,
-               int texture_y) {
+void list_move(ListWindow& list, int x, int y, int width, int height) {
   ListLock guard(list);
+  list.x = x;
+  list.y = y;
   list.width = width;
   list.height = height;
   list.visible_rows = std::max(height, 0) / kListRowHeight;
-  list.texture_x = texture_x;
-  list.texture_y = texture_y;
   scroll_move(list.scroll, x + width, y, kScrollBarWidth, height, list.visible_rows);
-  if (list.host != nullptr) {
-    list.host->move_window(list.window, x, y, width, height, true);
-    list.host->invalidate(list.window);
-  }
+  move_control_window(list, x, y, width, height);
+  repaint_control(list);
 }
 
 void list_destroy(ListWindow& list) {
@@ -246,16 +225,16 @@ void list_destroy(ListWindow& list) {
   if (list.host != nullptr) {
     // The bar is the parent's child, not the list's: it would otherwise
     // outlive the slots it scrolls.
-    list.host->destroy_window(list.scroll.window);
-    list.host->destroy_window(list.window);
+    destroy_control_window(list.scroll);
+    destroy_control_window(list);
   }
   list.count = 0;
   list.selection = -1;
   list.top_row = 0;
   list.dragging = 0;
-  list.on_activate = {};
-  list.on_delete = {};
-  list.on_reordered = {};
+  list.options.on_activate = {};
+  list.options.on_delete = {};
+  list.options.on_reordered = {};
   list.texts.reset();
   list.ids.reset();
   list.states.reset();
@@ -280,8 +259,8 @@ int list_add(ListWindow& list, const char* text, int state) {
   const std::string_view added = cut_text(text);
   const std::string_view key = key_of(added);
   const std::string_view value = value_of(added);
-  if (!list.accept_empty_value && value.empty()) return -1;
-  if (list.allow_duplicates) return append(list, added, state);
+  if (!list.options.accept_empty_value && value.empty()) return -1;
+  if (list.options.allow_duplicates) return append(list, added, state);
   int found = -1;
   for (int i = 0; i < list.count && found < 0; ++i) {
     if (same_folded(key_of(slot_text(list, i)), key)) found = i;
@@ -312,7 +291,7 @@ void list_remove_at(ListWindow& list, int index) {
   const int id = list.ids[index];
   ListSlot text;
   std::memcpy(text, list.texts[index], kListSlotSize);
-  list.on_delete(text);
+  list.options.on_delete(text);
   // The callback may have changed the list: the item is found again by
   // its id, and one the callback removed itself is not removed twice.
   if (index >= list.count || list.ids[index] != id) index = index_of_id(list, id);
@@ -414,7 +393,7 @@ bool list_key_down(ListWindow& list, int key) {
       activate_selection(list);
       return false;
     case k::del:
-      if (list.count > 0 && list.delete_enabled && has_selection(list)) {
+      if (list.count > 0 && list.options.delete_enabled && has_selection(list)) {
         list_remove_at(list, selection);
       }
       break;
@@ -452,7 +431,7 @@ void list_drag_to(ListWindow& list, int y) {
     move_item(list, list.selection, row);
     list.selection = row;
     repaint(list);
-    list.on_reordered();
+    list.options.on_reordered();
   }
   // The moved item stays in view: past either edge the view scrolls along,
   // one row per mouse message.
@@ -525,7 +504,7 @@ void paint_list(ListWindow& list, Canvas& canvas) {
   ListLock guard(list);
   const int w = list.width;
   const int h = list.height;
-  paint_background(canvas, {0, 0, w, h}, list.texture_x, list.texture_y);
+  paint_background(canvas, {0, 0, w, h}, list.x, list.y);
   const int top = std::max(list.top_row, 0);
   if (list.selection >= top && list.selection < top + list.visible_rows) {
     const int y = (list.selection - top) * kListRowHeight;
@@ -538,29 +517,26 @@ void paint_list(ListWindow& list, Canvas& canvas) {
   canvas.line(0, h - 1, w, h - 1, kListFrame);
   const int end = std::min(top + list.visible_rows, list.count);
   for (int i = top; i < end; ++i) {
-    draw_list_row(canvas, (i - top) * kListRowHeight, w, list.value_column, list.texts[i],
-                  list_row_colour(i, i == list.selection), list.states[i]);
+    draw_list_row(canvas, (i - top) * kListRowHeight, w, list.options.value_column,
+                  list.texts[i], list_row_colour(i, i == list.selection), list.states[i]);
   }
 }
 
 // Workers read the window to ask for repaints: it changes under the lock.
 void ListWindow::on_created(platform::Window created) {
   ListLock guard(*this);
-  window = created;
+  ControlWindow::on_created(created);
 }
 
 void ListWindow::on_destroyed() {
   ListLock guard(*this);
-  window = nullptr;
+  ControlWindow::on_destroyed();
   dragging = 0;
 }
 
 void ListWindow::on_paint(Canvas& canvas) {
   ListLock guard(*this);
-  // Drawn off-screen, shown in one block copy.
-  Canvas& off = offscreen_for(offscreen, canvas, width, height);
-  paint_list(*this, off);
-  if (&off != &canvas) canvas.copy_block(0, 0, width, height, off, 0, 0);
+  paint_offscreen(*this, canvas, width, height, [this](Canvas& off) { paint_list(*this, off); });
 }
 
 void ListWindow::on_mouse_down(platform::MouseButton which, int, int y, platform::KeyModifiers) {

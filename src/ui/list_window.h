@@ -40,6 +40,7 @@
 #include "net/gateway_table.h"  // kFieldSeparator: the gateway entries are list items too
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
+#include "ui/control_window.h"
 #include "ui/scroll_bar.h"
 
 constexpr const char* kListClassName = "PlayListWindow";
@@ -79,37 +80,26 @@ struct ListOptions {
   int accept_empty_value = 0;    // items whose value is empty may be added
   int allow_duplicates = 0;      // 1: always append; 0: an existing key is replaced
   int value_column = 0;          // character column (6 pixels each) where the value starts
-  int texture_x = 0;             // source offsets in the background texture, normally
-  int texture_y = 0;             // the list's position in its parent
 };
 
-struct ListWindow final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned; nullptr for a list without a window
-  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+struct ListWindow final : ControlWindow {
+  ListOptions options;                   // the owner's choices, kept as given
+  int x = 0;                             // place in the parent's client area; the background
+  int y = 0;                             // texture is drawn from there, so the list blends in
   int width = 0;                         // client size in pixels
   int height = 0;
   int top_row = 0;                       // index of the first visible item; the bar writes it
   int selection = -1;                    // index of the selected item, -1 for none
   int count = 0;                         // items, 0..1024
-  int delete_enabled = 0;
   int dragging = 0;                      // 1 from a press on an item to the release
   int visible_rows = 0;                  // height / 8
-  int accept_empty_value = 0;
   std::unique_ptr<ListSlot[]> texts;     // 1024 slots, allocated at creation; nullptr after destroy
   std::unique_ptr<int[]> ids;            // 1024 ids, parallel to texts
   std::unique_ptr<int[]> states;         // 1024 item states, parallel to texts
   ScrollBar scroll;                      // the bar beside the list; its owner is this record
-  int texture_x = 0;                     // source offsets in the background texture
-  int texture_y = 0;
-  int value_column = 0;                  // character column where values start
-  int allow_duplicates = 0;
   int next_id = 0;                       // id of the next appended item; never reused
-  ListTextCallback on_activate;
-  ListTextCallback on_delete;
-  Callback<void()> on_reordered;
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
-  std::unique_ptr<Canvas> offscreen;     // kept between paints, remade when the size changes
 
   void on_created(platform::Window created) override;
   void on_destroyed() override;
@@ -147,9 +137,8 @@ int init_list(ListWindow& list, int width, int height, const ListOptions& option
 // as the list. 0 success, -1 when the slots or the window are missing.
 int list_create(ListWindow& list, platform::WindowHost& host, platform::Window parent, int x,
                 int y, int width, int height, const ListOptions& options);
-// New place, size and texture offsets; the bar moves along.
-void list_move(ListWindow& list, int x, int y, int width, int height, int texture_x,
-               int texture_y);
+// New place and size; the bar moves along.
+void list_move(ListWindow& list, int x, int y, int width, int height);
 // Destroys both windows and frees the slots. The mutex stays until the
 // record goes, so a sender still running meets an empty list, not a freed
 // lock.

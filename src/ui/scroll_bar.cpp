@@ -1,19 +1,17 @@
 #include "ui/scroll_bar.h"
 
 #include <algorithm>
-#include <memory>
 
+#include "ui/bevel.h"
 #include "ui/list_window.h"
 
 namespace {
 
 constexpr Colour kArrow = rgb(0, 0, 5);
-constexpr Colour kOuterLight = rgb(32, 32, 64);
-constexpr Colour kOuterLightPressed = rgb(0, 0, 16);
-constexpr Colour kInnerLight = rgb(64, 64, 96);
-constexpr Colour kOuterDark = rgb(0, 0, 16);
-constexpr Colour kOuterDarkPressed = rgb(16, 16, 32);
-constexpr Colour kInnerDark = rgb(0, 0, 5);
+// Raised: light above and left, dark below and right. Pressed, only the
+// outer ring, darker.
+constexpr BevelColours kBoxBevel = {rgb(32, 32, 64), rgb(64, 64, 96), rgb(0, 0, 16), rgb(0, 0, 5)};
+constexpr BevelColours kPressedBoxBevel = {rgb(0, 0, 16), {}, rgb(16, 16, 32), {}, false};
 
 // The owner's mutex guards the bar's fields too.
 class OwnerLock : public ListLock {
@@ -21,14 +19,12 @@ class OwnerLock : public ListLock {
   explicit OwnerLock(ScrollBar& bar) : ListLock(bar.owner) {}
 };
 
-void repaint(ScrollBar& bar) {
-  if (bar.host != nullptr) bar.host->invalidate(bar.window);
-}
+void repaint(ScrollBar& bar) { repaint_control(bar); }
 
 void show_position(ScrollBar& bar) {
   if (bar.owner == nullptr) return;
   bar.owner->top_row = bar.position;
-  if (bar.owner->host != nullptr) bar.owner->host->invalidate(bar.owner->window);
+  repaint_control(*bar.owner);
 }
 
 void reset_thumb(ScrollBar& bar) {
@@ -59,19 +55,8 @@ int scroll_create(ScrollBar& bar, platform::WindowHost& host, platform::Window p
                   int y, int width, int height, int page, ListWindow* owner) {
   init_scroll(bar, width, height, page, owner);
   OwnerLock guard(bar);
-  bar.host = &host;
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::child;
-  shape.class_name = kScrollClassName;
-  shape.title = kScrollClassName;
-  shape.parent = parent;
-  shape.x = x;
-  shape.y = y;
-  shape.width = width;
-  shape.height = height;
-  shape.visible = true;
-  if (host.create_window(shape, &bar) == nullptr) return -1;
-  return 0;
+  return create_control_window(bar, host,
+                               child_window_spec(kScrollClassName, parent, x, y, width, height));
 }
 
 void scroll_move(ScrollBar& bar, int x, int y, int width, int height, int page) {
@@ -81,10 +66,8 @@ void scroll_move(ScrollBar& bar, int x, int y, int width, int height, int page) 
   bar.height = height;
   reset_thumb(bar);
   if (bar.total != 0) scroll_sync(bar);
-  if (bar.host != nullptr) {
-    bar.host->move_window(bar.window, x, y, width, height, true);
-    repaint(bar);
-  }
+  move_control_window(bar, x, y, width, height);
+  repaint(bar);
 }
 
 void scroll_sync(ScrollBar& bar) {
@@ -161,24 +144,10 @@ void scroll_release(ScrollBar& bar) {
   repaint(bar);
 }
 
-// Lines leave out their end points, as a pen's line-to does.
 void draw_scroll_box(Canvas& canvas, int l, int t, int r, int b, ScrollArrow arrow, int pressed) {
   const int p = pressed != 0 ? 1 : 0;
   canvas.fill_rect(l - p + 2, t - p + 2, r + p - 2, b + p - 2, kScrollBoxFace);
-  const Colour outer_light = p ? kOuterLightPressed : kOuterLight;
-  canvas.line(l, t, r, t, outer_light);
-  canvas.line(l, t, l, b, outer_light);
-  if (!p) {
-    canvas.line(l + 1, t + 1, r - 1, t + 1, kInnerLight);
-    canvas.line(l + 1, t + 1, l + 1, b - 1, kInnerLight);
-  }
-  const Colour outer_dark = p ? kOuterDarkPressed : kOuterDark;
-  canvas.line(l + 1, b - 1, r, b - 1, outer_dark);
-  canvas.line(r - 1, b - 1, r - 1, t, outer_dark);
-  if (!p) {
-    canvas.line(l + 2, b - 2, r - 2, b - 2, kInnerDark);
-    canvas.line(r - 2, b - 2, r - 2, t + 1, kInnerDark);
-  }
+  draw_bevel(canvas, l, t, r, b, p ? kPressedBoxBevel : kBoxBevel, 0);
   // Rows of 7, 5, 3 and 1 pixels.
   for (int k = 0; k < 4 && arrow != ScrollArrow::none; ++k) {
     const int y = arrow == ScrollArrow::up ? t + 9 - k + p : t + 6 + k + p;
@@ -199,20 +168,17 @@ void paint_scroll(ScrollBar& bar, Canvas& canvas) {
 
 void ScrollBar::on_created(platform::Window created) {
   OwnerLock guard(*this);
-  window = created;
+  ControlWindow::on_created(created);
 }
 
 void ScrollBar::on_destroyed() {
   OwnerLock guard(*this);
-  window = nullptr;
+  ControlWindow::on_destroyed();
 }
 
 void ScrollBar::on_paint(Canvas& canvas) {
   OwnerLock guard(*this);
-  // Drawn off-screen, shown in one block copy.
-  Canvas& off = offscreen_for(offscreen, canvas, width, height);
-  paint_scroll(*this, off);
-  if (&off != &canvas) canvas.copy_block(0, 0, width, height, off, 0, 0);
+  paint_offscreen(*this, canvas, width, height, [this](Canvas& off) { paint_scroll(*this, off); });
 }
 
 void ScrollBar::on_mouse_down(platform::MouseButton which, int, int y, platform::KeyModifiers) {

@@ -22,10 +22,9 @@
 // Threads: the owner list's mutex guards every field; the events, the
 // painter, scroll_sync and scroll_drag hold it.
 #pragma once
-#include <memory>
-
 #include "base/canvas.h"
 #include "platform/window_host.h"
+#include "ui/control_window.h"
 
 struct ListWindow;
 
@@ -39,9 +38,7 @@ constexpr Colour kScrollBoxFace = rgb(88, 48, 96);
 
 enum class ScrollArrow { none, up, down };
 
-struct ScrollBar final : platform::WindowHandler {
-  platform::WindowHost* host = nullptr;  // not owned; nullptr for a bar without a window
-  platform::Window window = nullptr;     // the child window; nullptr once destroyed
+struct ScrollBar final : ControlWindow {
   int width = kScrollBarWidth;           // pixels; also the side of each arrow box
   int height = 0;                        // pixels
   int thumb_length = 0;                  // pixels; at least 8 once synchronised
@@ -54,7 +51,6 @@ struct ScrollBar final : platform::WindowHandler {
   int dragging = 0;                      // 1 while the thumb is dragged
   int drag_anchor = 0;                   // mouse y at the grab minus thumb_offset then
   ListWindow* owner = nullptr;           // the list this bar scrolls; not owned
-  std::unique_ptr<Canvas> offscreen;     // kept between paints, remade when the size changes
 
   void on_created(platform::Window created) override;
   void on_destroyed() override;

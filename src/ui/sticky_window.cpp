@@ -22,7 +22,7 @@ platform::Rect unite(const platform::Rect& a, const platform::Rect& b) {
 
 void StickyWindow::on_destroyed() {
   remove_front_window(window);
-  window = nullptr;
+  ControlWindow::on_destroyed();
 }
 
 void StickyWindow::on_moved() {
@@ -62,7 +62,7 @@ int create_sticky_window(StickyWindow& sticky, StickyGroup& group, int x, int y,
   shape.visible = false;
   // The panel's background never paints over its lists and buttons.
   shape.clip_children = true;
-  if (group.host->create_window(shape, &sticky) == nullptr) return -1;
+  if (create_control_window(sticky, *group.host, shape) != 0) return -1;
   group.windows[group.count++] = &sticky;
   add_front_window(sticky.window);
   return 0;

@@ -12,6 +12,7 @@
 #include "base/callback.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
+#include "ui/control_window.h"
 
 constexpr int kStickySnapDistance = 16;  // pixels, inclusive
 constexpr int kStickyWindowLimit = 4;
@@ -20,18 +21,16 @@ extern const char* const kStickyClassNames[kStickyWindowLimit];
 
 struct StickyGroup;
 
-// One panel's window. Its owner fills the client area through paint and
-// creates the panel's controls as children of window.
-struct StickyWindow final : platform::WindowHandler {
+// One panel's window, a tool window. Its owner fills the client area
+// through paint and creates the panel's controls as children of window.
+struct StickyWindow final : ControlWindow {
   StickyGroup* group = nullptr;       // the group it was created in; not owned
-  platform::Window window = nullptr;  // the tool window; nullptr before creation and after destruction
   int stuck = 0;     // 1 attached to the main window, 0 free
   int offset_x = 0;  // left edge minus the main window's, as of the last snap
   int offset_y = 0;  // top edge minus the main window's, as of the last snap
   int frame_style = 0;             // style of the self-drawn frame (ui/frame.h)
   Callback<void(Canvas&)> paint;   // paints the whole client area
 
-  void on_created(platform::Window created) override { window = created; }
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override { paint(canvas); }
   void on_moved() override;

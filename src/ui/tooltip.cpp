@@ -1,7 +1,7 @@
 #include "ui/tooltip.h"
 
+#include <climits>
 #include <cstring>
-#include <memory>
 
 #include "base/settings.h"
 #include "ui/font.h"
@@ -35,7 +35,6 @@ void measure_tooltip_text(const char* text, int* width, int* height) {
 
 int create_tooltip(Tooltip& tooltip, platform::WindowHost& host, platform::Window owner,
                    const char* help_text) {
-  tooltip.host = &host;
   std::strncpy(tooltip.text, help_text != nullptr ? help_text : "", kTooltipTextSize - 1);
   tooltip.text[kTooltipTextSize - 1] = '\0';
   measure_tooltip_text(tooltip.text, &tooltip.width, &tooltip.height);
@@ -48,8 +47,7 @@ int create_tooltip(Tooltip& tooltip, platform::WindowHost& host, platform::Windo
   shape.thin_border = true;
   // Hidden until shown: a visible window, even of 0 x 0, could be handed
   // the foreground when another window goes away.
-  if (host.create_window(shape, &tooltip) == nullptr) return -1;
-  return 0;
+  return create_control_window(tooltip, host, shape);
 }
 
 bool tooltip_shown(const Tooltip& tooltip) {
@@ -79,10 +77,40 @@ void Tooltip::on_paint(Canvas& canvas) {
   const int w = canvas.width();
   const int h = canvas.height();
   if (w <= 0 || h <= 0) return;
-  Canvas* off = &offscreen_for(offscreen, canvas, w, h);
-  off->fill_rect(0, 0, w, h, kTooltipFill);
-  draw_text(*off, 0, 0, text, kTooltipInk);
-  if (off != &canvas) canvas.copy_block(0, 0, w, h, *off, 0, 0);
+  paint_offscreen(*this, canvas, w, h, [this, w, h](Canvas& off) {
+    off.fill_rect(0, 0, w, h, kTooltipFill);
+    draw_text(off, 0, 0, text, kTooltipInk);
+  });
+}
+
+void reset_help_rest(HelpTip& help) {
+  help.last_x = -1;
+  help.last_y = -1;
+  help.rest_ticks = 0;
+}
+
+int create_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window control,
+                    const char* help_text, PointerSample* shared_pointer) {
+  help.shared_pointer = shared_pointer;
+  return create_tooltip(help.tooltip, host, control, help_text);
+}
+
+void destroy_help_tip(HelpTip& help) { destroy_control_window(help.tooltip); }
+
+void tick_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window control) {
+  PointerSample& pointer = help.shared_pointer != nullptr ? *help.shared_pointer : help.own_pointer;
+  const platform::Point p = sample_pointer(host, pointer);
+  if (p.x == help.last_x && p.y == help.last_y) {
+    // A pointer resting outside the control changes nothing.
+    if (!host.window_rect(control).contains(p.x, p.y)) return;
+    if (help.rest_ticks < INT_MAX) ++help.rest_ticks;
+    if (help.rest_ticks > 0 && host.is_visible(control)) show_tooltip(help.tooltip, p.x, p.y);
+  } else {
+    help.rest_ticks = 0;
+    help.last_x = p.x;
+    help.last_y = p.y;
+    hide_tooltip(help.tooltip);
+  }
 }
 
 void add_front_window(platform::Window window) {

@@ -47,12 +47,12 @@ TEST_F(AgendaPanelTest, IsAContactsPanelBelowTheServersWithItsListAndGroupsToggl
   EXPECT_EQ(button.top, 128 - 42);
   EXPECT_EQ(button.width(), kButtonGroups.width);
   EXPECT_EQ(agenda().groups.toggle, 1);
-  EXPECT_STREQ(agenda().groups.tooltip.text, kGroupsButtonHelp);
+  EXPECT_STREQ(agenda().groups.help.tooltip.text, kGroupsButtonHelp);
   // A press switches the toggle on (what it opens is the groups dialog's test).
   click_window(agenda().groups.window);
   EXPECT_EQ(agenda().groups.state, 1);
-  EXPECT_EQ(agenda().list.value_column, 32);
-  EXPECT_EQ(agenda().list.delete_enabled, 1);
+  EXPECT_EQ(agenda().list.options.value_column, 32);
+  EXPECT_EQ(agenda().list.options.delete_enabled, 1);
 }
 
 TEST_F(AgendaPanelTest, ListLayoutFollowsTheHelpBand) {
@@ -67,7 +67,7 @@ TEST_F(AgendaPanelTest, ListLayoutFollowsTheHelpBand) {
     EXPECT_EQ(list.top, h + 4);
     EXPECT_EQ(list.width(), client.width() - 24);
     EXPECT_EQ(list.height(), client.height() - h - 28);
-    EXPECT_EQ(agenda().list.texture_y, h + 4);
+    EXPECT_EQ(agenda().list.y, h + 4);
     const platform::Rect bar = in_client(panel, agenda().list.scroll.window);
     EXPECT_EQ(bar.left, list.right);
     EXPECT_EQ(bar.top, list.top);

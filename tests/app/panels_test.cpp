@@ -170,10 +170,10 @@ TEST_F(PanelsTest, ServersPanelStartsShownStuckUnderTheMainWindowWithTheGateways
   for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i], gateway_table[i]) << i;
   // The list's choices: nothing on Delete, no empty values, one item per
   // address, names and lengths from column 32.
-  EXPECT_EQ(servers.list.delete_enabled, 0);
-  EXPECT_EQ(servers.list.accept_empty_value, 0);
-  EXPECT_EQ(servers.list.allow_duplicates, 0);
-  EXPECT_EQ(servers.list.value_column, 32);
+  EXPECT_EQ(servers.list.options.delete_enabled, 0);
+  EXPECT_EQ(servers.list.options.accept_empty_value, 0);
+  EXPECT_EQ(servers.list.options.allow_duplicates, 0);
+  EXPECT_EQ(servers.list.options.value_column, 32);
   host.set_focus(servers.list.window);
   host.key_down(platform::key::del);
   EXPECT_EQ(list_count(servers.list), 10);
@@ -196,8 +196,8 @@ TEST_F(PanelsTest, ServersListSitsBelowTheHelpBandAndMovesUp22WithoutIt) {
     EXPECT_EQ(list.top, p.y) << p.help;
     EXPECT_EQ(list.width(), client.width() - 24) << p.help;
     EXPECT_EQ(list.height(), p.height) << p.help;
-    EXPECT_EQ(servers.list.texture_x, 4) << p.help;
-    EXPECT_EQ(servers.list.texture_y, p.y) << p.help;
+    EXPECT_EQ(servers.list.x, 4) << p.help;
+    EXPECT_EQ(servers.list.y, p.y) << p.help;
     // The bar stands right of the list; the panel keeps its place.
     const Rect bar = in_panel(servers.sticky, servers.list.scroll.window);
     EXPECT_EQ(bar.left, list.right) << p.help;

@@ -27,14 +27,14 @@ TEST_F(TrayPanelTest, IsAMessagesPanelBesideTheServersWithTwoListsAndTheRetryBut
   EXPECT_TRUE(host.is_visible(panel));  // its toggle is on at a first start
   EXPECT_EQ(tray().sticky.stuck, 1);
   for (ListWindow* list : {&tray().outbox, &tray().sent}) {
-    EXPECT_EQ(list->value_column, 12);
-    EXPECT_EQ(list->delete_enabled, 1);
-    EXPECT_EQ(list->accept_empty_value, 1);
-    EXPECT_EQ(list->allow_duplicates, 1);
+    EXPECT_EQ(list->options.value_column, 12);
+    EXPECT_EQ(list->options.delete_enabled, 1);
+    EXPECT_EQ(list->options.accept_empty_value, 1);
+    EXPECT_EQ(list->options.allow_duplicates, 1);
   }
   EXPECT_EQ(tray().retry.toggle, 0);
   EXPECT_EQ(tray().retry.width, kButtonRetry.width);
-  EXPECT_STREQ(tray().retry.tooltip.text, kRetryButtonHelp);
+  EXPECT_STREQ(tray().retry.help.tooltip.text, kRetryButtonHelp);
   // The panel's own retry does nothing: a press takes nothing out until its
   // owner connects the send action (the main window does at once).
   tray().on_retry = {};
@@ -72,8 +72,8 @@ TEST_F(TrayPanelTest, LayoutWithAndWithoutTheHelpBand) {
       EXPECT_EQ(r.width(), p.width);
       EXPECT_EQ(r.height(), p.height);
     }
-    EXPECT_EQ(tray().outbox.texture_y, h + 4);
-    EXPECT_EQ(tray().sent.texture_y, h + 124);
+    EXPECT_EQ(tray().outbox.y, h + 4);
+    EXPECT_EQ(tray().sent.y, h + 124);
     EXPECT_EQ(in_client(panel, tray().sent.scroll.window).left, 4 + w - 24);
     const MemoryCanvas shown = host.compose_client(panel);
     // The band, or the background texture from its own (0, 0) (which may

@@ -71,8 +71,6 @@ int main() {
   options.on_activate = bind_callback<save_and_quit>(demo);
   options.delete_enabled = 1;
   options.value_column = 14;
-  options.texture_x = 10;
-  options.texture_y = 10;
   if (list_create(demo.list, *host, window, 10, 10, 200, 114, options) != 0) return 1;
   for (int i = 0; i < static_cast<int>(sizeof kItems / sizeof kItems[0]); ++i) {
     const int state = i == 2 || i == 5 ? kItemSending : i == 3 || i == 8 ? kItemFailed : kItemPlain;

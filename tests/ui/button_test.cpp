@@ -136,7 +136,7 @@ TEST_F(ButtonTest, WindowIsOneRowTallerThanTheImageAlsoAfterAMove) {
   EXPECT_FALSE(shape.double_clicks);
   EXPECT_TRUE(host.is_visible(button.window));
   // Owned by the top-level window that holds the button, as the system does.
-  EXPECT_EQ(host.parent_of(button.tooltip.window), parent_window);
+  EXPECT_EQ(host.parent_of(button.help.tooltip.window), parent_window);
   const platform::Point origin = host.client_to_screen(parent_window, {0, 0});
   EXPECT_EQ(host.window_rect(button.window).left - origin.x, 20);
   EXPECT_EQ(host.window_rect(button.window).top - origin.y, 10);
@@ -210,33 +210,33 @@ TEST_F(ButtonTest, TooltipShowsAfterTheRestAndHidesOnAnyMove) {
 
   host.set_pointer(inside);
   host.advance_time(250);  // the first tick only notes where the pointer is
-  EXPECT_FALSE(tooltip_shown(button.tooltip));
+  EXPECT_FALSE(tooltip_shown(button.help.tooltip));
   host.advance_time(250);
-  EXPECT_TRUE(tooltip_shown(button.tooltip));
+  EXPECT_TRUE(tooltip_shown(button.help.tooltip));
   host.advance_time(1000);  // stays while the pointer rests
-  EXPECT_TRUE(tooltip_shown(button.tooltip));
+  EXPECT_TRUE(tooltip_shown(button.help.tooltip));
 
   host.set_pointer({inside.x + 1, inside.y});
   host.advance_time(250);
-  EXPECT_FALSE(tooltip_shown(button.tooltip));
+  EXPECT_FALSE(tooltip_shown(button.help.tooltip));
   host.advance_time(250);
-  EXPECT_TRUE(tooltip_shown(button.tooltip));
+  EXPECT_TRUE(tooltip_shown(button.help.tooltip));
 
   // Resting outside the button shows nothing.
   host.set_pointer({inside.x + 100, inside.y});
   host.advance_time(1000);
-  EXPECT_FALSE(tooltip_shown(button.tooltip));
+  EXPECT_FALSE(tooltip_shown(button.help.tooltip));
 
   // Nor does resting on a hidden button.
   host.show_window(button.window, platform::show::hide);
   host.set_pointer(inside);
   host.advance_time(1000);
-  EXPECT_FALSE(tooltip_shown(button.tooltip));
+  EXPECT_FALSE(tooltip_shown(button.help.tooltip));
 }
 
 TEST_F(ButtonTest, DestroyTakesTheTooltipWithIt) {
   make(ButtonKind::push);
-  platform::Window popup = button.tooltip.window;
+  platform::Window popup = button.help.tooltip.window;
   ASSERT_NE(popup, nullptr);
   destroy_button(button);
   EXPECT_FALSE(host.is_window(popup));

@@ -519,15 +519,15 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
   host.set_foreground_window(parent_window);
   LcdDisplay status;
   ASSERT_EQ(create_lcd(status, host, parent_window, 10, 10, 10, 80, 1, 0, 20, "AYUDA"), 0);
-  EXPECT_EQ(host.parent_of(status.tooltip.window), parent_window);
+  EXPECT_EQ(host.parent_of(status.help.tooltip.window), parent_window);
   host.set_pointer(host.client_to_screen(status.window, {400, 40}));
   host.advance_time(500);
-  EXPECT_TRUE(tooltip_shown(status.tooltip));
-  EXPECT_EQ(host.window_rect(status.tooltip.window).width(), 6 * 5 + 5);
-  EXPECT_EQ(host.window_rect(status.tooltip.window).height(), 13);
+  EXPECT_TRUE(tooltip_shown(status.help.tooltip));
+  EXPECT_EQ(host.window_rect(status.help.tooltip.window).width(), 6 * 5 + 5);
+  EXPECT_EQ(host.window_rect(status.help.tooltip.window).height(), 13);
   host.set_pointer(host.client_to_screen(status.window, {401, 40}));
   host.advance_time(250);
-  EXPECT_FALSE(tooltip_shown(status.tooltip));
+  EXPECT_FALSE(tooltip_shown(status.help.tooltip));
   remove_front_window(parent_window);
 }
 

@@ -388,7 +388,7 @@ TEST_F(ListWindowTest, MoveResizesListAndBar) {
   make(30);
   list.scroll.position = 16;
   scroll_sync(list.scroll);
-  list_move(list, 40, 30, 150, 80, 40, 30);
+  list_move(list, 40, 30, 150, 80);
   EXPECT_EQ(list.visible_rows, 10);
   EXPECT_EQ(list.scroll.page, 10);
   EXPECT_EQ(list.scroll.height, 80);

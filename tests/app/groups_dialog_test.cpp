@@ -10,6 +10,7 @@
 #include "app/agenda_panel.h"
 #include "platform/headless/headless_host.h"
 #include "support/frame_word.h"
+#include "support/list_contents.h"
 #include "support/built_main_window.h"
 #include "support/test_parent.h"
 #include "ui/artwork.h"
@@ -20,13 +21,6 @@ namespace {
 
 using platform::HeadlessHost;
 namespace key = platform::key;
-
-std::vector<std::string> texts_of(ListWindow& list) {
-  ListLock guard(list);
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count; ++i) out.emplace_back(list.texts[i]);
-  return out;
-}
 
 std::vector<std::string> members_of(const GroupsStore& store, const char* name) {
   std::vector<std::string> out;

@@ -8,6 +8,7 @@
 #include "base/settings.h"
 #include "base/status_line.h"
 #include "platform/headless/headless_host.h"
+#include "support/built_main_window.h"
 #include "ui/texture.h"
 
 namespace {
@@ -32,36 +33,21 @@ int capture_start(StartProbe& probe, const UpdateRecord& record) {
   return 0;
 }
 
-class MainWindowActionsTest : public testing::Test {
+class MainWindowActionsTest : public BuiltMainWindow {
  protected:
   void SetUp() override {
-    reset_settings();
-    reset_status_line();
-    free_background_texture();
+    BuiltMainWindow::SetUp();
     probe.host = &host;
     probe.main = &main;
     main.start_update = bind_callback<capture_start>(probe);
   }
-  void TearDown() override {
-    host.destroy_window(main.window);
-    destroy_main_controls(main);
-    free_background_texture();
-    reset_settings();
-  }
-  void build() { ASSERT_EQ(build_main_window(main, host, platform::show::normal), 0); }
-  void click_child(MainChild child) {
-    const platform::Rect r = host.window_rect(main_child_window(main, child));
-    host.click_screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
+  void click_child(MainChild child) { click_on_screen(main_child_window(main, child)); }
   void type_message(const std::string& text) {
     const platform::Rect r = host.window_rect(main_child_window(main, kChildMessage));
     host.click_screen(r.left + 3, r.top + 3);
     host.type_text(text.c_str());
   }
-  std::string text_of(MainChild child) { return lcd_text(main_lcd(main, child)); }
 
-  HeadlessHost host;
-  MainWindow main;
   StartProbe probe;
 };
 

@@ -12,6 +12,7 @@
 #include "core/sender.h"
 #include "base/status_line.h"
 #include "platform/headless/headless_host.h"
+#include "support/built_main_window.h"
 #include "ui/artwork.h"
 #include "ui/font.h"
 #include "ui/texture.h"
@@ -63,46 +64,20 @@ void expect_image(const Canvas& c, int x, int y, const Image& image) {
   EXPECT_GT(drawn, 20);
 }
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public BuiltMainWindow {
  protected:
   void SetUp() override {
-    reset_settings();
-    free_background_texture();
-    make_credits(0, main.credits, sizeof main.credits);
-    ASSERT_EQ(build_main_window(main, host, platform::show::normal), 0);
-    ASSERT_NE(main.window, nullptr);
-  }
-  void TearDown() override {
-    host.destroy_window(main.window);
-    destroy_main_controls(main);
-    destroy_configuration_dialog(main.config);
-    free_background_texture();
-    reset_settings();
+    BuiltMainWindow::SetUp();
+    build();
   }
   int client_width() const { return host.client_rect(main.window).width(); }
   // A child's window rectangle in the main window's client pixels.
   platform::Rect child_rect(MainChild child) const {
-    const platform::Rect r = host.window_rect(main_child_window(main, child));
-    const platform::Point o = host.client_to_screen(main.window, {0, 0});
-    return {r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+    return in_client(main.window, main_child_window(main, child));
   }
   // A press and release in the middle of a child, as the user makes it.
-  void click_child(MainChild child) {
-    const platform::Rect r = host.window_rect(main_child_window(main, child));
-    host.click_screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  std::string text_of(MainChild child) { return lcd_text(main_lcd(main, child)); }
-  // Empties a field with a double click and types into it.
-  void retype(MainChild child, const std::string& text) {
-    const platform::Rect r = host.window_rect(main_child_window(main, child));
-    host.double_click(main_child_window(main, child), 3, 3);
-    host.click_screen(r.left + 3, r.top + 3);
-    host.type_text(text.c_str());
-  }
+  void click_child(MainChild child) { click_on_screen(main_child_window(main, child)); }
   std::string address() const { return std::string("http://") + kWebHost; }
-
-  HeadlessHost host;
-  MainWindow main;
 };
 
 TEST(Credits, EitherNameComesFirst) {

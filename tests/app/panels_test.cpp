@@ -11,6 +11,7 @@
 #include "net/gateway_table.h"
 #include "base/status_line.h"
 #include "platform/headless/headless_host.h"
+#include "support/built_main_window.h"
 #include "ui/font.h"
 #include "ui/frame.h"
 #include "ui/list_window.h"
@@ -21,41 +22,18 @@ namespace {
 using platform::HeadlessHost;
 using platform::Rect;
 
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public BuiltMainWindow {
  protected:
   void SetUp() override {
-    reset_settings();
-    reset_status_line();
-    free_background_texture();
-    make_credits(0, main.credits, sizeof main.credits);
-    ASSERT_EQ(build_main_window(main, host, platform::show::normal), 0);
-  }
-  void TearDown() override {
-    host.destroy_window(main.window);
-    destroy_main_controls(main);
-    free_background_texture();
-    reset_status_line();
-    reset_settings();
+    BuiltMainWindow::SetUp();
+    build();
   }
   Rect rect_of(const StickyWindow& panel) const { return host.window_rect(panel.window); }
   // A child's window rectangle in its panel's client pixels.
   Rect in_panel(const StickyWindow& panel, platform::Window child) const {
-    const Rect r = host.window_rect(child);
-    const platform::Point o = host.client_to_screen(panel.window, {0, 0});
-    return {r.left - o.x, r.top - o.y, r.right - o.x, r.bottom - o.y};
+    return in_client(panel.window, child);
   }
-  void click_button(MainChild child) {
-    const Rect r = host.window_rect(main_child_window(main, child));
-    host.click_screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  }
-  // Drags the main window by its caption so that it ends at (x, y).
-  void drag_main_to(int x, int y) {
-    const Rect r = host.window_rect(main.window);
-    host.drag_screen(r.left + 200, r.top + 5, x + 200, y + 5);
-  }
-
-  HeadlessHost host;
-  MainWindow main;
+  void click_button(MainChild child) { click_on_screen(main_child_window(main, child)); }
 };
 
 TEST_F(PanelsTest, StatusBarStartsHiddenAndStuckBelowWithReadyOnItsFirstLine) {

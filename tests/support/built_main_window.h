@@ -55,6 +55,17 @@ class BuiltMainWindow : public ::testing::Test {
     host.click(window, r.width() / 2, r.height() / 2);
   }
   void click_child(MainChild child) { click_window(main_child_window(main, child)); }
+  // A press and release at the middle of a window's place on the screen:
+  // whichever window stands there gets it, as with the user's click.
+  void click_on_screen(platform::Window window) {
+    const platform::Rect r = host.window_rect(window);
+    host.click_screen((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  }
+  // Drags the main window by its caption so that it ends at (x, y).
+  void drag_main_to(int x, int y) {
+    const platform::Rect r = host.window_rect(main.window);
+    host.drag_screen(r.left + 200, r.top + 5, x + 200, y + 5);
+  }
   // Double-clicks row `row` of a list (its first press selects it).
   void double_click_row(ListWindow& list, int row) {
     const int y = row * kListRowHeight + 3;

@@ -8,6 +8,7 @@
 
 #include "base/settings.h"
 #include "platform/headless/headless_host.h"
+#include "support/test_parent.h"
 #include "ui/artwork.h"
 #include "ui/tooltip.h"
 
@@ -27,19 +28,12 @@ const Colour kFace[12] = {
 };
 const Image kFaceImage{4, 3, kFace};
 
-struct Parent final : platform::WindowHandler {};
-
 class ButtonTest : public testing::Test {
  protected:
   void SetUp() override {
     g_clicks.clear();
     reset_settings();
-    platform::WindowSpec shape;
-    shape.class_name = "ButtonTestParent";
-    shape.width = 200;
-    shape.height = 100;
-    shape.visible = true;
-    parent_window = host.create_window(shape, &parent);
+    parent_window = parent.open(host, 200, 100);
     ASSERT_NE(parent_window, nullptr);
   }
   void TearDown() override {
@@ -54,7 +48,7 @@ class ButtonTest : public testing::Test {
   }
 
   platform::HeadlessHost host;
-  Parent parent;
+  TestParent parent;
   platform::Window parent_window = nullptr;
   Button button;
 };

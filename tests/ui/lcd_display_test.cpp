@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/status_line.h"
 #include "platform/headless/headless_host.h"
+#include "support/test_parent.h"
 #include "ui/button.h"
 #include "ui/font.h"
 
@@ -394,22 +395,15 @@ TEST_F(LcdTest, ANumberWiderThanTheDisplayEndsInTheRightTriangle) {
 
 // ----------------------------------------------------------------- through the host
 
-struct Parent final : platform::WindowHandler {};
-
 class LcdWindowTest : public LcdTest {
  protected:
   void SetUp() override {
     LcdTest::SetUp();
-    platform::WindowSpec shape;
-    shape.class_name = "LcdTestParent";
-    shape.width = 512;
-    shape.height = 200;
-    shape.visible = true;
-    parent_window = host.create_window(shape, &parent);
+    parent_window = parent.open(host, 512, 200);
     ASSERT_NE(parent_window, nullptr);
   }
   platform::HeadlessHost host;
-  Parent parent;
+  TestParent parent;
   platform::Window parent_window = nullptr;
 };
 

@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/list_contents.h"
 #include "support/temp_folder.h"
 
 namespace {
 
 using namespace std::string_literals;
-
-std::vector<std::string> texts_of(ListWindow& list) {
-  ListLock guard(list);
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count; ++i) out.emplace_back(list.texts[i]);
-  return out;
-}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

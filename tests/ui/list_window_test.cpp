@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/headless/headless_host.h"
+#include "support/list_contents.h"
 #include "support/test_parent.h"
 #include "ui/font.h"
 #include "ui/texture.h"
@@ -16,23 +17,6 @@
 namespace {
 
 namespace key = platform::key;
-
-std::vector<std::string> texts_of(ListWindow& list) {
-  ListLock guard(list);
-  std::vector<std::string> out;
-  for (int i = 0; i < list.count; ++i) out.emplace_back(list.texts[i]);
-  return out;
-}
-
-std::vector<int> ids_of(ListWindow& list) {
-  ListLock guard(list);
-  return std::vector<int>(list.ids.get(), list.ids.get() + list.count);
-}
-
-std::vector<int> states_of(ListWindow& list) {
-  ListLock guard(list);
-  return std::vector<int>(list.states.get(), list.states.get() + list.count);
-}
 
 // What the callbacks were called with.
 struct Calls {

@@ -126,6 +126,7 @@ struct SnapCase {
 // starts stuck below it, left edges aligned.
 const SnapCase kSnapCases[] = {
     {"TenBelowSnapsUpAndFollows", 200, 311, 200, 301, 1, 30, 40, 230, 341},
+    {"SixteenAwaySnapsOnBothAxes", 216, 317, 200, 301, 1, 30, 40, 230, 341},
     {"SeventeenAwayComesLoose", 217, 318, 217, 318, 0, -40, -40, 217, 318},
     {"FreePanelIsCaughtByTheMainWindowComingNear", 217, 318, 217, 318, 0, 7, 10, 207, 311},
     {"RightOfTheRightEdgeAndBelowTheTopSnapsOnBothAxes", 722, 108, 712, 100, 1, 30, 40, 742,
@@ -172,6 +173,7 @@ struct ScreenCase {
 // client area is 1024 x 749.
 const ScreenCase kScreenCases[] = {
     {"GroupLeftAt12MovesLeft12", true, 332, 300, 320, 300},
+    {"GroupLeftAt16MovesLeft16", true, 336, 300, 320, 300},
     {"GroupLeftAt17StaysPut", true, 337, 300, 337, 300},
     {"HiddenPanelDoesNotCount", false, 332, 300, 332, 300},
     {"HiddenPanelLeavesTheMainWindowToSnap", false, 10, 300, 0, 300},

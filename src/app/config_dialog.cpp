@@ -201,7 +201,9 @@ void toggle_configuration(ConfigDialog& dialog, int on) {
     settings_to_dialog(dialog);
     dialog.host->show_window(dialog.window, platform::show::show);
   } else {
+    const bool shown = dialog.host->is_visible(dialog.window);
     dialog.host->show_window(dialog.window, platform::show::hide);
+    if (shown) dialog.closed();
   }
 }
 
@@ -233,6 +235,11 @@ void accept_configuration(ConfigDialog& dialog) {
 }
 
 void discard_configuration(ConfigDialog& dialog) { switch_toggle_off(dialog); }
+
+bool ConfigDialog::on_close() {
+  discard_configuration(*this);
+  return true;
+}
 
 void ConfigDialog::on_paint(Canvas& canvas) {
   paint_background(canvas, host->client_rect(window), 0, 0);

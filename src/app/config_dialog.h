@@ -6,6 +6,7 @@
 // written only at exit).
 #pragma once
 #include "app/message_counters.h"
+#include "base/callback.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
@@ -35,8 +36,13 @@ struct ConfigDialog final : ControlWindow {
   Button* toggle = nullptr;              // the main window's configuration toggle; not owned
   MessageCounters* counters = nullptr;   // the main window's counters; not owned
   PointerSample* pointer = nullptr;      // the reading per round of ticks the controls share; not owned
+  // After the shown dialog hides: the owner gives the keyboard focus to a
+  // control of its own.
+  Callback<void()> closed;
 
   void on_paint(Canvas& canvas) override;
+  // The system's close command (Alt+F4) is the discard button.
+  bool on_close() override;
   bool draws_frame() const override { return true; }
   void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
 };
@@ -53,7 +59,8 @@ int create_configuration_dialog(ConfigDialog& dialog, platform::WindowHost& host
 // its owner).
 void destroy_configuration_dialog(ConfigDialog& dialog);
 // The configuration toggle: on fills the controls from the record and shows
-// the dialog; off hides it and applies nothing.
+// the dialog; off hides it, applies nothing and, when it was shown, calls
+// closed.
 void toggle_configuration(ConfigDialog& dialog, int on);
 // Sets the three fields and the four switches from the settings record.
 void settings_to_dialog(ConfigDialog& dialog);

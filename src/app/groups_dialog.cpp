@@ -148,7 +148,10 @@ int open_groups_dialog(GroupsDialog& dialog) {
 }
 
 void hide_groups_dialog(GroupsDialog& dialog) {
-  if (dialog.host != nullptr) dialog.host->show_window(dialog.window, platform::show::hide);
+  if (dialog.host == nullptr) return;
+  const bool shown = dialog.host->is_visible(dialog.window);
+  dialog.host->show_window(dialog.window, platform::show::hide);
+  if (shown) dialog.closed();
 }
 
 void destroy_groups_dialog(GroupsDialog& dialog) {
@@ -213,6 +216,11 @@ void accept_groups(GroupsDialog& dialog) {
     if (group_index(*dialog.store, group_name_of(text).c_str()) < 0) continue;
     list_add(*dialog.agenda, text, kItemPlain);
   }
+}
+
+bool GroupsDialog::on_close() {
+  switch_toggle_off(*this);
+  return true;
 }
 
 void GroupsDialog::on_paint(Canvas& canvas) {

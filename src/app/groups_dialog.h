@@ -11,6 +11,7 @@
 // was there and builds it anew from the agenda and the store.
 #pragma once
 #include "app/groups_store.h"
+#include "base/callback.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
@@ -38,8 +39,13 @@ struct GroupsDialog final : ControlWindow {
   GroupsStore* store = nullptr;  // the program's groups; not owned
   Button* toggle = nullptr;      // the agenda's groups toggle; not owned
   PointerSample* pointer = nullptr;  // the reading per round of ticks the controls share; not owned
+  // After the shown dialog hides: the owner gives the keyboard focus to a
+  // control of its own.
+  Callback<void()> closed;
 
   void on_paint(Canvas& canvas) override;
+  // The system's close command (Alt+F4) switches the toggle off.
+  bool on_close() override;
   bool draws_frame() const override { return true; }
   void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
 };
@@ -57,7 +63,8 @@ void link_groups_dialog(GroupsDialog& dialog, platform::WindowHost& host,
 // members list and the name field start empty. 0 success; -1 failure, and
 // then nothing of the dialog is left and the toggle is off.
 int open_groups_dialog(GroupsDialog& dialog);
-// Hides the dialog; nothing reaches the agenda.
+// Hides the dialog; nothing reaches the agenda. A dialog that was shown
+// then calls closed.
 void hide_groups_dialog(GroupsDialog& dialog);
 // Destroys the controls and the window (the window may be gone already with
 // its owner). Also at program exit.

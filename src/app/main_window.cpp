@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/settings.h"
+#include "base/status_line.h"
 #include "app/sender_wiring.h"
 #include "core/compaction.h"
 #include "ui/artwork.h"
@@ -134,11 +135,23 @@ constexpr const char* kHelpConfigure =
     "- Permite establecer ciertos parámetros\n"
     "  de configuración como son la salida por proxy, etc...";
 
-// The log and the last reply page, opened in the browser.
-void open_log(MainWindow& main, int) { main.host->shell_open("log.html"); }
+// The log and the last reply page, opened in the browser; a file that
+// could not be opened is said on the status line.
+void open_file(MainWindow& main, const char* name) {
+  if (main.host->shell_open(main.window, name) == 0) return;
+  char line[kStatusColumns];
+  std::snprintf(line, sizeof line, "No se ha podido abrir %s", name);
+  post_status(line);
+}
+void open_log(MainWindow& main, int) { open_file(main, "log.html"); }
 void send_message(MainWindow& main, int) { send_from_fields(main.send); }
-void open_reply_page(MainWindow& main, int) { main.host->shell_open("respuesta.html"); }
+void open_reply_page(MainWindow& main, int) { open_file(main, "respuesta.html"); }
 void configure(MainWindow& main, int on) { toggle_configuration(main.config, on); }
+// After a dialog closes the keys go to the message field.
+void focus_message_field(MainWindow& main) {
+  main.host->set_foreground_window(main.window);
+  main.host->set_focus(main_child_window(main, kChildMessage));
+}
 void add_contact_pressed(MainWindow& main, int state) { add_contact(main.panels.agenda, state); }
 
 enum class ChildKind { lcd, push, toggle };
@@ -301,7 +314,7 @@ bool MainWindow::on_frame_mouse_down(platform::MouseButton button, int screen_x,
   return false;
 }
 
-void open_web_site(MainWindow& main) { main.host->shell_open(kWebHost); }
+void open_web_site(MainWindow& main) { main.host->shell_open(main.window, kWebHost); }
 
 void compact_message_field(MainWindow& main, int) {
   LcdDisplay& message = main_lcd(main, kChildMessage);
@@ -462,6 +475,8 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   // The agenda's groups toggle opens the groups dialog, made anew each time.
   link_groups_dialog(main.groups_dialog, host, main.window, main.panels.agenda.list, main.groups,
                      main.panels.agenda.groups, &main.pointer);
+  main.groups_dialog.closed = bind_callback<focus_message_field>(main);
+  main.config.closed = bind_callback<focus_message_field>(main);
   // 6. The contacts (with the groups), the outbox and the sent items, then
   // 7. the settings, whose toggles show the panels and lay the window out;
   //    without a settings file, the first start's toggles. The sender

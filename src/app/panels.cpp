@@ -87,9 +87,22 @@ int create_panels(MainWindow& main) {
   return 0;
 }
 
+namespace {
+
+// The toggle switched off, as a user's click would, and shown dark.
+void switch_off(Button& toggle) {
+  set_button_state(toggle, 0);
+  if (toggle.host != nullptr) toggle.host->invalidate(toggle.window);
+}
+
+}  // namespace
+
 void connect_panel_toggles(MainWindow& main) {
   for (const PanelRow& row : kPanels) {
-    main_button(main, row.toggle).on_click = bind_callback<show_sticky_window>(row.sticky(main));
+    Button& toggle = main_button(main, row.toggle);
+    toggle.on_click = bind_callback<show_sticky_window>(row.sticky(main));
+    // The system's close on a panel is its toggle switched off.
+    row.sticky(main).close = bind_callback<switch_off>(toggle);
   }
 }
 

@@ -156,6 +156,10 @@ class WindowHandler {
   virtual void on_app_activate(bool /*active*/) {}
   // The window's position or size changed (also after move_window).
   virtual void on_moved() {}
+  // The system's close command on the window (Alt+F4, the window menu's
+  // close). Return true when handled, and the window stays; false lets the
+  // system destroy it.
+  virtual bool on_close() { return false; }
 
   // Self-drawn frames. A window whose draws_frame() is true never gets the
   // system's caption or border drawn: the host calls on_paint_frame on
@@ -203,7 +207,9 @@ class WindowHost {
   virtual void show_popup(Window window, int x, int y, int width, int height) = 0;
   virtual bool is_visible(Window window) const = 0;
   // Minimised (iconic): the system then keeps the window at its icon place
-  // (-32000, -32000 on Windows) with the icon's size.
+  // (-32000, -32000 on Windows) with the icon's size. The visible windows
+  // it owns hide, keeping their places, and show again when it is
+  // restored.
   virtual bool is_minimized(Window window) const = 0;
   // Marks the whole client area for repainting. Any thread may call it
   // (workers ask for repaints this way) while no window is being created
@@ -235,6 +241,8 @@ class WindowHost {
   virtual void release_capture() = 0;
   virtual Window capture() const = 0;
 
+  // The focus given to a window of an inactive top-level window activates
+  // that one.
   virtual void set_focus(Window window) = 0;
   virtual Window focus() const = 0;
   // Whether a key (key:: code) is held down now.
@@ -247,13 +255,15 @@ class WindowHost {
   // the next.
   virtual std::uint32_t tick_ms() const = 0;
   virtual Window foreground_window() const = 0;
-  // Brings a window to the front and activates it; a popup is refused.
+  // Brings a window to the front and activates it; a popup is refused. A
+  // control of the program that holds the keyboard focus keeps it (the
+  // system would put it on the window brought to the front).
   virtual void set_foreground_window(Window window) = 0;
   virtual int metric(Metric which) const = 0;
 
-  // Opens a file or a web address with the shell's "open" verb.
-  // 0 success, -1 failure.
-  virtual int shell_open(const char* target) = 0;
+  // Opens a file or a web address with the shell's "open" verb, the
+  // window as owner of anything the shell shows. 0 success, -1 failure.
+  virtual int shell_open(Window owner, const char* target) = 0;
   // The clipboard's plain text; empty when it holds none.
   virtual std::string clipboard_text() = 0;
 

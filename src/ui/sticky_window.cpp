@@ -27,6 +27,9 @@ void StickyWindow::on_destroyed() {
 
 void StickyWindow::on_moved() {
   if (group == nullptr || !group->host->is_window(group->main)) return;
+  // A minimised main window stands at its icon: a panel hidden with it
+  // would snap there and keep that offset once it comes back.
+  if (group->host->is_minimized(group->main)) return;
   snap_sticky_window(*this, group->host->window_rect(group->main));
 }
 

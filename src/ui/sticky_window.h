@@ -30,10 +30,17 @@ struct StickyWindow final : ControlWindow {
   int offset_y = 0;  // top edge minus the main window's, as of the last snap
   int frame_style = 0;             // style of the self-drawn frame (ui/frame.h)
   Callback<void(Canvas&)> paint;   // paints the whole client area
+  // The system's close command on the panel (Alt+F4): the owner switches
+  // it off. The window itself lives until the main window goes.
+  Callback<void()> close;
 
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override { paint(canvas); }
   void on_moved() override;
+  bool on_close() override {
+    close();
+    return true;
+  }
   bool draws_frame() const override { return true; }
   void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
 };

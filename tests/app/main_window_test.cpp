@@ -549,7 +549,9 @@ class FailingChildHost final : public platform::WindowHost {
   platform::Window foreground_window() const override { return inner_.foreground_window(); }
   void set_foreground_window(platform::Window w) override { inner_.set_foreground_window(w); }
   int metric(platform::Metric m) const override { return inner_.metric(m); }
-  int shell_open(const char* target) override { return inner_.shell_open(target); }
+  int shell_open(platform::Window owner, const char* target) override {
+    return inner_.shell_open(owner, target);
+  }
   std::string clipboard_text() override { return inner_.clipboard_text(); }
   int run_message_loop() override { return inner_.run_message_loop(); }
   void post_quit(int code) override { inner_.post_quit(code); }

@@ -210,7 +210,7 @@ TEST_F(HeadlessHostTest, ForegroundActivatesAndRecordsTheShell) {
   const std::vector<std::string> expected = {"a: active", "a: inactive", "b: active",
                                              "b: inactive"};
   EXPECT_EQ(log, expected);
-  EXPECT_EQ(host.shell_open("log.html"), 0);
+  EXPECT_EQ(host.shell_open(nullptr, "log.html"), 0);
   EXPECT_EQ(host.shell_open_calls(), (std::vector<std::string>{"log.html"}));
   host.set_clipboard_text("hola");
   EXPECT_EQ(host.clipboard_text(), "hola");

@@ -1,6 +1,9 @@
 // What the panels and controls rely on from a window host, checked the same
 // way against every host this build has: the headless one, and on Windows
 // also the real one (run under Wine).
+#ifdef _WIN32
+#include <windows.h>
+#endif
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -25,12 +28,15 @@ class Driver {
   virtual ~Driver() = default;
   virtual WindowHost& host() = 0;
   virtual void pass(int milliseconds) = 0;
+  // The system's close command on a window, as Alt+F4 gives it.
+  virtual void system_close(Window window) = 0;
 };
 
 class HeadlessDriver final : public Driver {
  public:
   WindowHost& host() override { return host_; }
   void pass(int milliseconds) override { host_.advance_time(milliseconds); }
+  void system_close(Window window) override { host_.system_close(window); }
 
  private:
   platform::HeadlessHost host_;
@@ -52,6 +58,13 @@ class SystemDriver final : public Driver {
   void pass(int milliseconds) override {
     host_.set_timer(pump_window_, kPumpTimer, milliseconds);
     host_.run_message_loop();
+  }
+  void system_close(Window window) override {
+#ifdef _WIN32
+    SendMessageA(reinterpret_cast<HWND>(window), WM_SYSCOMMAND, SC_CLOSE, 0);
+#else
+    (void)window;
+#endif
   }
 
  private:
@@ -92,7 +105,12 @@ struct Recorder final : platform::WindowHandler {
   }
   void on_focus(bool gained) override { note(gained ? "focus" : "blur"); }
   void on_moved() override { moved = true; }
+  bool on_close() override {
+    note("close");
+    return keeps_open;
+  }
   bool moved = false;
+  bool keeps_open = false;  // the answer to the system's close
 };
 
 struct HostCase {
@@ -305,6 +323,75 @@ TEST_P(WindowHostContract, AMinimisedWindowSaysSoAndComesBackToItsPlace) {
   EXPECT_EQ(host().window_rect(t).left, 40);
   EXPECT_EQ(host().window_rect(t).top, 30);
   EXPECT_EQ(host().window_rect(t).width(), 300);
+  host().destroy_window(t);
+}
+
+TEST_P(WindowHostContract, TheSystemCloseReachesTheHandlerWhichMayKeepTheWindow) {
+  Recorder top, kept, left;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window k = make(kept, "kept", platform::WindowKind::tool, t, 0, 210, 200, 100);
+  const Window l = make(left, "left", platform::WindowKind::tool, t, 210, 210, 200, 100);
+  kept.keeps_open = true;
+  // The closes and destructions heard, leaving out the focus's moves.
+  const auto closing = [this] {
+    std::vector<std::string> heard;
+    for (const std::string& line : log_) {
+      if (line.find("close") != std::string::npos || line.find("destroyed") != std::string::npos) {
+        heard.push_back(line);
+      }
+    }
+    return heard;
+  };
+  driver_->system_close(k);
+  driver_->pass(50);
+  EXPECT_TRUE(host().is_window(k));
+  EXPECT_TRUE(host().is_visible(k));
+  EXPECT_EQ(closing(), (std::vector<std::string>{"kept close"}));
+  driver_->system_close(l);
+  driver_->pass(50);
+  EXPECT_FALSE(host().is_window(l));
+  EXPECT_EQ(closing(), (std::vector<std::string>{"kept close", "left close", "left destroyed"}));
+  EXPECT_TRUE(host().is_window(t));
+  host().destroy_window(t);
+}
+
+TEST_P(WindowHostContract, AMinimisedOwnerHidesItsWindowsInPlaceAndBringsBackTheShownOnes) {
+  Recorder top, shown, hidden;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window s = make(shown, "shown", platform::WindowKind::tool, t, 0, 200, 200, 100);
+  const Window h = make(hidden, "hidden", platform::WindowKind::tool, t, 0, 300, 200, 100, false);
+  host().show_window(t, platform::show::normal);
+  driver_->pass(50);
+  host().show_window(t, platform::show::minimize);
+  driver_->pass(50);
+  EXPECT_FALSE(host().is_visible(s));
+  EXPECT_EQ(host().window_rect(s).top, 200);
+  host().show_window(t, platform::show::restore);
+  driver_->pass(50);
+  EXPECT_TRUE(host().is_visible(s));
+  EXPECT_FALSE(host().is_visible(h));
+  const platform::Rect r = host().window_rect(s);
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 200);
+  EXPECT_EQ(r.width(), 200);
+  EXPECT_EQ(host().window_rect(h).top, 300);
+  host().destroy_window(t);
+}
+
+// The program brings its main window to the front when it becomes active,
+// which happens on a click into a panel's list: the list keeps the keys.
+TEST_P(WindowHostContract, BringingAWindowToTheFrontLeavesTheFocusOnAControl) {
+  Recorder top, panel, list;
+  const Window t = make(top, "top", platform::WindowKind::top_level, nullptr, 0, 0, 300, 200);
+  const Window p = make(panel, "panel", platform::WindowKind::tool, t, 0, 200, 200, 100);
+  const Window l = make(list, "list", platform::WindowKind::child, p, 5, 5, 100, 50);
+  host().show_window(t, platform::show::normal);
+  host().set_foreground_window(p);
+  driver_->pass(50);
+  host().set_focus(l);
+  host().set_foreground_window(t);
+  driver_->pass(50);
+  EXPECT_EQ(host().focus(), l);
   host().destroy_window(t);
 }
 

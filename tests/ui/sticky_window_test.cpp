@@ -29,6 +29,7 @@ constexpr Place kStartPlaces[kStickyWindowLimit] = {
 
 class StickyTest : public ::testing::Test {
  protected:
+  explicit StickyTest(const platform::HeadlessMetrics& metrics = {}) : host(metrics) {}
   void SetUp() override {
     platform::WindowSpec shape;
     shape.class_name = "Main";
@@ -206,22 +207,44 @@ TEST_P(ScreenEdgeTest, GroupSnapsToTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Sticky, ScreenEdgeTest, ::testing::ValuesIn(kScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(StickyTest, MinimisingAndRestoringKeepsThePanelsInPlace) {
+// Where the system puts a minimised main window: off the screen (Windows),
+// or at an icon on the screen's bottom left edge (Wine), whose left edge
+// the panels share.
+class MinimiseTest : public StickyTest, public ::testing::WithParamInterface<platform::Point> {
+ protected:
+  MinimiseTest() : StickyTest(icon_at(GetParam())) {}
+  static platform::HeadlessMetrics icon_at(platform::Point place) {
+    platform::HeadlessMetrics metrics;
+    metrics.minimized_place = place;
+    return metrics;
+  }
+};
+
+TEST_P(MinimiseTest, PanelsHideWithTheMainWindowAndComeBackStuckInPlace) {
   move_sticky_group(group);
   for (StickyWindow& panel : panels) show_sticky_window(panel, 1);
+  show_sticky_window(panels[1], 0);  // the agenda switched off stays off
   host.show_window(main_window, platform::show::minimize);
+  for (const StickyWindow& panel : panels) EXPECT_FALSE(host.is_visible(panel.window));
   host.show_window(main_window, platform::show::restore);
   const Place stacked[] = {{0, 201, 0, 0}, {0, 329, 0, 0}, {320, 201, 0, 0}, {0, 457, 0, 0}};
   for (int i = 0; i < kStickyWindowLimit; ++i) {
-    EXPECT_TRUE(host.is_visible(panels[i].window)) << i;
+    EXPECT_EQ(host.is_visible(panels[i].window), i != 1) << i;
     EXPECT_EQ(panels[i].stuck, 1) << i;
     EXPECT_EQ(rect_of(panels[i]).left, stacked[i].x) << i;
     EXPECT_EQ(rect_of(panels[i]).top, stacked[i].y) << i;
   }
+  // Every later move carries them at the same offsets, the hidden one too.
   drag_to(main_window, 60, 70);
-  EXPECT_EQ(rect_of(panels[2]).left, 380);
-  EXPECT_EQ(rect_of(panels[2]).top, 271);
+  for (int i = 0; i < kStickyWindowLimit; ++i) {
+    EXPECT_EQ(rect_of(panels[i]).left, stacked[i].x + 60) << i;
+    EXPECT_EQ(rect_of(panels[i]).top, stacked[i].y + 70) << i;
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sticky, MinimiseTest,
+                         ::testing::Values(platform::Point{-32000, -32000}, platform::Point{0, 744}),
+                         [](const auto& info) { return info.param.x < 0 ? "OffScreen" : "IconOnScreen"; });
 
 struct Painter {
   int calls = 0;

@@ -110,8 +110,6 @@ std::unique_ptr<Canvas> clip_of(Canvas& target, int x, int y, int width, int hei
 
 constexpr Colour kSystemFaceGrey = 0x00C0C0C0;
 constexpr int kTimerMinimumMs = 10;
-// Where the system keeps a minimised window.
-constexpr int kIconPlace = -32000;
 
 }  // namespace
 
@@ -146,7 +144,7 @@ Insets HeadlessHost::insets_of(const Node& n) const {
 }
 
 Point HeadlessHost::screen_origin(const Node& n) const {
-  if (n.minimized && n.shape.kind != WindowKind::child) return {kIconPlace, kIconPlace};
+  if (n.minimized && n.shape.kind != WindowKind::child) return metrics_.minimized_place;
   if (n.shape.kind != WindowKind::child) return {n.rect.left, n.rect.top};
   const Node* parent = node(n.parent);
   const Point parent_client = parent != nullptr ? client_origin(*parent) : Point{0, 0};
@@ -521,11 +519,18 @@ int HeadlessHost::metric(Metric which) const {
   return 0;
 }
 
-int HeadlessHost::shell_open(const char* target) {
+int HeadlessHost::shell_open(Window owner, const char* target) {
   ++counts_.calls;
   if (target == nullptr) return -1;
   shell_calls_.emplace_back(target);
-  return 0;
+  shell_owners_.push_back(owner);
+  return shell_fails_ ? -1 : 0;
+}
+
+void HeadlessHost::system_close(Window window) {
+  Node* n = node(window);
+  if (n == nullptr || n->shape.kind == WindowKind::child) return;
+  if (!n->handler->on_close()) destroy_window(window);
 }
 
 std::string HeadlessHost::clipboard_text() {

@@ -38,6 +38,10 @@ struct HeadlessMetrics {
   int small_caption_height = 16;
   int minimized_width = 160;  // SM_CXMINIMIZED: a minimised window's size at its icon place
   int minimized_height = 24;  // SM_CYMINIMIZED
+  // Where a minimised window stands: Windows keeps it off the screen; Wine
+  // without a window manager puts its icon at the screen's bottom left
+  // (0, 744).
+  Point minimized_place{-32000, -32000};
   Insets top_level{3, 22, 3, 3};  // caption and fixed frame
   Insets tool{3, 19, 3, 3};       // small caption and fixed frame
   Insets thin_border{1, 1, 1, 1};
@@ -90,7 +94,7 @@ class HeadlessHost final : public WindowHost {
   Window foreground_window() const override;
   void set_foreground_window(Window window) override;
   int metric(Metric which) const override;
-  int shell_open(const char* target) override;
+  int shell_open(Window owner, const char* target) override;
   std::string clipboard_text() override;
   int run_message_loop() override;
   void post_quit(int code) override;
@@ -155,6 +159,13 @@ class HeadlessHost final : public WindowHost {
   void close_window_elsewhere();
 
   const std::vector<std::string>& shell_open_calls() const { return shell_calls_; }
+  // The owner window of each of those calls.
+  const std::vector<Window>& shell_open_owners() const { return shell_owners_; }
+  // Every later open fails (no browser, no such file), or succeeds again.
+  void set_shell_open_fails(bool fails) { shell_fails_ = fails; }
+  // The system's close command (Alt+F4) on a window: the handler decides;
+  // a window whose handler leaves it to the system is destroyed.
+  void system_close(Window window);
   std::optional<int> quit_code() const { return quit_code_; }
   // Windows in creation order, destroyed ones left out.
   std::vector<Window> windows() const;
@@ -195,6 +206,8 @@ class HeadlessHost final : public WindowHost {
   std::set<int> keys_down_;
   std::string clipboard_;
   std::vector<std::string> shell_calls_;
+  std::vector<Window> shell_owners_;
+  bool shell_fails_ = false;
   std::optional<int> quit_code_;
   long long now_ms_ = 0;
   long long z_counter_ = 0;

@@ -23,6 +23,7 @@ struct WindowRecord {
   WindowHandler* handler = nullptr;
   bool shows_parent = false;  // WindowSpec::shows_parent
   bool active = false;        // frame drawn active, as last told by the system
+  bool minimized = false;     // as last sized: its owned windows are hidden
   WindowPaintBuffer client;   // the client area's paints
   WindowPaintBuffer frame;    // the self-drawn frame's paints
   std::map<int, int> timers;  // running timers: number -> period in ms
@@ -74,11 +75,22 @@ bool is_popup(HWND hwnd) {
 constexpr UINT kTakeForeground = WM_APP + 1;
 int g_activation_depth = 0;  // GUI thread only
 
+// The system puts the keyboard focus on the window it activates; a
+// control of the program that holds it (a list just clicked) keeps it.
+void bring_to_front(HWND hwnd) {
+  HWND focus = GetFocus();
+  SetForegroundWindow(hwnd);
+  if (focus != nullptr && focus != GetFocus() && IsWindow(focus) && IsWindowVisible(focus) &&
+      (GetWindowLongA(focus, GWL_STYLE) & WS_CHILD) != 0) {
+    SetFocus(focus);
+  }
+}
+
 void take_foreground(HWND hwnd) {
   if (g_activation_depth > 0) {
     PostMessageA(hwnd, kTakeForeground, 0, 0);
   } else {
-    SetForegroundWindow(hwnd);
+    bring_to_front(hwnd);
   }
 }
 
@@ -323,10 +335,28 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       --g_activation_depth;
       break;
     case kTakeForeground:
-      SetForegroundWindow(hwnd);
+      bring_to_front(hwnd);
       return 0;
     case WM_WINDOWPOSCHANGED:
       handler.on_moved();
+      break;
+    case WM_SIZE:
+      // Windows hides the windows a minimised window owns and shows them
+      // again when it is restored; Wine leaves them on the screen. Asked
+      // for here, it happens on both: none is hidden twice, and only those
+      // hidden with the owner come back.
+      if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0) break;
+      if (wparam == SIZE_MINIMIZED && !record->minimized) {
+        record->minimized = true;
+        ShowOwnedPopups(hwnd, FALSE);
+      } else if (wparam != SIZE_MINIMIZED && record->minimized) {
+        record->minimized = false;
+        ShowOwnedPopups(hwnd, TRUE);
+      }
+      break;
+    case WM_CLOSE:
+      // The system's close: the window's record decides what it means.
+      if (handler.on_close()) return 0;
       break;
     default:
       break;
@@ -502,9 +532,10 @@ class Win32Host final : public WindowHost {
     }
     return 0;
   }
-  int shell_open(const char* target) override {
+  int shell_open(Window owner, const char* target) override {
     if (target == nullptr) return -1;
-    const HINSTANCE result = ShellExecuteA(nullptr, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
+    HWND parent = is_window(owner) ? hwnd_of(owner) : nullptr;
+    const HINSTANCE result = ShellExecuteA(parent, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32 ? 0 : -1;
   }
   std::string clipboard_text() override {

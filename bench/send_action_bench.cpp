@@ -39,15 +39,14 @@ struct CountedSends {
 };
 
 template <SenderServices::SendPart SenderServices::*Which>
-int counted_send(void* context, const GatewayDescriptor& gateway, const char* phone,
-                 const char* part, const char* sender, const char* proxy_host, int proxy_port) {
+int counted_send(void* context, const PartRequest& request) {
   auto& sends = *static_cast<CountedSends*>(context);
   long long none = 0;
   sends.first_request_ns.compare_exchange_strong(
       none, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
                 .count());
   ++sends.requests;
-  return (sends.real.*Which)(gateway, phone, part, sender, proxy_host, proxy_port);
+  return (sends.real.*Which)(request);
 }
 
 // The bench's switch for the log: every attempt's entry dropped unwritten.

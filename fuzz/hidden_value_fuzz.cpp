@@ -7,6 +7,7 @@
 
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
+#include "net/part_request.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 49900) return 0;
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GatewayDescriptor movistar;
   load_descriptor(4, &movistar);
   std::string fields;
-  if (build_post_fields(movistar, "Hola", "612345678", "", page.c_str(), &fields) != 0) std::abort();
+  if (build_post_fields({movistar, "612345678", "Hola", "", "", 0}, page.c_str(), &fields) != 0) std::abort();
   if (fields.compare(0, 8, "nocache=") != 0) std::abort();
   return 0;
 }

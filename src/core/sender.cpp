@@ -88,8 +88,8 @@ bool attempt_part(const SendJob& job, const SenderServices& services, int gatewa
                                              ? services.send_part_by_query
                                              : services.send_part_by_form;
   const long long started = services.now_seconds();
-  const int sent = send(descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
-                        job.proxy_host, job.proxy_port);
+  const int sent = send(PartRequest{descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
+                                    job.proxy_host, job.proxy_port});
   const long long ended = services.now_seconds();
   report_attempt(job, services, sent, attempt, at, excerpt);
   // A log that cannot be written costs the entry, not the send; the user

@@ -7,8 +7,8 @@
 
 #include "base/callback.h"
 #include "core/send_job.h"
+#include "net/part_request.h"
 
-struct GatewayDescriptor;
 
 // What the sender needs of the rest of the system: the real network, log,
 // lists and clock (app/sender_wiring.h), or scripted ones in tests.
@@ -17,9 +17,7 @@ struct SenderServices {
   // point `line` at (nullptr when they posted none).
   Callback<int(const char* host, int port, const char** line)> check_proxy;
   Callback<int(const char** line)> check_direct;
-  using SendPart = Callback<int(const GatewayDescriptor& gateway, const char* phone,
-                                const char* encoded_part, const char* sender_address,
-                                const char* proxy_host, int proxy_port)>;
+  using SendPart = Callback<int(const PartRequest& request)>;
   SendPart send_part_by_query;
   SendPart send_part_by_form;
   // 0, or -1 when the entry could not be written (the sender says so).

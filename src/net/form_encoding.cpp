@@ -9,6 +9,7 @@
 
 #include "base/status_line.h"
 #include "net/gateway_table.h"
+#include "net/part_request.h"
 #include "platform/clock.h"
 
 namespace {
@@ -153,18 +154,17 @@ int url_encode_twice(std::string& part, std::string* encoded) {
   }
 }
 
-int build_query_fields(const GatewayDescriptor& gateway, const char* encoded_part,
-                       const char* phone, const char* sender_address, std::string* fields) {
-  const Inputs in{or_empty(encoded_part), or_empty(phone), or_empty(sender_address), nullptr, ""};
-  return build_fields(gateway, in, query_field, fields);
+int build_query_fields(const PartRequest& request, std::string* fields) {
+  const Inputs in{or_empty(request.encoded_part), or_empty(request.phone),
+                  or_empty(request.sender_address), nullptr, ""};
+  return build_fields(request.gateway, in, query_field, fields);
 }
 
-int build_post_fields(const GatewayDescriptor& gateway, const char* encoded_part,
-                      const char* phone, const char* sender_address, const char* prefetch_page,
-                      std::string* fields) {
-  const Inputs in{or_empty(encoded_part), or_empty(phone), or_empty(sender_address), prefetch_page,
-                  or_empty(gateway.hidden_marker)};
-  return build_fields(gateway, in, post_field, fields);
+int build_post_fields(const PartRequest& request, const char* prefetch_page, std::string* fields) {
+  const Inputs in{or_empty(request.encoded_part), or_empty(request.phone),
+                  or_empty(request.sender_address), prefetch_page,
+                  or_empty(request.gateway.hidden_marker)};
+  return build_fields(request.gateway, in, post_field, fields);
 }
 
 // The value follows the marker's second occurrence: from there the first

@@ -2,22 +2,19 @@
 #pragma once
 #include <string>
 
-struct GatewayDescriptor;
+struct PartRequest;
 
 // Both turn the part's line breaks into spaces in place, then write the
 // escaped form into *encoded. 0, or -1 when memory ran out (posted).
 int url_encode(std::string& part, std::string* encoded);
 int url_encode_twice(std::string& part, std::string* encoded);
 
-// The fields of a query gateway in descriptor order, joined by "&", into
-// *fields. 0, or -1 when memory ran out (posted).
-int build_query_fields(const GatewayDescriptor& gateway, const char* encoded_part,
-                       const char* phone, const char* sender_address, std::string* fields);
+// The fields of the request's query gateway in descriptor order, joined by
+// "&", into *fields. 0, or -1 when memory ran out (posted).
+int build_query_fields(const PartRequest& request, std::string* fields);
 // The same for a form gateway's body. prefetch_page is the body of the page
 // read before the post (nullptr when there was none); it feeds the hidden value.
-int build_post_fields(const GatewayDescriptor& gateway, const char* encoded_part,
-                      const char* phone, const char* sender_address, const char* prefetch_page,
-                      std::string* fields);
+int build_post_fields(const PartRequest& request, const char* prefetch_page, std::string* fields);
 
 // Room for the hidden value, terminator included: longer runs are cut.
 constexpr int kHiddenValueSize = 50;

@@ -48,9 +48,13 @@ void save_reply_page(const char* path, const char* body) {
   if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
 }
 
-// Steps 2 to 8 of both procedures, once the request is built.
-int send_and_judge(const GatewayDescriptor& gateway, const std::string& request, const char* proxy_host,
-                   int proxy_port, const ProcedureSettings& settings) {
+// The built request on a fresh connection (direct or through the proxy);
+// the reply's body is kept in the reply page and judged by the gateway's
+// success phrase.
+int send_and_judge(const PartRequest& part, const std::string& request, const ProcedureSettings& settings) {
+  const GatewayDescriptor& gateway = part.gateway;
+  const char* proxy_host = part.proxy_host;
+  const int proxy_port = part.proxy_port;
   const HttpWaits& waits = settings.waits;
   const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return kPartFailed;
@@ -78,12 +82,12 @@ int send_and_judge(const GatewayDescriptor& gateway, const std::string& request,
 
 }  // namespace
 
-int build_query_request(const GatewayDescriptor& gateway, const char* encoded_part, const char* phone,
-                        const char* sender_address, const char* proxy_host, std::string* request) {
+int build_query_request(const PartRequest& part, std::string* request) {
+  const GatewayDescriptor& gateway = part.gateway;
   std::string query;
-  if (build_query_fields(gateway, encoded_part, phone, sender_address, &query) != 0) return -1;
+  if (build_query_fields(part, &query) != 0) return -1;
   try {
-    const std::string target = request_target(gateway.host, gateway.form_path, proxy_host);
+    const std::string target = request_target(gateway.host, gateway.form_path, part.proxy_host);
     *request =
         fill_template(kQueryGetTemplate, target.c_str(), query.c_str(), gateway.referer, gateway.host);
     return 0;
@@ -92,24 +96,24 @@ int build_query_request(const GatewayDescriptor& gateway, const char* encoded_pa
   }
 }
 
-int build_form_request(const GatewayDescriptor& gateway, const char* encoded_part, const char* phone,
-                       const char* sender_address, const char* proxy_host, int proxy_port,
-                       std::string* request, const HttpWaits& waits) {
+int build_form_request(const PartRequest& part, std::string* request, const HttpWaits& waits) {
+  const GatewayDescriptor& gateway = part.gateway;
+  const char* proxy_host = part.proxy_host;
   std::string cookies;
   if (gateway.cookie_step != 0 &&
       collect_cookies(gateway.server_address, gateway.host, gateway.cookie_page, gateway.fixed_cookie,
-                      text_or_empty(proxy_host), proxy_port, &cookies, waits) != 0) {
+                      text_or_empty(proxy_host), part.proxy_port, &cookies, waits) != 0) {
     return -1;
   }
   char* prefetch_buffer = nullptr;
   const char* prefetch_page = nullptr;
   if (text_or_empty(gateway.prefetch_page)[0] != '\0' &&
-      fetch_prefetch_page(gateway, proxy_host, proxy_port, waits, &prefetch_buffer, &prefetch_page) != 0) {
+      fetch_prefetch_page(gateway, proxy_host, part.proxy_port, waits, &prefetch_buffer, &prefetch_page) != 0) {
     if (prefetch_buffer != nullptr) release_reply_buffer(prefetch_buffer);
     return -1;
   }
   std::string body;
-  const int built = build_post_fields(gateway, encoded_part, phone, sender_address, prefetch_page, &body);
+  const int built = build_post_fields(part, prefetch_page, &body);
   if (prefetch_buffer != nullptr) release_reply_buffer(prefetch_buffer);
   if (built != 0) return -1;
   try {
@@ -122,35 +126,18 @@ int build_form_request(const GatewayDescriptor& gateway, const char* encoded_par
   }
 }
 
-int send_part_by_query_with(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
-                            const char* sender_address, const char* proxy_host, int proxy_port,
-                            const ProcedureSettings& settings) {
+int send_part_by_query_with(const PartRequest& part, const ProcedureSettings& settings) {
   std::string request;
-  if (build_query_request(gateway, encoded_part, phone, sender_address, proxy_host, &request) != 0) {
-    return kPartFailed;
-  }
-  return send_and_judge(gateway, request, proxy_host, proxy_port, settings);
+  if (build_query_request(part, &request) != 0) return kPartFailed;
+  return send_and_judge(part, request, settings);
 }
 
-int send_part_by_form_with(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
-                           const char* sender_address, const char* proxy_host, int proxy_port,
-                           const ProcedureSettings& settings) {
+int send_part_by_form_with(const PartRequest& part, const ProcedureSettings& settings) {
   std::string request;
-  if (build_form_request(gateway, encoded_part, phone, sender_address, proxy_host, proxy_port, &request,
-                         settings.waits) != 0) {
-    return kPartFailed;
-  }
-  return send_and_judge(gateway, request, proxy_host, proxy_port, settings);
+  if (build_form_request(part, &request, settings.waits) != 0) return kPartFailed;
+  return send_and_judge(part, request, settings);
 }
 
-int send_part_by_query(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
-                       const char* sender_address, const char* proxy_host, int proxy_port) {
-  return send_part_by_query_with(gateway, phone, encoded_part, sender_address, proxy_host, proxy_port,
-                                 kProductProcedure);
-}
+int send_part_by_query(const PartRequest& part) { return send_part_by_query_with(part, kProductProcedure); }
 
-int send_part_by_form(const GatewayDescriptor& gateway, const char* phone, const char* encoded_part,
-                      const char* sender_address, const char* proxy_host, int proxy_port) {
-  return send_part_by_form_with(gateway, phone, encoded_part, sender_address, proxy_host, proxy_port,
-                                kProductProcedure);
-}
+int send_part_by_form(const PartRequest& part) { return send_part_by_form_with(part, kProductProcedure); }

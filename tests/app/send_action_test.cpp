@@ -18,6 +18,7 @@
 #include "support/list_contents.h"
 #include "support/posted_lines.h"
 #include "support/send_rig.h"
+#include "support/gateway_index.h"
 
 namespace {
 
@@ -45,13 +46,6 @@ struct Script {
 };
 Script& script_of(void* context) { return *static_cast<Script*>(context); }
 
-int gateway_of(const GatewayDescriptor& d) {
-  for (int g = 0; g < kGatewayTableSize; ++g) {
-    if (std::strcmp(kGatewayDescriptors[g].form_path, d.form_path) == 0) return g;
-  }
-  return -1;
-}
-
 std::string form_decoded(const char* encoded) {
   std::string out;
   for (const char* p = encoded; *p != '\0'; ++p) {
@@ -74,11 +68,11 @@ int check(Script& script, std::string seen) {
   return 0;
 }
 
-int scripted_send(void* context, const GatewayDescriptor& d, const char* phone, const char* encoded,
-                  const char*, const char* proxy_host, int proxy_port) {
+int scripted_send(void* context, const PartRequest& r) {
   Script& script = script_of(context);
   std::lock_guard<std::mutex> guard(script.lock);
-  script.attempts.push_back({gateway_of(d), phone, form_decoded(encoded), proxy_host, proxy_port});
+  script.attempts.push_back(
+      {gateway_of(r.gateway), r.phone, form_decoded(r.encoded_part), r.proxy_host, r.proxy_port});
   return script.fail_all ? 1 : 0;
 }
 

@@ -24,10 +24,8 @@ class TrayStepsTest : public BuiltMainWindow {
     SenderServices services = main.sender_services;
     services.check_proxy = {[](void*, const char*, int, const char**) { return 0; }, nullptr};
     services.check_direct = {[](void*, const char**) { return 0; }, nullptr};
-    const auto accept = [](void*, const GatewayDescriptor&, const char*, const char*, const char*,
-                           const char*, int) { return 0; };
-    const auto refuse = [](void*, const GatewayDescriptor&, const char*, const char*, const char*,
-                           const char*, int) { return 1; };
+    const auto accept = [](void*, const PartRequest&) { return 0; };
+    const auto refuse = [](void*, const PartRequest&) { return 1; };
     services.send_part_by_query = {gateways_accept != 0 ? +accept : +refuse, nullptr};
     services.send_part_by_form = services.send_part_by_query;
     services.log_attempt = {};

@@ -269,8 +269,7 @@ SenderServices counted_services(CountedServices& counted) {
                    &counted};
   s.check_direct = {[](void* c, const char**) { return ++static_cast<CountedServices*>(c)->checks, 0; },
                     &counted};
-  const auto send = [](void* c, const GatewayDescriptor&, const char*, const char*, const char*, const char*,
-                       int) { return ++static_cast<CountedServices*>(c)->sends, 0; };
+  const auto send = [](void* c, const PartRequest&) { return ++static_cast<CountedServices*>(c)->sends, 0; };
   s.send_part_by_query = {send, &counted};
   s.send_part_by_form = {send, &counted};
   s.write_console = {[](void* c, const char* data, std::size_t length) {

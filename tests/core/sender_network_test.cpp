@@ -15,6 +15,7 @@
 #include "support/loopback_server.h"
 #include "support/stalled_port.h"
 #include "support/temp_folder.h"
+#include "support/gateway_index.h"
 
 namespace {
 
@@ -26,16 +27,9 @@ struct Loopback {
   std::vector<std::int64_t> attempt_ms;  // how long each attempt took
 };
 
-int gateway_of(const GatewayDescriptor& d) {
-  for (int g = 0; g < kGatewayTableSize; ++g) {
-    if (std::strcmp(kGatewayDescriptors[g].form_path, d.form_path) == 0) return g;
-  }
-  return -1;
-}
-
-int send_on_loopback(void* context, const GatewayDescriptor& gateway, const char* phone, const char* encoded,
-                     const char* sender_address, const char*, int) {
+int send_on_loopback(void* context, const PartRequest& request) {
   Loopback& loopback = *static_cast<Loopback*>(context);
+  const GatewayDescriptor& gateway = request.gateway;
   GatewayDescriptor d = gateway;
   d.server_address = "127.0.0.1";
   HttpWaits waits{1, 1, loopback.port_of[gateway_of(gateway)]};
@@ -43,9 +37,9 @@ int send_on_loopback(void* context, const GatewayDescriptor& gateway, const char
   waits.reply_seconds = 2;
   const ProcedureSettings settings{waits, loopback.reply_page.c_str()};
   const std::int64_t start = platform::monotonic_ms();
-  const int result = d.kind == GatewayKind::query
-                         ? send_part_by_query_with(d, phone, encoded, sender_address, "", 0, settings)
-                         : send_part_by_form_with(d, phone, encoded, sender_address, "", 0, settings);
+  const PartRequest direct{d, request.phone, request.encoded_part, request.sender_address, "", 0};
+  const int result = d.kind == GatewayKind::query ? send_part_by_query_with(direct, settings)
+                                                  : send_part_by_form_with(direct, settings);
   loopback.attempt_ms.push_back(platform::monotonic_ms() - start);
   return result;
 }

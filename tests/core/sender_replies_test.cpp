@@ -25,10 +25,8 @@ struct Road {
   std::string console;
 };
 
-int send_query(void* context, const GatewayDescriptor& gateway, const char* phone, const char* part,
-               const char* sender_address, const char* proxy_host, int proxy_port) {
-  return send_part_by_query_with(gateway, phone, part, sender_address, proxy_host, proxy_port,
-                                 static_cast<Road*>(context)->settings);
+int send_query(void* context, const PartRequest& request) {
+  return send_part_by_query_with(request, static_cast<Road*>(context)->settings);
 }
 
 SenderServices services_for(Road& road) {

@@ -11,6 +11,7 @@
 #include "base/status_line.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
+#include "support/gateway_index.h"
 
 namespace {
 
@@ -44,20 +45,12 @@ struct Script {
 };
 Script& script_of(void* context) { return *static_cast<Script*>(context); }
 
-int gateway_of(const GatewayDescriptor& d) {
-  for (int g = 0; g < kGatewayTableSize; ++g) {
-    if (std::strcmp(kGatewayDescriptors[g].form_path, d.form_path) == 0) return g;
-  }
-  return -1;
-}
-
-int scripted_send(void* context, const GatewayDescriptor& d, const char* phone, const char* encoded,
-                  const char*, const char*, int) {
+int scripted_send(void* context, const PartRequest& r) {
   Script& script = script_of(context);
-  EXPECT_STREQ(phone, "612345678");
-  const int gateway = gateway_of(d);
+  EXPECT_STREQ(r.phone, "612345678");
+  const int gateway = gateway_of(r.gateway);
   const int call = static_cast<int>(script.attempts.size());
-  script.attempts.push_back({gateway, encoded});
+  script.attempts.push_back({gateway, r.encoded_part});
   script.clock += 2;  // every attempt takes two seconds
   return script.answer(gateway, call);
 }
@@ -389,8 +382,7 @@ TEST_F(SenderTest, TheGatewayThatEscapesTwiceGetsThePartEscapedTwice) {
 // Memory running out in the loop ends the job early: its line, the item
 // failed, the job released (the sanitizers see a leak otherwise).
 TEST_F(SenderTest, RunningOutOfMemoryEndsTheJobAndMarksTheItemFailed) {
-  services_.send_part_by_query = {[](void*, const GatewayDescriptor&, const char*, const char*,
-                                     const char*, const char*, int) -> int { throw std::bad_alloc(); },
+  services_.send_part_by_query = {[](void*, const PartRequest&) -> int { throw std::bad_alloc(); },
                                   nullptr};
   EXPECT_EQ(run(job("hola")), -1);
   EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + "Memoria insuficiente...\n");

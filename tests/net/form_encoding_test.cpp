@@ -7,6 +7,7 @@
 
 #include "net/gateway_table.h"
 #include "platform/clock.h"
+#include "net/part_request.h"
 
 namespace {
 
@@ -131,9 +132,9 @@ TEST_P(FieldsTest, InDescriptorOrderJoinedByAmpersands) {
   ASSERT_EQ(load_descriptor(c.gateway, &d), 0);
   std::string fields = "old";
   if (d.kind == GatewayKind::query) {
-    ASSERT_EQ(build_query_fields(d, "Hola+mundo", c.phone, "", &fields), 0);
+    ASSERT_EQ(build_query_fields({d, c.phone, "Hola+mundo", "", "", 0}, &fields), 0);
   } else {
-    ASSERT_EQ(build_post_fields(d, "Hola+mundo", c.phone, "", c.prefetch_page, &fields), 0);
+    ASSERT_EQ(build_post_fields({d, c.phone, "Hola+mundo", "", "", 0}, c.prefetch_page, &fields), 0);
   }
   EXPECT_EQ(fields, c.fields);
 }
@@ -178,7 +179,7 @@ TEST(FieldTextTest, TerraPutsTheDateTextOfNowInPlaceOfNameAndValue) {
   ASSERT_EQ(load_descriptor(2, &d), 0);
   std::string fields;
   const std::string before = date_text_now();
-  ASSERT_EQ(build_post_fields(d, "Hola+mundo", "612345678", "", nullptr, &fields), 0);
+  ASSERT_EQ(build_post_fields({d, "612345678", "Hola+mundo", "", "", 0}, nullptr, &fields), 0);
   const std::string after = date_text_now();
   const std::string prefix = "telefono=612345678&";
   const std::string suffix = "&mensaje=Hola+mundo";
@@ -193,7 +194,7 @@ TEST(FieldTextTest, ValuesGoInUnescaped) {
   GatewayDescriptor d;
   ASSERT_EQ(load_descriptor(0, &d), 0);
   std::string fields;
-  ASSERT_EQ(build_query_fields(d, "a%26b", "612345678", "x&y=z", &fields), 0);
+  ASSERT_EQ(build_query_fields({d, "612345678", "a%26b", "x&y=z", "", 0}, &fields), 0);
   EXPECT_EQ(fields, "tNumber=612345678&nAddress=x&y=z&mBody=a%26b");
 }
 

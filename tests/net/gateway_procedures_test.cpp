@@ -162,8 +162,8 @@ class GatewayProceduresTest : public testing::Test {
     const char* proxy_host = proxy ? "127.0.0.1" : "";
     const int proxy_port = proxy ? server.port() : 0;
     return d.kind == GatewayKind::query
-               ? send_part_by_query_with(d, "612345678", encoded, "", proxy_host, proxy_port, s)
-               : send_part_by_form_with(d, "612345678", encoded, "", proxy_host, proxy_port, s);
+               ? send_part_by_query_with({d, "612345678", encoded, "", proxy_host, proxy_port}, s)
+               : send_part_by_form_with({d, "612345678", encoded, "", proxy_host, proxy_port}, s);
   }
 
   std::string reply_page() const {
@@ -347,9 +347,9 @@ TEST_F(GatewayProceduresTest, AReplyPageThatCannotBeWrittenStillLetsTheReplyBeJu
   const ProcedureSettings s{{5, 5, server.port()}, unwritable.c_str()};
   GatewayDescriptor d;
   load_descriptor(8, &d);
-  EXPECT_EQ(send_part_by_form_with(d, "612345678", "x", "", "127.0.0.1", server.port(), s), kPartSent);
+  EXPECT_EQ(send_part_by_form_with({d, "612345678", "x", "", "127.0.0.1", server.port()}, s), kPartSent);
   page = "<html>Servicio no disponible</html>";
-  EXPECT_EQ(send_part_by_form_with(d, "612345678", "x", "", "127.0.0.1", server.port(), s), kPartRejected);
+  EXPECT_EQ(send_part_by_form_with({d, "612345678", "x", "", "127.0.0.1", server.port()}, s), kPartRejected);
   EXPECT_FALSE(fs::exists(unwritable));
 }
 
@@ -359,9 +359,9 @@ TEST_F(GatewayProceduresTest, NothingListeningIsMinusOne) {
   platform::close_listener(listener);  // a port with nobody behind it
   GatewayDescriptor d;
   load_descriptor(2, &d);
-  EXPECT_EQ(send_part_by_form_with(d, "612345678", "x", "", "127.0.0.1", port, settings_for(port)), kPartFailed);
+  EXPECT_EQ(send_part_by_form_with({d, "612345678", "x", "", "127.0.0.1", port}, settings_for(port)), kPartFailed);
   load_descriptor(0, &d);
-  EXPECT_EQ(send_part_by_query_with(d, "612345678", "x", "", "127.0.0.1", port, settings_for(port)), kPartFailed);
+  EXPECT_EQ(send_part_by_query_with({d, "612345678", "x", "", "127.0.0.1", port}, settings_for(port)), kPartFailed);
   EXPECT_EQ(reply_page(), "<none>");
 }
 

@@ -508,10 +508,19 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   return 0;
 }
 
+namespace {
+
+// The windowed mode's record, for the whole process: the send jobs run with
+// its services and reach its tray lists and status display, and a job may
+// outlive the window (nobody waits for sender threads).
+MainWindow g_windowed_main;
+
+}  // namespace
+
 int run_windowed_mode(int show_command, int credits_first) {
   platform::WindowHost* host = platform::system_window_host();
   if (host == nullptr) return 0;
-  static MainWindow main;
+  MainWindow& main = g_windowed_main;
   make_credits(credits_first, main.credits, sizeof main.credits);
   main.start_update = plain_callback<start_update_check>();
   main.network = real_sender_services();

@@ -1,8 +1,35 @@
 #include "app/message_counters.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "base/settings.h"
 #include "core/parts.h"
+#include "net/gateway_table.h"
+
+namespace {
+
+int message_length_with_signature(const char* message) {
+  int length = static_cast<int>(std::strlen(message));
+  const Settings& s = settings();
+  if (s.signature_on) length += static_cast<int>(std::strlen(s.signature)) + 1;
+  return length;
+}
+
+}  // namespace
+
+int count_parts(const char* message, int gateway) {
+  GatewayDescriptor descriptor;
+  if (load_descriptor(gateway, &descriptor) != 0) load_descriptor(0, &descriptor);
+  return count_parts_for(message_length_with_signature(message), descriptor.max_chars,
+                         settings().numbering != 0);
+}
+
+int counted_length(const char* message, int parts) {
+  int length = message_length_with_signature(message);
+  if (settings().numbering) length += kCountedPrefixLength * parts;
+  return length;
+}
 
 void link_message_counters(MessageCounters& counters, LcdDisplay& message, LcdDisplay& chars,
                            LcdDisplay& parts) {

@@ -14,6 +14,11 @@ struct MessageCounters {
   Callback<int(int position)> gateway_at;
 };
 
+// What they show: the message plus the signature, with the numbering of
+// the settings, on the gateway of that index (gateway 0 for an unknown one).
+int count_parts(const char* message, int gateway);
+int counted_length(const char* message, int parts);
+
 // Makes the counters follow the message field's changes.
 void link_message_counters(MessageCounters& counters, LcdDisplay& message, LcdDisplay& chars,
                            LcdDisplay& parts);

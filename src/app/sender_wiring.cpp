@@ -1,5 +1,6 @@
 #include "app/sender_wiring.h"
 
+#include "base/status_line.h"
 #include "core/sending_log.h"
 #include "net/gateway_procedures.h"
 #include "net/socket_layer.h"
@@ -23,6 +24,7 @@ SenderServices real_sender_services() {
   services.send_part_by_form = plain_callback<send_part_by_form>();
   services.log_attempt = plain_callback<log_attempt>();
   services.now_seconds = plain_callback<now_in_seconds>();
+  services.post_status = plain_callback<post_status>();
   services.write_console = plain_callback<platform::console_write>();
   return services;
 }

@@ -73,7 +73,7 @@ void add_servers_in_table_order(ServersPanel& panel) {
 int gateway_at(ServersPanel& panel, int position) {
   ListSlot text;
   if (list_get_text(panel.list, position, text, sizeof text) != 0) return 0;
-  for (int gateway = 0; gateway < kGatewayTableSize; ++gateway) {
+  for (int gateway = 0; gateway < kGatewayCount; ++gateway) {
     if (std::strcmp(text, gateway_table[gateway]) == 0) return gateway;
   }
   return 0;

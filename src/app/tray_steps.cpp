@@ -1,5 +1,7 @@
 #include "app/tray_steps.h"
 
+#include "base/status_line.h"
+
 void set_outbox_state(TrayLists& tray, int outbox_id, int state) {
   if (tray.outbox != nullptr) list_set_state(*tray.outbox, outbox_id, state);
 }
@@ -13,6 +15,8 @@ void move_to_sent(TrayLists& tray, int outbox_id) {
 }
 
 SenderServices tray_sender_services(SenderServices services, TrayLists& tray) {
+  // The window's jobs report on its status line.
+  services.post_status = plain_callback<post_status>();
   services.set_outbox_state = bind_callback<set_outbox_state>(tray);
   services.move_to_sent = bind_callback<move_to_sent>(tray);
   return services;

@@ -16,6 +16,7 @@ void set_outbox_state(TrayLists& tray, int outbox_id, int state);
 // in state 0; nothing when the item is gone (deleted meanwhile).
 void move_to_sent(TrayLists& tray, int outbox_id);
 
-// The services with their two tray steps working on these lists; the tray
-// record must outlive every job run with them.
+// The services of the window's jobs: their two tray steps working on these
+// lists, their progress on the status line. The tray record must outlive
+// every job run with them.
 SenderServices tray_sender_services(SenderServices services, TrayLists& tray);

@@ -3,9 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "base/settings.h"
-#include "net/gateway_table.h"
-
 namespace {
 
 int divide_rounding_up(int length, int divisor) {
@@ -20,30 +17,6 @@ int count_parts_for(int length, int max_chars, bool numbering) {
   // Once only, even when the prefixes push the text over one more boundary.
   if (numbering) parts = divide_rounding_up(length + kCountedPrefixLength * parts, max_chars);
   return parts < 1 ? 1 : parts;
-}
-
-namespace {
-
-int message_length_with_signature(const char* message) {
-  int length = static_cast<int>(std::strlen(message));
-  const Settings& s = settings();
-  if (s.signature_on) length += static_cast<int>(std::strlen(s.signature)) + 1;
-  return length;
-}
-
-}  // namespace
-
-int count_parts(const char* message, int gateway) {
-  GatewayDescriptor descriptor;
-  if (load_descriptor(gateway, &descriptor) != 0) load_descriptor(0, &descriptor);
-  return count_parts_for(message_length_with_signature(message), descriptor.max_chars,
-                         settings().numbering != 0);
-}
-
-int counted_length(const char* message, int parts) {
-  int length = message_length_with_signature(message);
-  if (settings().numbering) length += kCountedPrefixLength * parts;
-  return length;
 }
 
 std::string cut_part(const char* remaining, int max_chars, int part, int parts, bool numbering,

@@ -10,11 +10,6 @@ constexpr int kCountedPrefixLength = 5;
 // `max_chars` per part. Never less than 1.
 int count_parts_for(int length, int max_chars, bool numbering);
 
-// Counters of the main window: the message plus the signature, with the
-// numbering of the settings, on the gateway of that index.
-int count_parts(const char* message, int gateway);
-int counted_length(const char* message, int parts);
-
 // Part number `part` of `parts` cut from the remaining text, exactly
 // max_chars characters (padded with spaces). *prefix_length gets the length
 // of the "(p/n)" prefix written (0 without numbering).

@@ -1,8 +1,9 @@
 // The unit of work of the sending core: one message for one number.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
-constexpr int kGatewayCount = 10;
+#include "net/gateway_table.h"
 
 struct SendJob {
   std::int32_t servers[kGatewayCount];  // gateway indices 0-9, tried in this order

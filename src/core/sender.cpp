@@ -8,7 +8,7 @@
 #include <new>
 #include <string>
 
-#include "base/status_line.h"
+#include "base/list_item.h"
 #include "core/parts.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int kAttemptsPerGateway = 3;
-constexpr int kItemFailed = 2;
 constexpr std::size_t kSenderStack = 4096;
 constexpr std::size_t kReportSize = 100;  // one progress line; the excerpt is at most 23 characters
 constexpr const char* kLogNotWritten = "No se ha podido escribir en log.html\n";
@@ -26,7 +25,7 @@ void report(const SendJob& job, const SenderServices& services, const char* text
   if (job.console) {
     services.write_console(text, std::strlen(text));
   } else {
-    post_status(text);
+    services.post_status(text);
   }
 }
 

@@ -11,7 +11,8 @@
 
 
 // What the sender needs of the rest of the system: the real network, log,
-// lists and clock (app/sender_wiring.h), or scripted ones in tests.
+// lists, clock and status line (app/sender_wiring.h), or scripted ones in
+// tests. The sender reaches nothing else.
 struct SenderServices {
   // The network checks: 0, or -1 having posted their line, which they also
   // point `line` at (nullptr when they posted none).
@@ -28,7 +29,9 @@ struct SenderServices {
   Callback<void(int outbox_id, int state)> set_outbox_state;
   Callback<void(int outbox_id)> move_to_sent;
   Callback<long long()> now_seconds;
-  // Standard output, for jobs whose progress goes to the console.
+  // The status line, for jobs whose progress goes to the window; standard
+  // output, for jobs whose progress goes to the console.
+  Callback<void(const char* line)> post_status;
   Callback<void(const char* data, std::size_t length)> write_console;
 };
 

@@ -4,7 +4,7 @@
 // write here is known to belong to the service.
 #include "net/gateway_table.h"
 
-const char* const gateway_table[kGatewayTableSize] = {
+const char* const gateway_table[kGatewayCount] = {
     "www.navegalia.com\x01Navegalia\t\t(140)",
     "www.lycos.es\x01Lycos\t\t\t\t\t\t(160)",
     "www.terra.es\x01Terra\t\t\t\t\t\t(120)",
@@ -77,7 +77,7 @@ constexpr GatewayDescriptor form_gateway(const char* host, const char* referer, 
 
 }  // namespace
 
-const GatewayDescriptor kGatewayDescriptors[kGatewayTableSize] = {
+const GatewayDescriptor kGatewayDescriptors[kGatewayCount] = {
     // The form's page is on the portal host, the form on the SMS host.
     query_gateway("sms.navegalia.com", "http://www.navegalia.com/portal/ofiweb/sms/c_01.htm?SmsNavegalia",
                   "/cgi-bin/cgi-nav", 140, field_list(kNavegaliaFields), "correctamente"),
@@ -109,7 +109,7 @@ const GatewayDescriptor kGatewayDescriptors[kGatewayTableSize] = {
 };
 
 int load_descriptor(int gateway, GatewayDescriptor* descriptor) {
-  if (gateway < 0 || gateway >= kGatewayTableSize || descriptor == nullptr) return -1;
+  if (gateway < 0 || gateway >= kGatewayCount || descriptor == nullptr) return -1;
   *descriptor = kGatewayDescriptors[gateway];
   return 0;
 }

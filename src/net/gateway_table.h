@@ -1,8 +1,7 @@
 // The ten built-in SMS gateways: the table shown to the user and, per index,
 // the descriptor the send procedures work from.
 #pragma once
-
-constexpr char kFieldSeparator = '\x01';
+#include "base/list_item.h"  // the table's entries are list items
 
 enum class GatewayKind { query, form };
 
@@ -58,10 +57,10 @@ struct GatewayDescriptor {
 };
 
 // Entry i: web address, kFieldSeparator, display text (name, tabs, "(max)").
-constexpr int kGatewayTableSize = 10;
-extern const char* const gateway_table[kGatewayTableSize];
+constexpr int kGatewayCount = 10;
+extern const char* const gateway_table[kGatewayCount];
 // The descriptors, by the same index.
-extern const GatewayDescriptor kGatewayDescriptors[kGatewayTableSize];
+extern const GatewayDescriptor kGatewayDescriptors[kGatewayCount];
 
 // Fills *descriptor for gateway 0-9; returns 0, or -1 for another index.
 int load_descriptor(int gateway, GatewayDescriptor* descriptor);

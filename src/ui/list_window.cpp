@@ -15,30 +15,11 @@ namespace {
 // Serial numbers of the "plmutex%d" names, program-wide.
 std::atomic<int> g_list_serial{0};
 
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // A text as the list keeps it: at most 1999 bytes.
 std::string_view cut_text(const char* text) {
   std::size_t length = 0;
   while (length < static_cast<std::size_t>(kListMaxTextLength) && text[length] != '\0') ++length;
   return {text, length};
-}
-
-std::string_view key_of(std::string_view text) {
-  return text.substr(0, std::min(text.find(kFieldSeparator), text.size()));
-}
-
-std::string_view value_of(std::string_view text) {
-  const std::size_t separator = text.find(kFieldSeparator);
-  return separator == std::string_view::npos ? std::string_view() : text.substr(separator + 1);
-}
-
-bool same_folded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
 }
 
 std::string_view slot_text(const ListWindow& list, int index) { return list.texts[index]; }
@@ -257,13 +238,13 @@ int list_add(ListWindow& list, const char* text, int state) {
   ListLock guard(list);
   if (!list.texts || text == nullptr) return -1;
   const std::string_view added = cut_text(text);
-  const std::string_view key = key_of(added);
-  const std::string_view value = value_of(added);
+  const std::string_view key = item_key(added);
+  const std::string_view value = item_value(added);
   if (!list.options.accept_empty_value && value.empty()) return -1;
   if (list.options.allow_duplicates) return append(list, added, state);
   int found = -1;
   for (int i = 0; i < list.count && found < 0; ++i) {
-    if (same_folded(key_of(slot_text(list, i)), key)) found = i;
+    if (same_item_key(item_key(slot_text(list, i)), key)) found = i;
   }
   if (!key.empty()) {
     if (found < 0) return append(list, added, state);
@@ -273,7 +254,7 @@ int list_add(ListWindow& list, const char* text, int state) {
     return -1;
   }
   const int against = found >= 0 ? found : list.count - 1;
-  if (against >= 0 && value_of(slot_text(list, against)) == value) return -1;
+  if (against >= 0 && item_value(slot_text(list, against)) == value) return -1;
   return append(list, added, state);
 }
 
@@ -348,17 +329,6 @@ void list_set_state(ListWindow& list, int id, int state) {
 int list_count(ListWindow& list) {
   ListLock guard(list);
   return list.count;
-}
-
-void split_item(const char* text, char* key, std::size_t key_size, char* value,
-                std::size_t value_size) {
-  const std::string_view whole(text);
-  const std::string_view k = key_of(whole);
-  copy_cut(key, key_size, k);
-  for (std::size_t i = 0; key_size > 0 && i < std::min(k.size(), key_size - 1); ++i) {
-    key[i] = fold(key[i]);
-  }
-  copy_cut(value, value_size, value_of(whole));
 }
 
 bool list_key_down(ListWindow& list, int key) {

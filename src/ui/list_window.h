@@ -5,10 +5,7 @@
 // activate, delete and reorder them by drag and drop, and keeps a scroll
 // bar beside it (ui/scroll_bar.h).
 //
-// An item's text: an optional bold marker (0x02) as its first byte, the key,
-// a field separator (0x01), the value. The key is everything before the
-// first separator (the bold marker included); the value everything after it,
-// empty without one. Keys compare with A-Z folded to lower case.
+// An item's text and its states: base/list_item.h.
 //
 // Keys (the list has the focus after a click on it or on its bar):
 //   Up      selection > 0: selection - 1; above the view: view up one row
@@ -37,7 +34,7 @@
 
 #include "base/callback.h"
 #include "base/canvas.h"
-#include "net/gateway_table.h"  // kFieldSeparator: the gateway entries are list items too
+#include "base/list_item.h"
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
 #include "ui/control_window.h"
@@ -49,14 +46,6 @@ constexpr int kListSlotSize = 2000;                 // bytes per item text, term
 constexpr int kListMaxTextLength = kListSlotSize - 1;
 constexpr int kListRowHeight = 8;                   // pixels per row
 constexpr int kListMutexNameSize = 32;
-constexpr char kBoldMarker = '\x02';
-
-// Item states; what they mean is the owner's (the tray's outbox).
-enum ItemState : int {
-  kItemPlain = 0,
-  kItemSending = 1,  // drawn with an up arrow
-  kItemFailed = 2,   // drawn with a cross, greyed text
-};
 
 constexpr Colour kListSelectionBar = rgb(0, 0, 16);
 constexpr Colour kListFrame = rgb(0, 0, 0);
@@ -166,15 +155,6 @@ int list_take_by_state(ListWindow& list, int state, ListSlot* destination,
 // Sets the state of the first item with the id; nothing without one.
 void list_set_state(ListWindow& list, int id, int state);
 int list_count(ListWindow& list);
-
-// Takes a text apart: the key with A-Z folded to lower case, and the value
-// (empty without a separator), each cut to its destination's size.
-void split_item(const char* text, char* key, std::size_t key_size, char* value,
-                std::size_t value_size);
-template <std::size_t K, std::size_t V>
-void split_item(const char* text, char (&key)[K], char (&value)[V]) {
-  split_item(text, key, K, value, V);
-}
 
 // The events as the window receives them; y in client pixels. The key
 // returns whether the selection or the items changed.

@@ -12,6 +12,38 @@ namespace {
 
 namespace key = platform::key;
 
+class CountersTest : public testing::Test {
+ protected:
+  void SetUp() override { reset_settings(); }
+  void TearDown() override { reset_settings(); }
+};
+
+TEST_F(CountersTest, FollowSignatureAndNumberingSettings) {
+  settings().numbering = 0;
+  settings().signature_on = 0;
+  EXPECT_EQ(count_parts("", 0), 1);
+  EXPECT_EQ(counted_length("", 1), 0);
+  settings().numbering = 1;
+  EXPECT_EQ(counted_length("", 1), 5);
+  EXPECT_EQ(counted_length("abc", 2), 13);
+
+  // An empty signature still costs its separating space.
+  settings().numbering = 0;
+  settings().signature_on = 1;
+  settings().signature[0] = '\0';
+  EXPECT_EQ(counted_length("abc", 1), 4);
+  std::strcpy(settings().signature, "Pepe");
+  EXPECT_EQ(counted_length("abc", 1), 8);
+  const std::string message(136, 'x');  // 136 + 5 = 141 on gateway 0's 140
+  EXPECT_EQ(count_parts(message.c_str(), 0), 2);
+}
+
+TEST_F(CountersTest, UnknownGatewayCountsWithTheFirst) {
+  settings().numbering = 0;
+  const std::string message(141, 'x');
+  EXPECT_EQ(count_parts(message.c_str(), 42), count_parts(message.c_str(), 0));
+}
+
 void type(LcdDisplay& lcd, const std::string& text) {
   for (char c : text) lcd_char(lcd, static_cast<unsigned char>(c));
 }

@@ -6,8 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "base/settings.h"
-
 namespace {
 
 struct CountCase {
@@ -35,38 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
                     // although 3 prefixes would still fit; 1400 + 50 gives 11.
                     CountCase{"SecondStepOnce", 275, 140, true, 3}, CountCase{"TenPlus", 1400, 140, true, 11}),
     [](const testing::TestParamInfo<CountCase>& info) { return info.param.name; });
-
-class CountersTest : public testing::Test {
- protected:
-  void SetUp() override { reset_settings(); }
-  void TearDown() override { reset_settings(); }
-};
-
-TEST_F(CountersTest, FollowSignatureAndNumberingSettings) {
-  settings().numbering = 0;
-  settings().signature_on = 0;
-  EXPECT_EQ(count_parts("", 0), 1);
-  EXPECT_EQ(counted_length("", 1), 0);
-  settings().numbering = 1;
-  EXPECT_EQ(counted_length("", 1), 5);
-  EXPECT_EQ(counted_length("abc", 2), 13);
-
-  // An empty signature still costs its separating space.
-  settings().numbering = 0;
-  settings().signature_on = 1;
-  settings().signature[0] = '\0';
-  EXPECT_EQ(counted_length("abc", 1), 4);
-  std::strcpy(settings().signature, "Pepe");
-  EXPECT_EQ(counted_length("abc", 1), 8);
-  const std::string message(136, 'x');  // 136 + 5 = 141 on gateway 0's 140
-  EXPECT_EQ(count_parts(message.c_str(), 0), 2);
-}
-
-TEST_F(CountersTest, UnknownGatewayCountsWithTheFirst) {
-  settings().numbering = 0;
-  const std::string message(141, 'x');
-  EXPECT_EQ(count_parts(message.c_str(), 42), count_parts(message.c_str(), 0));
-}
 
 TEST(CutPartTest, ForwardPadsToExactlyTheMaximum) {
   int prefix = -1;

@@ -22,7 +22,7 @@ namespace {
 // Where each gateway's server stands on loopback, and the bounds every
 // attempt gets (product bounds, shortened).
 struct Loopback {
-  int port_of[kGatewayTableSize] = {};
+  int port_of[kGatewayCount] = {};
   std::string reply_page;
   std::vector<std::int64_t> attempt_ms;  // how long each attempt took
 };

@@ -70,6 +70,7 @@ SenderServices scripted_services(Script& script) {
                     &script};
   s.send_part_by_query = {scripted_send, &script};
   s.send_part_by_form = {scripted_send, &script};
+  s.post_status = plain_callback<post_status>();
   s.log_attempt = {[](void* c, int success, int id, const char* phone, const char* server,
                       const char* part, double seconds) {
                      script_of(c).logs.push_back({success, id, phone, server, part, seconds});
@@ -363,7 +364,7 @@ TEST_F(SenderTest, ALogThatCannotBeWrittenIsSaidAfterEachAttemptsLine) {
 // The one gateway whose form takes the part escaped twice gets it so.
 TEST_F(SenderTest, TheGatewayThatEscapesTwiceGetsThePartEscapedTwice) {
   int twice = -1;
-  for (int g = 0; g < kGatewayTableSize; ++g) {
+  for (int g = 0; g < kGatewayCount; ++g) {
     if (kGatewayDescriptors[g].escape_twice) twice = g;
   }
   ASSERT_EQ(twice, 7);

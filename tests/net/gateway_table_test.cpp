@@ -10,7 +10,7 @@
 namespace {
 
 TEST(GatewayTableTest, EntriesAreAddressSeparatorNameTabsAndTheMaximum) {
-  for (int g = 0; g < kGatewayTableSize; ++g) {
+  for (int g = 0; g < kGatewayCount; ++g) {
     SCOPED_TRACE(g);
     const std::string entry = gateway_table[g];
     const std::size_t separator = entry.find(kFieldSeparator);
@@ -31,11 +31,11 @@ TEST(GatewayTableTest, EntriesAreAddressSeparatorNameTabsAndTheMaximum) {
   }
   GatewayDescriptor d;
   EXPECT_EQ(load_descriptor(-1, &d), -1);
-  EXPECT_EQ(load_descriptor(kGatewayTableSize, &d), -1);
+  EXPECT_EQ(load_descriptor(kGatewayCount, &d), -1);
 }
 
 TEST(GatewayTableTest, EveryFormHasOnePartFieldAndKindsItsBuilderTakes) {
-  for (int g = 0; g < kGatewayTableSize; ++g) {
+  for (int g = 0; g < kGatewayCount; ++g) {
     SCOPED_TRACE(g);
     const GatewayDescriptor& d = kGatewayDescriptors[g];
     ASSERT_GT(d.fields.count, 0);

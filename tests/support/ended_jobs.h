@@ -35,6 +35,7 @@ struct EndedJobs {
 // then counts an end (a sender sets no state but failed). The record must
 // outlive the jobs.
 inline SenderServices counting_tray_services(SenderServices services, EndedJobs& jobs) {
+  services = tray_sender_services(services, jobs.tray);
   services.set_outbox_state = {[](void* c, int id, int state) {
                                  auto& jobs = *static_cast<EndedJobs*>(c);
                                  set_outbox_state(jobs.tray, id, state);

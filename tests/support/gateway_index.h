@@ -6,7 +6,7 @@
 #include "net/gateway_table.h"
 
 inline int gateway_of(const GatewayDescriptor& d) {
-  for (int g = 0; g < kGatewayTableSize; ++g) {
+  for (int g = 0; g < kGatewayCount; ++g) {
     if (std::strcmp(kGatewayDescriptors[g].form_path, d.form_path) == 0) return g;
   }
   return -1;

@@ -236,22 +236,6 @@ TEST(ListStore, OnDeleteMayChangeItsOwnList) {
   EXPECT_EQ(r.removals, 2);
 }
 
-TEST(ListStore, SplitItemFoldsTheKeyAndCutsToTheDestinations) {
-  char key[kListSlotSize];
-  char value[kListSlotSize];
-  split_item("\x02" "Amigos ÑB\x01 x\x01y", key, value);
-  EXPECT_STREQ(key, "\x02" "amigos Ñb");
-  EXPECT_STREQ(value, " x\x01y");
-  split_item("Sin valor", key, value);
-  EXPECT_STREQ(key, "sin valor");
-  EXPECT_STREQ(value, "");
-  char small_key[3];
-  char small_value[2];
-  split_item("ABCD\x01" "EFG", small_key, small_value);
-  EXPECT_STREQ(small_key, "ab");
-  EXPECT_STREQ(small_value, "E");
-}
-
 // ----------------------------------------------------------------- keys
 
 struct KeyCase {

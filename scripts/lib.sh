@@ -139,7 +139,7 @@ start_wine_check() {
 
 # begin_windowed_check SCRIPT FLAVOUR BUILD_DIR [PROGRAM]: the start every
 # windowed check under Wine shares. The native build has no windows (the
-# check passes at once); the check runs again in a loopback-only namespace
+# check is skipped: exit 77, which ctest counts as skipped); the check runs again in a loopback-only namespace
 # of its own; then the program (vorlix.exe unless named) must be in the
 # build folder, the artifacts folder is made and start_wine_check gives the
 # prefix, a display and WORK, which becomes the working folder. Sets build,
@@ -148,7 +148,7 @@ begin_windowed_check() {
   local script=$1 flavour=$2 build_dir=$3 name=${4:-vorlix.exe}
   if [ "$flavour" != win32 ]; then
     echo "skipped: the native build has no windows to show"
-    exit 0
+    exit 77
   fi
   enter_loopback_namespace "$script" "$flavour" "$build_dir"
   if ip -o link show | awk -F': ' '{print $2}' | grep -qvx lo; then

@@ -12,6 +12,10 @@ struct MessageCounters {
   // The gateway at a position of the servers panel; gateway 0 until the
   // panel sets it.
   Callback<int(int position)> gateway_at;
+  // The first of them as the last refresh read it. A change of the message
+  // counts against it without reading the servers list, whose lock may not
+  // be taken under the message's (a reorder takes them the other way round).
+  int first_gateway = 0;
 };
 
 // What they show: the message plus the signature, with the numbering of
@@ -22,6 +26,7 @@ int counted_length(const char* message, int parts);
 // Makes the counters follow the message field's changes.
 void link_message_counters(MessageCounters& counters, LcdDisplay& message, LcdDisplay& chars,
                            LcdDisplay& parts);
-// Writes both counters for the message as it is now (also after a change of
-// the settings or of the servers' order).
+// Reads the first gateway again and writes both counters for the message
+// as it is now: after a change of the settings or of the servers' order.
+// Not to be called with the message field's lock held.
 void refresh_message_counters(MessageCounters& counters);

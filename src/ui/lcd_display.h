@@ -9,7 +9,8 @@
 // called from any thread. Everything that reads or changes the text, the
 // caret or the scroll position (edits, painting, set_lcd_text) holds the
 // display's recursive mutex, so a worker's text never shows half written.
-// Lock order: a list's mutex, then a display's, then the servers list's.
+// Lock order: a list's mutex, then a display's; never a list's under a
+// display's.
 #pragma once
 #include <atomic>
 #include <cstddef>

@@ -27,7 +27,7 @@
 // operation below and every event holds the list's recursive mutex from its
 // first access to the record to its return, callbacks included, so a
 // callback may call back into its own list. Lock order: a list's mutex, then
-// a display's, then the servers list's.
+// a display's; never a list's under a display's.
 #pragma once
 #include <cstddef>
 #include <memory>

@@ -106,6 +106,7 @@ TEST_F(MessageCountersTest, UseTheGatewayTheServersPanelPutsFirst) {
   ASSERT_LT(first, 10);
   counters.gateway_at = {[](void* c, int position) { return position == 0 ? *static_cast<int*>(c) : -1; },
                          &first};
+  refresh_message_counters(counters);  // as a new order does
   type(message, std::string(other.max_chars + 1, 'a'));
   EXPECT_EQ(lcd_text(parts), "02");
   counters.gateway_at = {};  // gateway 0 again

@@ -13,6 +13,7 @@
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
 #include "support/refusing_port.h"
+#include "support/socket_counting_test.h"
 
 namespace {
 
@@ -35,23 +36,17 @@ TEST(RequestTemplateTest, QueryGetAndPostTemplatesAreTheBrowsersHeaders) {
   EXPECT_NE(filled(kPostTemplate, "/", "r", "h", 0, "", "").find("\r\nCookie:\r\n"), std::string::npos);
 }
 
-class HttpClientTest : public testing::Test {
+class HttpClientTest : public SocketCountingTest {
  protected:
   void SetUp() override {
-    reset_status_line();
-    before_ = platform::socket_counts();
+    SocketCountingTest::SetUp();
     buffer_ = make_reply_buffer();
     ASSERT_NE(buffer_, nullptr);
   }
   void TearDown() override {
-    server_.stop();
     release_reply_buffer(buffer_);
-    const platform::SocketCounts after = platform::socket_counts();
-    EXPECT_EQ(after.startups, before_.startups) << "a start-up was left open";
-    EXPECT_EQ(after.sockets, before_.sockets) << "a connection was left open";
-    reset_status_line();
+    SocketCountingTest::TearDown();
   }
-  void serve(std::vector<ServerScript> scripts) { ASSERT_TRUE(server_.start(std::move(scripts))); }
   HttpWaits waits(int receive_seconds = 2) const { return {2, receive_seconds, server_.port()}; }
   Connection open() {
     const Connection c = connect_to("127.0.0.1", server_.port());
@@ -59,8 +54,6 @@ class HttpClientTest : public testing::Test {
     return c;
   }
 
-  platform::SocketCounts before_{};
-  LoopbackServer server_;
   char* buffer_ = nullptr;
 };
 

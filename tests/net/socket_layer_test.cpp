@@ -12,6 +12,7 @@
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
 #include "support/refusing_port.h"
+#include "support/socket_counting_test.h"
 #include "support/stalled_port.h"
 
 namespace {
@@ -24,22 +25,7 @@ bool same_counts(platform::SocketCounts a, platform::SocketCounts b) {
   return a.startups == b.startups && a.sockets == b.sockets;
 }
 
-class SocketLayerTest : public testing::Test {
- protected:
-  void SetUp() override {
-    reset_status_line();
-    before_ = platform::socket_counts();
-  }
-  void TearDown() override {
-    server_.stop();
-    EXPECT_TRUE(same_counts(platform::socket_counts(), before_)) << "a start-up or socket was left open";
-    reset_status_line();
-  }
-  void serve(std::vector<ServerScript> scripts) { ASSERT_TRUE(server_.start(std::move(scripts))); }
-
-  platform::SocketCounts before_{};
-  LoopbackServer server_;
-};
+using SocketLayerTest = SocketCountingTest;
 
 TEST_F(SocketLayerTest, ConnectsByNameOrDottedAddressAndPairsStartUpWithCleanUp) {
   serve({{keep_open_step()}});

@@ -20,6 +20,7 @@
 #include "support/posted_lines.h"
 #include "support/refusing_port.h"
 #include "support/temp_folder.h"
+#include "support/socket_counting_test.h"
 
 namespace {
 
@@ -37,19 +38,8 @@ std::string ok(const std::string& body) {
 
 void counted_open(int& calls) { ++calls; }
 
-class UpdateCheckTest : public testing::Test {
+class UpdateCheckTest : public SocketCountingTest {
  protected:
-  void SetUp() override {
-    reset_status_line();
-    before_ = platform::socket_counts();
-  }
-  void TearDown() override {
-    server_.stop();
-    const platform::SocketCounts after = platform::socket_counts();
-    EXPECT_EQ(after.startups, before_.startups) << "a start-up was left open";
-    EXPECT_EQ(after.sockets, before_.sockets) << "a connection was left open";
-    reset_status_line();
-  }
   // A record for a proxy at 127.0.0.1:port whose shell calls are counted.
   UpdateRecord record(int port) {
     UpdateRecord r;
@@ -62,8 +52,6 @@ class UpdateCheckTest : public testing::Test {
     return r;
   }
 
-  platform::SocketCounts before_{};
-  LoopbackServer server_;
   int opened_ = 0;
 };
 

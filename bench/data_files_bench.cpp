@@ -1,13 +1,18 @@
 // The data files with every list full: reading the four files at start-up
 // (the agenda with 100 groups of 10 members among its 1024 entries, 1024
 // outbox and 1024 sent items of a full SMS each) and writing them at exit,
-// time per call. The lists stand alone, as the panels hold them.
+// time per call; and reading an agenda whose one group holds 100 000
+// members, with x_read, its time over one plain read of the same file. The
+// lists stand alone, as the panels hold them.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/agenda_panel.h"
 #include "app/data_files.h"
+#include "floor.h"
 #include "support/temp_folder.h"
 #include "ui/artwork.h"
 
@@ -45,8 +50,15 @@ struct FullLists {
     init_list(sent, 168, 80, tray);
     init_list(servers.list, 296, 80, {});
     for (Button& toggle : toggles) init_button(toggle, kButtonServers, ButtonKind::toggle, {});
-    files = {&settings, &groups, &agenda, &outbox, &sent, &servers, &toggles[0], &toggles[1],
-             &toggles[2], &toggles[3], &toggles[4], &toggles[5]};
+    files.settings = &settings;
+    files.groups = &groups;
+    files.agenda = &agenda;
+    files.outbox = &outbox;
+    files.sent = &sent;
+    files.servers = &servers;
+    Button** toggle_fields[] = {&files.servers_toggle, &files.agenda_toggle, &files.tray_toggle,
+                                &files.help_toggle, &files.status_bar_toggle, &files.configure_toggle};
+    for (int i = 0; i < 6; ++i) *toggle_fields[i] = &toggles[i];
     reset_settings();
     settings = ::settings();
     load_settings_from(files, nullptr);
@@ -86,8 +98,38 @@ BENCHMARK(BM_LoadFourFullFiles)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFourFullFiles(benchmark::State& state) {
   FullLists lists;
-  for (auto _ : state) save_data_files(lists.files, lists.dir.c_str());
+  for (auto _ : state) {
+    // As after a change to each: all four are written.
+    for (DataFileMemo& memo : lists.files.memo) memo = DataFileMemo{};
+    save_data_files(lists.files, lists.dir.c_str());
+  }
 }
 BENCHMARK(BM_SaveFourFullFiles)->Unit(benchmark::kMillisecond);
+
+constexpr int kBigGroup = 100000;
+
+void BM_LoadAGroupOf100000Members(benchmark::State& state) {
+  FullLists lists;
+  std::string bytes = "1\r\n\x02" "todos\x01 \r\n" + std::to_string(kBigGroup) + "\r\n";
+  for (int m = 0; m < kBigGroup; ++m) bytes += contact(m) + "\r\n";
+  const std::string path = data_file_path(lists.dir.c_str(), kContactsFileName);
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  std::fwrite(bytes.data(), 1, bytes.size(), out);
+  std::fclose(out);
+  const auto load = [&] {
+    group_free_all(lists.groups);
+    load_data_files(lists.files, lists.dir.c_str());
+  };
+  for (auto _ : state) load();
+  if (group_member_count(lists.groups, "todos") != kBigGroup) state.SkipWithError("the group did not load whole");
+  std::vector<char> read(bytes.size());
+  const auto plain_read = [&] {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    benchmark::DoNotOptimize(std::fread(read.data(), 1, read.size(), in));
+    std::fclose(in);
+  };
+  state.counters["x_read"] = floor_bench::alternated_ratio(load, plain_read, 1, 5);
+}
+BENCHMARK(BM_LoadAGroupOf100000Members)->Unit(benchmark::kMillisecond);
 
 }  // namespace

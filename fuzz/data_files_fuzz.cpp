@@ -63,6 +63,7 @@ void check_groups(const GroupsStore& store) {
   for (std::size_t i = 0; i < store.groups.size(); ++i) {
     const Group& group = store.groups[i];
     if (group_index(store, group.name.c_str()) != static_cast<int>(i)) std::abort();
+    if (group.member_set.size() != group.members.size()) std::abort();
     for (std::size_t m = 0; m < group.members.size(); ++m) {
       if (group.members[m].size() >= static_cast<std::size_t>(kMemberTextSize)) std::abort();
       for (std::size_t n = 0; n < m; ++n) {
@@ -86,7 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_terminated(s.proxy_host);
   check_terminated(s.proxy_port);
   const int servers = list_count(records.servers.list);
-  if (servers < 1 || servers > 10) std::abort();
+  // Whatever the file holds, each gateway once.
+  if (servers != 10) std::abort();
   for (int i = 0; i < servers; ++i) {
     ListSlot text;
     list_get_text(records.servers.list, i, text, sizeof text);

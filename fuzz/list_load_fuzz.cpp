@@ -15,7 +15,7 @@ struct Members {
   int lines = 0;
 };
 
-void read_members(Members& members, const char* text, ListFileReader& file) {
+void read_members(Members& members, const char* text, bool, ListFileReader& file) {
   if (text[0] != kBoldMarker) return;
   int n = 0;
   if (!file.read_number(&n)) return;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/entered_text.h"
 #include "app/help_band.h"
 #include "ui/artwork.h"
 #include "ui/frame.h"
@@ -82,7 +83,7 @@ void destroy_agenda_panel(AgendaPanel& agenda) {
 }
 
 void add_contact(AgendaPanel& agenda, int) {
-  std::string text = lcd_text(*agenda.name);
+  std::string text = without_leading_blanks(lcd_text(*agenda.name));
   text += kFieldSeparator;
   text += lcd_text(*agenda.number);
   list_add(agenda.list, text.c_str(), kItemPlain);

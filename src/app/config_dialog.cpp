@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/entered_text.h"
 #include "base/settings.h"
 #include "ui/artwork.h"
 #include "ui/frame.h"
@@ -228,7 +229,7 @@ void accept_configuration(ConfigDialog& dialog) {
   s.reversed = dialog.switches[kSwitchReversed].state != 0;
   s.proxy_on = dialog.switches[kSwitchProxy].state != 0;
   s.numbering = dialog.switches[kSwitchNumbering].state != 0;
-  copy_text(s.proxy_host, lcd_text(dialog.proxy_host));
+  copy_text(s.proxy_host, without_blanks_around(lcd_text(dialog.proxy_host)));
   copy_text(s.proxy_port, lcd_text(dialog.proxy_port));
   if (dialog.counters != nullptr) refresh_message_counters(*dialog.counters);
   switch_toggle_off(dialog);

@@ -4,6 +4,7 @@
 
 #include "app/agenda_panel.h"
 #include "app/settings_file.h"
+#include "base/status_line.h"
 #include "net/gateway_table.h"
 #include "platform/files.h"
 
@@ -11,25 +12,45 @@ const char* const kSettingsFileName = "vorlix.vlx";
 const char* const kContactsFileName = "contactos.vlx";
 const char* const kOutboxFileName = "noenviados.vlx";
 const char* const kSentFileName = "enviados.vlx";
+const char* const kDataLockFileName = "vorlix.vlx.lock";
+const char* const kBackupSuffix = ".bak";
 
 namespace {
 
 constexpr int kSettingsLines = 2 + kServerPositions + 2;
 
+const char* const kFileNames[kDataFileCount] = {kContactsFileName, kOutboxFileName, kSentFileName,
+                                                kSettingsFileName};
+
 // The settings file's lines, each cut to what the parser can use (the rest
 // of a long line is skipped here already), so that no file, however large,
-// is held in memory.
-std::string read_settings_lines(std::FILE* file) {
+// is held in memory. *more: something follows the last line read.
+std::string read_settings_lines(std::FILE* file, bool* more) {
   std::string bytes;
+  *more = false;
   for (int line = 0; line < kSettingsLines; ++line) {
     int c = std::fgetc(file);
-    if (c == EOF) break;
+    if (c == EOF) return bytes;
     int kept = 0;
-    for (; c != EOF && c != '\n'; c = std::fgetc(file)) {
+    for (; c != EOF && c != '\n' && c != '\r'; c = std::fgetc(file)) {
       if (kept++ <= kSettingsLineLimit) bytes.push_back(static_cast<char>(c));
     }
-    if (c == EOF) break;
-    bytes.push_back('\n');
+    if (c == EOF) return bytes;
+    bytes.push_back(static_cast<char>(c));
+    if (c == '\r') {
+      c = std::fgetc(file);
+      if (c == '\n') {
+        bytes.push_back('\n');
+      } else if (c != EOF) {
+        std::ungetc(c, file);
+      }
+    }
+  }
+  for (int c; (c = std::fgetc(file)) != EOF;) {
+    if (c != ' ' && (c < '\t' || c > '\r')) {
+      *more = true;
+      break;
+    }
   }
   return bytes;
 }
@@ -50,13 +71,132 @@ void fill_servers(ServersPanel* servers, const int order[kServerPositions]) {
   }
 }
 
-void first_start(DataFiles& files) {
-  const int table_order[kServerPositions] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-  fill_servers(files.servers, table_order);
+void first_start_toggles(DataFiles& files) {
   for (Button* toggle : {files.help_toggle, files.agenda_toggle, files.tray_toggle,
                          files.servers_toggle, files.configure_toggle}) {
     set_toggle(toggle, 1);
   }
+}
+
+ListWindow* list_of(DataFiles& files, DataFile which) {
+  switch (which) {
+    case kContactsFile: return files.agenda;
+    case kOutboxFile: return files.outbox;
+    case kSentFile: return files.sent;
+    default: return nullptr;
+  }
+}
+
+// What tells one content of a file from another without making its bytes:
+// the change counts of a list (and of the groups, for the contacts); the
+// settings file's bytes themselves, which are few. Taken under the list's
+// lock, as its bytes are.
+std::string stamp_of(DataFiles& files, DataFile which) {
+  if (which == kSettingsFile) return settings_file_bytes(files);
+  std::string stamp = std::to_string(list_of(files, which)->changes);
+  if (which == kContactsFile) stamp += "/" + std::to_string(files.groups->changes);
+  return stamp;
+}
+
+std::string bytes_of(DataFiles& files, DataFile which) {
+  switch (which) {
+    case kContactsFile: return list_file_bytes(*files.agenda, bind_callback<write_group>(*files.groups));
+    case kSettingsFile: return settings_file_bytes(files);
+    default: return list_file_bytes(*list_of(files, which));
+  }
+}
+
+bool read_whole_file(const char* path, std::string* bytes) {
+  if (platform::path_kind(path) != platform::PathKind::regular) return false;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  char chunk[16384];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) bytes->append(chunk, got);
+  const bool ok = std::ferror(file) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+// The bytes into the file: whole beside it and moved into its place; where
+// nothing can be created beside it, over the file that stands there.
+bool write_over(const char* path, const std::string& bytes) {
+  const platform::WholeWrite whole = platform::write_file_whole(path, bytes.data(), bytes.size());
+  if (whole != platform::WholeWrite::cannot_create) return whole == platform::WholeWrite::written;
+  return platform::rewrite_file_in_place(path, bytes.data(), bytes.size());
+}
+
+// The file as it stands into "<path>.bak".
+bool keep_backup(const char* path) {
+  std::string old_bytes;
+  if (!read_whole_file(path, &old_bytes)) return false;
+  return write_over((std::string(path) + kBackupSuffix).c_str(), old_bytes);
+}
+
+bool write_data_file(const char* path, const std::string& bytes) {
+  const platform::WholeWrite whole = platform::write_file_whole(path, bytes.data(), bytes.size());
+  if (whole != platform::WholeWrite::cannot_create) return whole == platform::WholeWrite::written;
+  // No file can be made beside it: in place, with the old bytes kept in the
+  // backup (or only here, when that cannot be written either) and put back
+  // when the write fails.
+  std::string old_bytes;
+  if (!read_whole_file(path, &old_bytes)) return false;
+  write_over((std::string(path) + kBackupSuffix).c_str(), old_bytes);
+  if (platform::rewrite_file_in_place(path, bytes.data(), bytes.size())) return true;
+  platform::rewrite_file_in_place(path, old_bytes.data(), old_bytes.size());
+  return false;
+}
+
+void post_file_status(const char* format, const char* name) {
+  char line[kStatusColumns + 1];
+  std::snprintf(line, sizeof line, format, name, name);
+  post_status(line);
+}
+
+// What the load found, into the file's memo and, when something could not
+// be read, onto the status line.
+void note_load(DataFiles& files, DataFile which, const std::string& path, ListLoad load) {
+  DataFileMemo& memo = files.memo[which];
+  memo = DataFileMemo{};
+  const char* name = kFileNames[which];
+  switch (load) {
+    case ListLoad::missing: return;  // written at the first save
+    case ListLoad::whole: break;
+    case ListLoad::damaged:
+      if (keep_backup(path.c_str())) {
+        post_file_status("%s no se ha leído entero: copia en %s.bak", name);
+      } else {
+        post_file_status("%s no se ha leído entero y no se guardará", name);
+        memo.kept_off = true;
+        return;
+      }
+      break;
+    case ListLoad::unreadable:
+      post_file_status("No se ha podido leer %s: no se guardará", name);
+      memo.kept_off = true;
+      return;
+  }
+  memo.known = true;
+}
+
+// One file, when it changed; false when it could not be written.
+bool save_changed(DataFiles& files, const char* folder, DataFile which, bool retry) {
+  DataFileMemo& memo = files.memo[which];
+  if (memo.kept_off) return true;
+  ListLock guard(list_of(files, which));
+  const std::string stamp = stamp_of(files, which);
+  if (memo.known && stamp == memo.written) return true;
+  if (!retry && memo.failed && stamp == memo.failed_stamp) return false;
+  const std::string path = data_file_path(folder, kFileNames[which]);
+  if (write_data_file(path.c_str(), bytes_of(files, which))) {
+    memo.known = true;
+    memo.written = stamp;
+    memo.failed = false;
+    return true;
+  }
+  memo.failed = true;
+  memo.failed_stamp = stamp;
+  post_file_status("No se ha podido escribir en %s", kFileNames[which]);
+  return false;
 }
 
 }  // namespace
@@ -68,57 +208,97 @@ std::string data_file_path(const char* folder, const char* name) {
 }
 
 void load_data_files(DataFiles& files, const char* folder) {
+  // The writes of other copies are not read half-done, and what a crash
+  // left beside the files is known to be no one's.
+  const platform::FileLock lock(data_file_path(folder, kDataLockFileName).c_str());
+  if (lock.held()) {
+    for (const char* name : kFileNames) {
+      for (const std::string& path : {data_file_path(folder, name), data_file_path(folder, name) + kBackupSuffix}) {
+        if (platform::path_kind((path + platform::kNewFileSuffix).c_str()) == platform::PathKind::regular) {
+          std::remove((path + platform::kNewFileSuffix).c_str());
+        }
+      }
+    }
+  }
   // The groups come in with the agenda, before the settings.
-  list_load(*files.agenda, data_file_path(folder, kContactsFileName).c_str(),
-            bind_callback<read_group>(*files.groups), kItemPlain);
+  group_free_all(*files.groups);
+  std::string path = data_file_path(folder, kContactsFileName);
+  note_load(files, kContactsFile, path,
+            list_load(*files.agenda, path.c_str(), bind_callback<read_group>(*files.groups), kItemPlain));
   // A send that ran at exit is failed now, so the retry takes it.
-  list_load(*files.outbox, data_file_path(folder, kOutboxFileName).c_str(), {}, kItemFailed);
-  list_load(*files.sent, data_file_path(folder, kSentFileName).c_str(), {}, kItemPlain);
-  load_settings(files, data_file_path(folder, kSettingsFileName).c_str());
+  path = data_file_path(folder, kOutboxFileName);
+  note_load(files, kOutboxFile, path, list_load(*files.outbox, path.c_str(), {}, kItemFailed));
+  path = data_file_path(folder, kSentFileName);
+  note_load(files, kSentFile, path, list_load(*files.sent, path.c_str(), {}, kItemPlain));
+  path = data_file_path(folder, kSettingsFileName);
+  note_load(files, kSettingsFile, path, load_settings(files, path.c_str()));
+  // What was read is what the disk holds, until the lists change.
+  for (int i = 0; i < kDataFileCount; ++i) {
+    const DataFile which = static_cast<DataFile>(i);
+    ListLock guard(list_of(files, which));
+    if (files.memo[i].known) files.memo[i].written = stamp_of(files, which);
+  }
 }
 
-void save_data_files(DataFiles& files, const char* folder) {
-  list_save(*files.agenda, data_file_path(folder, kContactsFileName).c_str(),
-            bind_callback<write_group>(*files.groups));
-  list_save(*files.outbox, data_file_path(folder, kOutboxFileName).c_str());
-  list_save(*files.sent, data_file_path(folder, kSentFileName).c_str());
-  save_settings(files, data_file_path(folder, kSettingsFileName).c_str());
+std::string save_data_files(DataFiles& files, const char* folder, bool retry) {
+  // Without the lock (a folder where it cannot be made) the files are still
+  // written: each move into place is whole.
+  const platform::FileLock lock(data_file_path(folder, kDataLockFileName).c_str());
+  std::string failed;
+  for (int i = 0; i < kDataFileCount; ++i) {
+    if (save_changed(files, folder, static_cast<DataFile>(i), retry)) continue;
+    if (!failed.empty()) failed += ", ";
+    failed += kFileNames[i];
+  }
+  return failed;
 }
 
-void load_settings(DataFiles& files, const char* path) {
+ListLoad load_settings(DataFiles& files, const char* path) {
+  const platform::PathKind kind = platform::path_kind(path);
+  if (kind == platform::PathKind::missing) {
+    load_settings_from(files, nullptr);
+    return ListLoad::missing;
+  }
   // Binary: either line end reads the same in both builds.
-  std::FILE* file = std::fopen(path, "rb");
-  load_settings_from(files, file);
-  if (file != nullptr) std::fclose(file);
+  std::FILE* file = kind == platform::PathKind::regular ? std::fopen(path, "rb") : nullptr;
+  if (file == nullptr) {
+    load_settings_from(files, nullptr);
+    return ListLoad::unreadable;
+  }
+  const ListLoad load = load_settings_from(files, file);
+  std::fclose(file);
+  return load;
 }
 
-void load_settings_from(DataFiles& files, std::FILE* file) {
+ListLoad load_settings_from(DataFiles& files, std::FILE* file) {
   if (file == nullptr) {
-    first_start(files);
-    return;
+    const int table_order[kServerPositions] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    fill_servers(files.servers, table_order);
+    first_start_toggles(files);
+    return ListLoad::missing;
   }
-  const std::string bytes = read_settings_lines(file);
-  Settings read = *files.settings;
+  bool more = false;
+  const std::string bytes = read_settings_lines(file, &more);
   SettingsFileContents contents;
-  parse_settings_file(bytes.data(), bytes.size(), &read, &contents);
-  // Without its flags word the file says nothing of the panels: the start
-  // values stay and the window opens as at a first start.
+  parse_settings_file(bytes.data(), bytes.size(), files.settings, &contents);
+  fill_servers(files.servers, contents.servers);
+  const bool whole = contents.whole && !more && std::ferror(file) == 0;
+  // Without its flags word the file says nothing of the panels: they open
+  // as at a first start.
   if (!contents.has_flags) {
-    first_start(files);
-    return;
+    first_start_toggles(files);
+    return whole ? ListLoad::whole : ListLoad::damaged;
   }
-  *files.settings = read;
   const int flags = contents.flags;
   set_toggle(files.servers_toggle, flags & kFlagServersShown);
   set_toggle(files.agenda_toggle, flags & kFlagAgendaShown);
   set_toggle(files.tray_toggle, flags & kFlagTrayShown);
   set_toggle(files.help_toggle, flags & kFlagHelpShown);
   set_toggle(files.status_bar_toggle, flags & kFlagStatusBarShown);
-  // A gateway listed twice is one server: the list keeps one item per key.
-  fill_servers(files.servers, contents.servers);
+  return whole ? ListLoad::whole : ListLoad::damaged;
 }
 
-int save_settings(DataFiles& files, const char* path) {
+std::string settings_file_bytes(DataFiles& files) {
   const int flags =
       settings_flags(*files.settings, toggle_on(files.servers_toggle), toggle_on(files.agenda_toggle),
                      toggle_on(files.tray_toggle), toggle_on(files.help_toggle),
@@ -130,38 +310,46 @@ int save_settings(DataFiles& files, const char* path) {
     const int count = list_count(files.servers->list);
     for (int i = 0; i < kServerPositions && i < count; ++i) servers[i] = gateway_at(*files.servers, i);
   }
-  const std::string bytes = format_settings_file(*files.settings, flags, servers);
-  std::string temp_path;
-  std::FILE* file = platform::create_temp_file_beside(path, false, &temp_path);
-  if (file == nullptr) return -1;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed || !platform::flush_to_disk(temp_path.c_str()) ||
-      !platform::replace_file(temp_path.c_str(), path)) {
-    std::remove(temp_path.c_str());
-    return -1;
-  }
-  return 0;
+  return format_settings_file(*files.settings, flags, servers);
 }
 
-void read_group(GroupsStore& groups, const char* text, ListFileReader& file) {
+int save_settings(DataFiles& files, const char* path) {
+  return write_data_file(path, settings_file_bytes(files)) ? 0 : -1;
+}
+
+void read_group(GroupsStore& groups, const char* text, bool kept, ListFileReader& file) {
   ListSlot key;
   if (!group_item_key(text, key)) return;
-  const char* name = key + 1;
-  group_add(groups, name);
   int members = 0;
-  if (!file.read_number(&members)) return;
+  // Without its count the next line is no member: it is read as an item.
+  if (!file.read_number(&members)) {
+    file.mark_damaged();
+    if (kept) group_add(groups, key + 1);
+    return;
+  }
+  int index = -1;
+  if (kept) {
+    if (group_add(groups, key + 1) != 0) {
+      index = static_cast<int>(groups.groups.size()) - 1;
+    } else {
+      file.mark_damaged();  // the store is full
+    }
+  }
   ListSlot member;
   for (int i = 0; i < members && file.read_line(member, sizeof member); ++i) {
-    group_add_member(groups, name, member);
+    if (index >= 0) group_add_member_at(groups, index, member);
   }
 }
 
 void write_group(GroupsStore& groups, const char* text, ListFileWriter& file) {
   ListSlot key;
   if (!group_item_key(text, key)) return;
-  const char* name = key + 1;
-  const int members = group_member_count(groups, name);
-  file.write_number(members);
-  for (int i = 0; i < members; ++i) file.write_line(group_member(groups, name, i));
+  const int index = group_index(groups, key + 1);
+  if (index < 0) {
+    file.write_number(0);
+    return;
+  }
+  const Group& group = groups.groups[static_cast<std::size_t>(index)];
+  file.write_number(static_cast<int>(group.members.size()));
+  for (const std::string& member : group.members) file.write_line(member.c_str());
 }

@@ -1,6 +1,7 @@
 // The four data files in the working folder, read once at start-up after
-// every panel exists and written once when the main window goes, in this
-// order:
+// every panel exists and written whenever what they hold changes (the main
+// window looks on every round of its ticks) and when the main window goes,
+// in this order:
 //
 //   contactos.vlx   the agenda (list file), each group item followed by its
 //                   member count and one member text per line
@@ -9,12 +10,21 @@
 //   vorlix.vlx      the settings: signature, flags word, the gateways of the
 //                   ten server positions, proxy host, proxy port
 //
-// Every file is written beside the old one, put on the disk and then moved
-// into its place, so a write that fails half-way (a full disk, a kill, a
-// crash of the system) leaves the old file whole; a file that cannot be
-// written is skipped and the others are still written. Copies of the
-// program running at once each replace a file whole: the last one to close
-// wins. Lines end in CR LF in both builds.
+// Every file is written whole into "<name>.new" beside it, put on the disk
+// and then moved into its place, so a write that fails half-way (a full
+// disk, a kill, a crash of the system) leaves the old file whole; a start
+// removes a ".new" that a crash left. Where no file can be created beside
+// it, the file is written in place after a copy of it is kept in
+// "<name>.bak" (in memory, when not even that can be made, and written back
+// if the write fails). A file that cannot be written is said on the status
+// line and the others are still written.
+//
+// Copies of the program running at once take turns through the lock file
+// "vorlix.vlx.lock" and each replaces a file whole: the last change wins.
+// A file the loaders could not read whole is copied to "<name>.bak" (the
+// newest copy only) before anything is written over it; one that cannot be
+// read, or copied, is not written at all in that run. Lines end in CR LF in
+// both builds.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -30,6 +40,19 @@ extern const char* const kSettingsFileName;  // "vorlix.vlx"
 extern const char* const kContactsFileName;  // "contactos.vlx"
 extern const char* const kOutboxFileName;    // "noenviados.vlx"
 extern const char* const kSentFileName;      // "enviados.vlx"
+extern const char* const kDataLockFileName;  // "vorlix.vlx.lock"
+extern const char* const kBackupSuffix;      // ".bak"
+
+enum DataFile { kContactsFile, kOutboxFile, kSentFile, kSettingsFile, kDataFileCount };
+
+// What the program knows of one file on the disk.
+struct DataFileMemo {
+  bool known = false;          // the disk holds what `written` stands for
+  std::string written;         // the stamp of what was read or last written
+  bool failed = false;         // the last write of `failed_stamp` failed (and was said)
+  std::string failed_stamp;
+  bool kept_off = false;       // not written in this run: it could not be read, nor copied
+};
 
 // What the files are read into and written from; nothing is owned. The
 // toggles are the main window's; their on_click shows the panels.
@@ -46,27 +69,37 @@ struct DataFiles {
   Button* help_toggle = nullptr;
   Button* status_bar_toggle = nullptr;
   Button* configure_toggle = nullptr;
+  DataFileMemo memo[kDataFileCount];  // kept between the loads and saves of one run
 };
 
 // A file of the folder ("" for the working folder).
 std::string data_file_path(const char* folder, const char* name);
 
-// The four files of the folder, read in order: the lists, then the settings.
+// The four files of the folder, read in order: the lists (the groups store
+// emptied first), then the settings. What could not be read whole is said on
+// the status line.
 void load_data_files(DataFiles& files, const char* folder);
-// The four written in the same order; each that fails is left as it was.
-void save_data_files(DataFiles& files, const char* folder);
+// Writes, in the same order, every file whose contents differ from what was
+// read or last written (all of them before any load). A file whose write
+// failed is tried again here only once it changes again, unless `retry`.
+// Returns the names of the files that could not be written, ", " between.
+std::string save_data_files(DataFiles& files, const char* folder, bool retry = true);
 
 // The settings file into the record, the toggles (set in the order servers,
-// agenda, tray, helps, status bar) and the servers list. Without a file, or
-// with one that ends before its flags word: the servers in table order and
-// the first start's toggles (helps, agenda, tray, servers, configuration).
-void load_settings(DataFiles& files, const char* path);
-void load_settings_from(DataFiles& files, std::FILE* file);  // nullptr: no file
-// The settings file from the record, the toggles and the servers list.
-// 0 written, -1 not (the old file stays).
+// agenda, tray, helps, status bar) and the servers list. Without a file: the
+// servers in table order and the first start's toggles (helps, agenda, tray,
+// servers, configuration). A file without a flags word that can be read
+// gives its signature, servers and proxy lines, and the first start's toggles.
+ListLoad load_settings(DataFiles& files, const char* path);
+ListLoad load_settings_from(DataFiles& files, std::FILE* file);  // nullptr: no file
+// The settings file's bytes from the record, the toggles and the servers list.
+std::string settings_file_bytes(DataFiles& files);
+// The settings file from them. 0 written, -1 not (the old file stays).
 int save_settings(DataFiles& files, const char* path);
 
 // The agenda's per-item hooks: a group item's members after its line.
 // Group names read are A-Z folded; the writer looks them up the same way.
-void read_group(GroupsStore& groups, const char* text, ListFileReader& file);
+// A group item the agenda did not keep brings no group and no members; one
+// without its member count line takes no members (the line is the next item).
+void read_group(GroupsStore& groups, const char* text, bool kept, ListFileReader& file);
 void write_group(GroupsStore& groups, const char* text, ListFileWriter& file);

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/entered_text.h"
 #include "ui/artwork.h"
 #include "ui/frame.h"
 #include "ui/texture.h"
@@ -187,18 +188,18 @@ void select_group(GroupsDialog& dialog, const char* text) {
 }
 
 void add_member_from_contact(GroupsDialog& dialog, const char* text) {
-  const std::string name = lcd_text(dialog.name);
+  const std::string name = without_leading_blanks(lcd_text(dialog.name));
   if (group_index(*dialog.store, name.c_str()) < 0) return;
   list_add(dialog.members, text, kItemPlain);
   group_add_member(*dialog.store, name.c_str(), text);
 }
 
 void member_deleted(GroupsDialog& dialog, const char* text) {
-  group_remove_member(*dialog.store, lcd_text(dialog.name).c_str(), text);
+  group_remove_member(*dialog.store, without_leading_blanks(lcd_text(dialog.name)).c_str(), text);
 }
 
 void new_group(GroupsDialog& dialog) {
-  const std::string name = lcd_text(dialog.name);
+  const std::string name = without_leading_blanks(lcd_text(dialog.name));
   if (name.empty() || !usable_group_name(name)) return;
   if (group_add(*dialog.store, name.c_str()) != 1) return;
   list_add(dialog.groups, group_item_text(name).c_str(), kItemPlain);

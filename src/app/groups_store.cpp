@@ -42,28 +42,39 @@ int group_add(GroupsStore& store, const char* name) {
   if (group_index(store, name) >= 0 || store.groups.size() >= static_cast<std::size_t>(kMaxGroups)) {
     return 0;
   }
-  store.groups.push_back(Group{name, {}});
+  store.groups.push_back(Group{name, {}, {}});
+  ++store.changes;
   return 1;
 }
 
-void group_add_member(GroupsStore& store, const char* name, const char* member) {
-  Group* group = find(store, name);
-  if (group == nullptr) return;
+bool group_add_member_at(GroupsStore& store, int index, const char* member) {
+  if (index < 0 || index >= static_cast<int>(store.groups.size())) return false;
+  Group& group = store.groups[static_cast<std::size_t>(index)];
   std::string text = slot_text(member);
-  if (std::find(group->members.begin(), group->members.end(), text) != group->members.end()) return;
-  group->members.push_back(std::move(text));
+  if (!group.member_set.insert(text).second) return false;
+  group.members.push_back(std::move(text));
+  ++store.changes;
+  return true;
+}
+
+void group_add_member(GroupsStore& store, const char* name, const char* member) {
+  group_add_member_at(store, group_index(store, name), member);
 }
 
 void group_remove_member(GroupsStore& store, const char* name, const char* member) {
   Group* group = find(store, name);
   if (group == nullptr) return;
-  const auto at = std::find(group->members.begin(), group->members.end(), slot_text(member));
-  if (at != group->members.end()) group->members.erase(at);
+  const std::string text = slot_text(member);
+  if (group->member_set.erase(text) == 0) return;
+  group->members.erase(std::find(group->members.begin(), group->members.end(), text));
+  ++store.changes;
 }
 
 void group_remove(GroupsStore& store, const char* name) {
   const int i = group_index(store, name);
-  if (i >= 0) store.groups.erase(store.groups.begin() + i);
+  if (i < 0) return;
+  store.groups.erase(store.groups.begin() + i);
+  ++store.changes;
 }
 
 int group_member_count(const GroupsStore& store, const char* name) {
@@ -77,4 +88,7 @@ const char* group_member(const GroupsStore& store, const char* name, int index) 
   return group->members[static_cast<std::size_t>(index)].c_str();
 }
 
-void group_free_all(GroupsStore& store) { store.groups.clear(); }
+void group_free_all(GroupsStore& store) {
+  store.groups.clear();
+  ++store.changes;
+}

@@ -8,6 +8,7 @@
 // matching names and no group holds one text twice.
 #pragma once
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 constexpr int kMaxGroups = 1024;
@@ -16,10 +17,14 @@ constexpr int kMemberTextSize = 2000;  // a member text is at most 1999 bytes, a
 struct Group {
   std::string name;                  // as given to group_add
   std::vector<std::string> members;  // contact texts, in the order added
+  // The same texts, for the duplicate check: a group of 100 000 loads in
+  // linear time.
+  std::unordered_set<std::string> member_set;
 };
 
 struct GroupsStore {
   std::vector<Group> groups;  // in the order of creation
+  unsigned changes = 0;       // counts every change, so the file knows when to follow
 };
 
 // Index of the group whose name matches, -1 when none does.
@@ -30,6 +35,9 @@ int group_add(GroupsStore& store, const char* name);
 // Appends the text (cut to 1999 bytes) as the matching group's last member,
 // unless the group already holds it; nothing when no group matches.
 void group_add_member(GroupsStore& store, const char* name, const char* member);
+// The same into the group at the index; false when the text was not added
+// (held already, or no such group).
+bool group_add_member_at(GroupsStore& store, int index, const char* member);
 // Removes the matching group's first member equal to the text.
 void group_remove_member(GroupsStore& store, const char* name, const char* member);
 // Removes the matching group; later groups move down one place.

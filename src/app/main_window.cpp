@@ -251,13 +251,26 @@ void MainWindow::on_destroyed() {
   if (built) {
     // The lists and the settings outlive their windows: the panels may be
     // gone already.
-    if (data_folder != nullptr) {
-      DataFiles files = main_data_files(*this);
-      save_data_files(files, data_folder);
+    std::string failed = data_folder != nullptr ? save_data_files(data_files, data_folder) : "";
+    // Said before the changes are lost for good, with the chance to make room
+    // or give the rights and try again.
+    while (!failed.empty() && host != nullptr) {
+      const std::string question =
+          "No se ha podido escribir en " + failed + ".\n\n¿Volver a intentarlo?";
+      if (!host->ask_retry("Vorlix", question.c_str())) break;
+      failed = save_data_files(data_files, data_folder);
     }
-    if (host != nullptr) host->post_quit(0);
+    if (host != nullptr) host->post_quit(failed.empty() ? 0 : 1);
   }
   built = false;
+}
+
+void MainWindow::on_timer(int timer_id) {
+  // What changed since the last round goes to the disk, so a crash loses
+  // at most the last change; a write that failed waits for the next one.
+  if (timer_id == kControlTimerId && built && data_folder != nullptr) {
+    save_data_files(data_files, data_folder, false);
+  }
 }
 
 void MainWindow::on_paint(Canvas& canvas) {
@@ -484,11 +497,11 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent};
   main.sender_services = tray_sender_services(main.network, main.tray_lists);
   connect_send_action(main);
-  DataFiles files = main_data_files(main);
+  main.data_files = main_data_files(main);
   if (main.data_folder != nullptr) {
-    load_data_files(files, main.data_folder);
+    load_data_files(main.data_files, main.data_folder);
   } else {
-    load_settings_from(files, nullptr);
+    load_settings_from(main.data_files, nullptr);
   }
   // 8. The counters.
   refresh_message_counters(main.counters);
@@ -500,7 +513,9 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   update.open_site = bind_callback<open_web_site>(main);
   main.start_update(update);
   // 10. Shown. The controls' timers, started one by one as they were
-  // made, restart together: a round of ticks then wakes the program once.
+  // made, restart together with the window's own, which saves what
+  // changed: a round of ticks then wakes the program once.
+  host.set_timer(main.window, kControlTimerId, kControlTimerPeriodMs);
   host.restart_timers(kControlTimerId);
   main.built = true;
   host.show_window(main.window, show_command);

@@ -92,6 +92,9 @@ struct MainWindow final : ControlWindow {
   // goes ("" the working folder). nullptr: none is read or written, and the
   // build starts as a first start (whole-window tests).
   const char* data_folder = nullptr;
+  // The data files' view of the records, with what is known of the disk;
+  // made by the build.
+  DataFiles data_files;
   // What send jobs reach the gateways, the log and the clock with. By
   // default nothing (every check and attempt answers at once, no byte
   // goes out), so whole-window tests never reach for the network; the
@@ -106,6 +109,7 @@ struct MainWindow final : ControlWindow {
   SendAction send;
 
   void on_destroyed() override;
+  void on_timer(int timer_id) override;
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton button, int x, int y, platform::KeyModifiers) override;
   void on_app_activate(bool active) override;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/entered_text.h"
 #include "base/parse_int.h"
 #include "base/status_line.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> recipients_of(const SendAction& action, const char* num
     return recipients;
   }
   if (!from_button || action.groups == nullptr || action.name == nullptr) return recipients;
-  const std::string name = lcd_text(*action.name);
+  const std::string name = without_leading_blanks(lcd_text(*action.name));
   const int members = group_member_count(*action.groups, name.c_str());
   for (int i = 0; i < members && static_cast<int>(recipients.size()) < kMaxRecipients; ++i) {
     const char* member = group_member(*action.groups, name.c_str(), i);
@@ -96,7 +97,8 @@ void send_action(SendAction& action, const char* number, const char* message, in
   const std::string text = message;  // the message field is emptied next
   if (from_button) {
     if (action.message != nullptr) set_lcd_text(*action.message, "");
-    const std::string name = action.name != nullptr ? lcd_text(*action.name) : std::string();
+    const std::string name =
+        action.name != nullptr ? without_leading_blanks(lcd_text(*action.name)) : std::string();
     if (!name.empty() && action.agenda != nullptr) {
       std::string contact = name;
       contact += kFieldSeparator;

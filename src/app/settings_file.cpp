@@ -5,7 +5,7 @@
 
 namespace {
 
-// Lines of the file, each without its line end.
+// Lines of the file, each without its line end: LF, CR LF or a CR alone.
 class Lines {
  public:
   Lines(const char* bytes, std::size_t size) : at_(bytes), end_(bytes + size) {}
@@ -13,12 +13,12 @@ class Lines {
   // The next line; false at the end of the file.
   bool next(const char** start, std::size_t* length) {
     if (at_end()) return false;
-    const char* line_end = static_cast<const char*>(std::memchr(at_, '\n', static_cast<std::size_t>(end_ - at_)));
-    if (line_end == nullptr) line_end = end_;
+    const char* line_end = at_;
+    while (line_end != end_ && *line_end != '\n' && *line_end != '\r') ++line_end;
     *start = at_;
     *length = static_cast<std::size_t>(line_end - at_);
-    if (*length > 0 && (*start)[*length - 1] == '\r') --*length;
-    at_ = line_end == end_ ? end_ : line_end + 1;
+    at_ = line_end;
+    if (at_ != end_ && *at_++ == '\r' && at_ != end_ && *at_ == '\n') ++at_;
     return true;
   }
 
@@ -27,14 +27,25 @@ class Lines {
   const char* end_;
 };
 
-// A text line into a 1000-byte field: its first 999 characters.
+// A text line into a 1000-byte field: its first 999 characters, zero
+// bytes dropped. False when anything was left out.
 template <std::size_t N>
-void take_line(char (&field)[N], const char* start, std::size_t length) {
+bool take_line(char (&field)[N], const char* start, std::size_t length) {
   static_assert(N > kSettingsLineLimit);
-  if (length > static_cast<std::size_t>(kSettingsLineLimit)) length = kSettingsLineLimit;
-  std::memcpy(field, start, length);
-  field[length] = '\0';
+  std::size_t kept = 0;
+  bool whole = true;
+  for (std::size_t i = 0; i < length; ++i) {
+    if (start[i] == '\0' || kept == static_cast<std::size_t>(kSettingsLineLimit)) {
+      whole = false;
+      continue;
+    }
+    field[kept++] = start[i];
+  }
+  field[kept] = '\0';
+  return whole;
 }
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // A number line: leading blanks, digits; the rest of the line is ignored.
 // -1 when the line holds no number.
@@ -57,35 +68,67 @@ void append_line(std::string& out, const char* text) {
 
 }  // namespace
 
+void repair_server_order(const int* read, int count, int servers[kServerPositions]) {
+  bool taken[kServerPositions] = {};
+  int filled = 0;
+  for (int i = 0; i < count && i < kServerPositions; ++i) {
+    const int gateway = read[i];
+    if (gateway < 0 || gateway >= kServerPositions || taken[gateway]) continue;
+    taken[gateway] = true;
+    servers[filled++] = gateway;
+  }
+  for (int gateway = 0; gateway < kServerPositions; ++gateway) {
+    if (!taken[gateway]) servers[filled++] = gateway;
+  }
+}
+
 void parse_settings_file(const char* bytes, std::size_t size, Settings* settings,
                          SettingsFileContents* contents) {
   for (int i = 0; i < kServerPositions; ++i) contents->servers[i] = i;
   contents->has_flags = false;
   contents->flags = 0;
+  contents->whole = true;
   Lines lines(bytes, size);
   const char* line;
   std::size_t length;
   if (!lines.next(&line, &length)) return;
-  take_line(settings->signature, line, length);
+  if (!take_line(settings->signature, line, length)) contents->whole = false;
   if (!lines.next(&line, &length)) return;
   const int flags = number_of(line, length);
-  if (flags < 0) return;  // no flags word: as a file that ends here
-  contents->has_flags = true;
-  contents->flags = flags;
-  settings->signature_on = (flags & kFlagSignatureOn) != 0;
-  settings->numbering = (flags & kFlagNumbering) != 0;
-  settings->reversed = (flags & kFlagReversed) != 0;
-  settings->proxy_on = (flags & kFlagProxyOn) != 0;
-  settings->reserved = (flags & kFlagReserved) != 0;
-  for (int i = 0; i < kServerPositions; ++i) {
-    if (!lines.next(&line, &length)) return;
-    const int gateway = number_of(line, length);
-    contents->servers[i] = gateway >= 0 && gateway < kServerPositions ? gateway : i;
+  // A flags word that cannot be read takes none of the switches; the lines
+  // after it are still read.
+  if (flags >= 0) {
+    contents->has_flags = true;
+    contents->flags = flags;
+    settings->signature_on = (flags & kFlagSignatureOn) != 0;
+    settings->numbering = (flags & kFlagNumbering) != 0;
+    settings->reversed = (flags & kFlagReversed) != 0;
+    settings->proxy_on = (flags & kFlagProxyOn) != 0;
+    settings->reserved = (flags & kFlagReserved) != 0;
+  } else {
+    contents->whole = false;
   }
+  int read[kServerPositions];
+  int count = 0;
+  bool ended = false;
+  for (; count < kServerPositions; ++count) {
+    if (!lines.next(&line, &length)) {
+      ended = true;
+      break;
+    }
+    read[count] = number_of(line, length);
+  }
+  repair_server_order(read, count, contents->servers);
+  for (int i = 0; i < count; ++i) {
+    if (read[i] != contents->servers[i]) contents->whole = false;
+  }
+  if (ended || !lines.next(&line, &length)) return;
+  // Blanks around a host name would only keep the proxy from connecting.
+  while (length > 0 && is_blank(*line)) ++line, --length;
+  while (length > 0 && is_blank(line[length - 1])) --length;
+  if (!take_line(settings->proxy_host, line, length)) contents->whole = false;
   if (!lines.next(&line, &length)) return;
-  take_line(settings->proxy_host, line, length);
-  if (!lines.next(&line, &length)) return;
-  take_line(settings->proxy_port, line, length);
+  if (!take_line(settings->proxy_port, line, length)) contents->whole = false;
 }
 
 int settings_flags(const Settings& settings, bool servers_shown, bool agenda_shown,

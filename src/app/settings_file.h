@@ -1,7 +1,7 @@
 // The bytes of the settings file "vorlix.vlx": the signature, the flags
 // word, the gateways of the ten server positions and the proxy, one per
-// line. Reading takes LF or CR LF line ends; writing makes CR LF, the form
-// the program has always written on Windows, in both builds.
+// line. Reading takes LF, CR LF or CR line ends; writing makes CR LF, the
+// form the program has always written on Windows, in both builds.
 #pragma once
 #include <cstddef>
 #include <string>
@@ -25,18 +25,25 @@ constexpr int kServerPositions = 10;
 constexpr int kSettingsLineLimit = 999;
 
 struct SettingsFileContents {
-  bool has_flags = false;  // the file reached its flags line
+  bool has_flags = false;  // the file has a flags word that could be read
   int flags = 0;
-  int servers[kServerPositions] = {};  // the gateway at each position, 0-9
+  int servers[kServerPositions] = {};  // the gateway at each position, 0-9, each once
+  bool whole = true;  // nothing was cut, dropped, repaired or left unread
 };
 
 // Reads a settings file's bytes: the signature, the record's flags (from
 // the flags word) and the proxy lines go into *settings; the whole flags word
 // and the servers into *contents. A file that ends early leaves the fields
-// after its end as they are; server positions past the end, and indices
-// outside 0-9, take the gateway of the same index.
+// after its end as they are. A flags line that is no number sets no switch;
+// the lines after it are read all the same. The proxy host loses the blanks
+// around it.
 void parse_settings_file(const char* bytes, std::size_t size, Settings* settings,
                          SettingsFileContents* contents);
+
+// The server order from the gateways read for the first `count` positions:
+// each gateway once, the valid ones first in the order read (a repeat or an
+// index outside 0-9 is passed over), then the ones missing in table order.
+void repair_server_order(const int* read, int count, int servers[kServerPositions]);
 
 // The flags word of the record and the five panel toggles.
 int settings_flags(const Settings& settings, bool servers_shown, bool agenda_shown,

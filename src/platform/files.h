@@ -30,6 +30,23 @@ std::FILE* create_file_anew(const char* path, bool text_mode);
 // Writes what the system still holds of the file at path to the disk.
 bool flush_to_disk(const char* path);
 
+// How a whole-file write ended.
+enum class WholeWrite {
+  written,         // the file holds the bytes
+  cannot_create,   // no file could be made beside it; the file is as it was
+  failed,          // a write, the flush or the move failed; the file is as it was
+};
+// The bytes into the file at path, whole or not at all: written into
+// path + ".new" (made anew; one left by a crash is replaced), put on the disk,
+// then moved into path's place. No ".new" is left behind.
+WholeWrite write_file_whole(const char* path, const char* bytes, std::size_t size);
+// The bytes over the existing file at path, in place: nothing is created,
+// the file is cut to their length and put on the disk. False when the file
+// cannot be opened or a step fails (what it then holds is not known).
+bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size);
+// The suffix of the copy write_file_whole makes beside a file.
+constexpr const char* kNewFileSuffix = ".new";
+
 // What stands at a path. A link counts as what it points to; a link that
 // points nowhere is `other`, so that nothing is created through it.
 enum class PathKind { missing, regular, other };

@@ -266,6 +266,9 @@ class WindowHost {
   virtual int shell_open(Window owner, const char* target) = 0;
   // The clipboard's plain text; empty when it holds none.
   virtual std::string clipboard_text() = 0;
+  // A message box with the title and the text, a warning, and the buttons
+  // to try again and to give up; true when the user chose to try again.
+  virtual bool ask_retry(const char* title, const char* text) = 0;
 
   // Runs the message loop until quit; returns the quit code.
   virtual int run_message_loop() = 0;

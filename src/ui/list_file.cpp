@@ -1,5 +1,6 @@
 #include "ui/list_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -34,28 +35,42 @@ void ListFileReader::skip_whitespace() {
 
 bool ListFileReader::read_line(char* buffer, std::size_t size) {
   if (size > 0) buffer[0] = '\0';
+  if (holding_) {
+    holding_ = false;
+    const std::size_t length = size == 0 ? 0 : std::min(held_.size(), size - 1);
+    if (length < held_.size()) damaged_ = true;
+    if (size > 0) {
+      std::memcpy(buffer, held_.data(), length);
+      buffer[length] = '\0';
+    }
+    return true;
+  }
   skip_whitespace();
   if (peek() == EOF) return false;
   std::size_t length = 0;
-  std::size_t read = 0;
-  int last = EOF;
-  for (int c = get(); c != EOF && c != '\n'; c = get()) {
-    if (length + 1 < size) buffer[length++] = static_cast<char>(c);
-    ++read;
-    last = c;
+  // Any of LF, CR LF and a CR alone ends the line; the LF of a CR LF is
+  // whitespace before the next one.
+  for (int c = get(); c != EOF && c != '\n' && c != '\r'; c = get()) {
+    if (c == '\0' || length + 1 >= size) {
+      damaged_ = true;
+      continue;
+    }
+    buffer[length++] = static_cast<char>(c);
   }
-  // The CR of a CR LF line end; a CR alone is part of the text.
-  if (last == '\r' && read == length) --length;
   if (size > 0) buffer[length] = '\0';
   return true;
 }
 
 bool ListFileReader::read_number(int* value) {
-  char line[32];
+  ListSlot line;
   if (!read_line(line, sizeof line)) return false;
   const char* digits = line;
   if (*digits == '+' || *digits == '-') ++digits;
-  if (*digits < '0' || *digits > '9') return false;
+  if (*digits < '0' || *digits > '9') {
+    held_ = line;
+    holding_ = true;
+    return false;
+  }
   *value = parse_leading_int(line);
   return true;
 }
@@ -63,25 +78,24 @@ bool ListFileReader::read_number(int* value) {
 void ListFileWriter::write_line(const char* text) {
   for (const char* at = text; *at != '\0';) {
     const std::size_t run = std::strcspn(at, "\r\n");
-    if (std::fwrite(at, 1, run, file_) != run) failed_ = true;
+    out_.append(at, run);
     at += run;
     if (*at == '\0') break;
-    if (std::fputc(' ', file_) == EOF) failed_ = true;
+    out_.push_back(' ');
     ++at;
   }
-  if (std::fputs("\r\n", file_) < 0) failed_ = true;
+  out_.append("\r\n");
 }
 
 void ListFileWriter::write_number(int value) {
-  if (std::fprintf(file_, "%d\r\n", value) < 0) failed_ = true;
+  out_.append(std::to_string(value));
+  out_.append("\r\n");
 }
 
-int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
+std::string list_file_bytes(ListWindow& list, ListItemWriter writer) {
   ListLock guard(list);
-  std::string temp_path;
-  std::FILE* file = platform::create_temp_file_beside(file_name, false, &temp_path);
-  if (file == nullptr) return -1;
-  ListFileWriter out(file);
+  std::string bytes;
+  ListFileWriter out(bytes);
   out.write_number(list.count);
   for (int i = 0; i < list.count; ++i) {
     ListSlot text;
@@ -89,41 +103,52 @@ int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
     out.write_line(text);
     writer(text, out);
   }
-  const bool closed = std::fclose(file) == 0;
-  // On the disk before it takes the old one's place, so that a crash of the
-  // system leaves the old file or the new one, whole.
-  if (out.failed() || !closed || !platform::flush_to_disk(temp_path.c_str()) ||
-      !platform::replace_file(temp_path.c_str(), file_name)) {
-    std::remove(temp_path.c_str());
-    return -1;
-  }
-  return 0;
+  return bytes;
 }
 
-void list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state) {
+int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
+  const std::string bytes = list_file_bytes(list, writer);
+  return platform::write_file_whole(file_name, bytes.data(), bytes.size()) ==
+                 platform::WholeWrite::written
+             ? 0
+             : -1;
+}
+
+ListLoad list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state) {
   ListLock guard(list);
   list_clear(list);
   int promised = 0;
+  // A first line that is no count is read as an item.
   const bool counted =
       file.read_number(&promised) && promised >= 0 && promised <= kListCapacity;
   // Without a count, every line to the end of the file.
   int left = counted ? promised : -1;
   ListSlot line;
   for (; left != 0 && file.read_line(line, sizeof line); left -= left > 0 ? 1 : 0) {
-    if (std::strchr(line, kFieldSeparator) == nullptr) continue;
-    list_add(list, line, state);
-    reader(line, file);
+    if (std::strchr(line, kFieldSeparator) == nullptr) {
+      file.mark_damaged();
+      continue;
+    }
+    const bool kept = list_add(list, line, state) >= 0;
+    if (!kept) file.mark_damaged();
+    reader(line, kept, file);
   }
+  // Lines past the count are lost at the next save.
+  if (file.read_line(line, sizeof line)) file.mark_damaged();
+  return file.damaged() ? ListLoad::damaged : ListLoad::whole;
 }
 
-void list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state) {
+ListLoad list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state) {
   ListLock guard(list);
   list_clear(list);
+  const platform::PathKind kind = platform::path_kind(file_name);
+  if (kind == platform::PathKind::missing) return ListLoad::missing;
   // Binary: line ends are read as they are on every system, and no byte
   // ends the file early.
-  std::FILE* file = std::fopen(file_name, "rb");
-  if (file == nullptr) return;
+  std::FILE* file = kind == platform::PathKind::regular ? std::fopen(file_name, "rb") : nullptr;
+  if (file == nullptr) return ListLoad::unreadable;
   ListFileReader in(file);
-  list_load_from(list, in, reader, state);
+  const ListLoad result = list_load_from(list, in, reader, state);
   std::fclose(file);
+  return result;
 }

@@ -10,19 +10,22 @@
 // Windows, in both builds.
 //
 // Reading, line by line, so that a damaged file still gives what it can:
-// - a line runs to its line feed, the CR of a CR LF left out, so files with
-//   either line end read the same everywhere (a CR alone stays in the
-//   text); the whitespace before a line (line ends, blank lines, leading
-//   blanks) is skipped;
+// - a line runs to its line end: LF, CR LF or a CR alone, so files from
+//   any system read the same everywhere; the whitespace before a line (line
+//   ends, blank lines, leading blanks) is skipped;
 // - a line longer than its buffer is cut there and the rest of it skipped,
-//   so the next line is still the next item;
+//   so the next line is still the next item; a zero byte is dropped;
 // - a count that is not a number, is negative or is above 1024 reads every
 //   line the file holds; a list takes at most 1024 items anyway;
 // - a line without a field separator is skipped (its hook is not called);
 //   it still counts as one of the promised items.
+// Whatever the reading could not keep (a line cut, skipped or refused, a
+// byte dropped, lines past the count or past a full list) marks the file
+// as not read whole, so that its owner keeps a copy before writing over it.
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "base/callback.h"
 #include "ui/list_window.h"
@@ -39,8 +42,11 @@ class ListFileReader {
   bool read_line(char* buffer, std::size_t size);
   // The next line as a decimal number (blanks, an optional sign, digits;
   // what follows the digits is ignored). False at the end of the file or
-  // for a line without digits; the line is used up either way.
+  // for a line without digits, which is then left to be read as a line.
   bool read_number(int* value);
+  // Whether anything was lost so far; the hooks mark what they drop.
+  bool damaged() const { return damaged_; }
+  void mark_damaged() { damaged_ = true; }
 
  private:
   int get();
@@ -53,35 +59,45 @@ class ListFileReader {
   std::size_t at_ = 0;
   int ahead_ = kNothingAhead;  // a byte peeked and not yet taken
   static constexpr int kNothingAhead = -2;
+  std::string held_;            // a line read as a number that was none
+  bool holding_ = false;
+  bool damaged_ = false;
 };
 
-// Lines to an open file (not owned).
+// Lines into the bytes of a file (not owned).
 class ListFileWriter {
  public:
-  explicit ListFileWriter(std::FILE* file) : file_(file) {}
+  explicit ListFileWriter(std::string& out) : out_(out) {}
   // The text and a line end; a CR or LF inside the text (a message pasted
   // with line breaks) is written as a space, so that the text stays one
   // line and the count line stays true.
   void write_line(const char* text);
   void write_number(int value);
-  // Whether any write failed.
-  bool failed() const { return failed_; }
 
  private:
-  std::FILE* file_;
-  bool failed_ = false;
+  std::string& out_;
 };
 
-// The owners' hooks, called after each item's line with its text.
+// The owners' hooks, called after each item's line with its text. The
+// reader is told whether the list kept the item (a refused one's extra
+// lines are still to be read, and dropped).
 using ListItemWriter = Callback<void(const char* text, ListFileWriter& file)>;
-using ListItemReader = Callback<void(const char* text, ListFileReader& file)>;
+using ListItemReader = Callback<void(const char* text, bool kept, ListFileReader& file)>;
 
-// Writes the list to the file, under its mutex. The file is written beside
-// and then put in the old one's place, so a write that fails half-way
-// leaves the old file as it was. 0 written, -1 not.
+// The file's bytes for the list, taken under its mutex.
+std::string list_file_bytes(ListWindow& list, ListItemWriter writer = {});
+// Writes the list to the file whole (platform::write_file_whole), so a
+// write that fails half-way leaves the old file as it was. 0 written, -1 not.
 int list_save(ListWindow& list, const char* file_name, ListItemWriter writer = {});
+
+enum class ListLoad {
+  missing,     // no file: the list is empty
+  whole,       // everything the file holds is in the list
+  damaged,     // the list holds what could be read; something was lost
+  unreadable,  // a file stands there but cannot be opened: the list is empty
+};
 // Empties the list and fills it from the file, every item in the given
-// state; a missing file leaves it empty.
-void list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state);
-// The same from a reader.
-void list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state);
+// state.
+ListLoad list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state);
+// The same from a reader; whole or damaged.
+ListLoad list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state);

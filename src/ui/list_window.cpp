@@ -67,6 +67,7 @@ int append(ListWindow& list, std::string_view text, int state) {
   list.ids[index] = list.next_id++;
   list.states[index] = state;
   ++list.count;
+  ++list.changes;
   repaint(list);
   sync_total(list);
   return list.ids[index];
@@ -93,6 +94,7 @@ void move_item(ListWindow& list, int from, int to) {
   std::memcpy(list.texts[to], saved, kListSlotSize);
   list.ids[to] = id;
   list.states[to] = state;
+  ++list.changes;
 }
 
 bool has_selection(const ListWindow& list) {
@@ -249,6 +251,7 @@ int list_add(ListWindow& list, const char* text, int state) {
   if (!key.empty()) {
     if (found < 0) return append(list, added, state);
     copy_cut(list.texts[found], kListSlotSize, added);
+    ++list.changes;
     repaint(list);
     sync_total(list);
     return -1;
@@ -261,6 +264,7 @@ int list_add(ListWindow& list, const char* text, int state) {
 void list_clear(ListWindow& list) {
   ListLock guard(list);
   list.count = 0;
+  ++list.changes;
   list.selection = -1;
   sync_total(list);
   repaint(list);
@@ -279,6 +283,7 @@ void list_remove_at(ListWindow& list, int index) {
   if (index < 0) return;
   if (index + 1 < list.count) move_item(list, index, list.count - 1);
   --list.count;
+  ++list.changes;
   list.selection = std::min(list.selection, list.count - 1);
   sync_total(list);
   repaint(list);

@@ -87,6 +87,7 @@ struct ListWindow final : ControlWindow {
   std::unique_ptr<int[]> states;         // 1024 item states, parallel to texts
   ScrollBar scroll;                      // the bar beside the list; its owner is this record
   int next_id = 0;                       // id of the next appended item; never reused
+  unsigned changes = 0;                  // counts the changes of the texts or their order
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
 

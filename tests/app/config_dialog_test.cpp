@@ -93,8 +93,10 @@ TEST_F(ConfigDialogTest, AcceptingTheSignatureRaisesTheCountWithNoKeyTyped) {
   EXPECT_TRUE(host.needs_paint(toggle().window));
 }
 
-TEST_F(ConfigDialogTest, AcceptTakesTheProxyAsTyped) {
-  retype(dialog().proxy_host, "127.0.0.1");
+// The blanks around a host name would keep the proxy from connecting, and
+// the file would not give them back.
+TEST_F(ConfigDialogTest, AcceptTakesTheProxyAsTypedBarTheBlanksAroundTheHost) {
+  retype(dialog().proxy_host, "  127.0.0.1 ");
   retype(dialog().proxy_port, "3128x");
   click(dialog().switches[kSwitchProxy].window);
   click(dialog().accept.window);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "app/agenda_panel.h"
+#include "base/status_line.h"
 #include "net/gateway_table.h"
 #include "platform/files_testing.h"
 #include "support/built_main_window.h"
@@ -28,9 +30,26 @@ void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string lf_of(std::string crlf) {
-  for (std::size_t at; (at = crlf.find("\r\n")) != std::string::npos;) crlf.erase(at, 1);
-  return crlf;
+std::string with_line_end(const std::string& crlf, const char* line_end) {
+  std::string out;
+  for (std::size_t at = 0, next; at < crlf.size(); at = next + 2) {
+    next = crlf.find("\r\n", at);
+    if (next == std::string::npos) next = crlf.size();
+    out += crlf.substr(at, next - at);
+    if (next < crlf.size()) out += line_end;
+  }
+  return out;
+}
+
+bool status_holds(const std::string& line) {
+  return std::string(status_snapshot().text).find(line) != std::string::npos;
+}
+
+int status_count(const std::string& line) {
+  const std::string text = status_snapshot().text;
+  int n = 0;
+  for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+  return n;
 }
 
 // The toggles log their on_click in order.
@@ -79,9 +98,14 @@ class DataFilesTest : public ::testing::Test {
   void TearDown() override {
     platform::fail_temp_file(0);
     reset_settings();
+    reset_status_line();
   }
 
   std::string path(const char* name) const { return folder.file(name); }
+  // As before any load: the next save writes every file.
+  void forget_the_disk() {
+    for (DataFileMemo& memo : files.memo) memo = DataFileMemo{};
+  }
   const char* dir() const { return folder_name.c_str(); }
   static std::vector<std::string> texts(ListWindow& list) {
     std::vector<std::string> out;
@@ -162,10 +186,10 @@ const std::string kSent =
 const std::string kSettings =
     "-- Ana\r\n917\r\n4\r\n0\r\n9\r\n1\r\n2\r\n3\r\n5\r\n6\r\n7\r\n8\r\n127.0.0.1\r\n3128\r\n";
 
-TEST_F(DataFilesTest, FilesComeBackByteForByteAndFromLineFeedsToo) {
-  for (bool line_feeds : {false, true}) {
-    SCOPED_TRACE(line_feeds ? "LF" : "CR LF");
-    const auto as_read = [&](const std::string& s) { return line_feeds ? lf_of(s) : s; };
+TEST_F(DataFilesTest, FilesComeBackByteForByteAndFromOtherLineEndsToo) {
+  for (const char* line_end : {"\r\n", "\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(line_end));
+    const auto as_read = [&](const std::string& s) { return with_line_end(s, line_end); };
     write_file(path("contactos.vlx"), as_read(kContacts));
     write_file(path("noenviados.vlx"), as_read(kOutbox));
     write_file(path("enviados.vlx"), as_read(kSent));
@@ -197,6 +221,10 @@ TEST_F(DataFilesTest, FilesComeBackByteForByteAndFromLineFeedsToo) {
     EXPECT_EQ(configure.state, 0);
     EXPECT_EQ(texts(servers_list), server_texts({4, 0, 9, 1, 2, 3, 5, 6, 7, 8}));
 
+    // Nothing changed: nothing is written.
+    EXPECT_EQ(save_data_files(files, dir()), "");
+    EXPECT_EQ(read_file(path("vorlix.vlx")), as_read(kSettings));
+    forget_the_disk();
     save_data_files(files, dir());
     EXPECT_EQ(read_file(path("contactos.vlx")), kContacts);
     EXPECT_EQ(read_file(path("noenviados.vlx")), kOutbox);
@@ -224,14 +252,17 @@ TEST_F(DataFilesTest, StatesAreNotKeptAndLineBreaksInATextBecomeSpaces) {
 TEST_F(DataFilesTest, ServerPositions) {
   const std::string head = "\r\n510\r\n";
   const std::string tail = "127.0.0.1\r\n9\r\n";
-  // An index listed twice is one server: nine are left.
-  write_file(path("vorlix.vlx"), head + "3\r\n3\r\n0\r\n1\r\n2\r\n4\r\n5\r\n6\r\n7\r\n8\r\n" + tail);
-  load_settings(files, path("vorlix.vlx").c_str());
-  EXPECT_EQ(texts(servers_list), server_texts({3, 0, 1, 2, 4, 5, 6, 7, 8}));
-  // Nine written, the tenth position takes gateway 9.
+  // Repeats, gaps and indices outside the table are repaired: each gateway
+  // once, the valid ones in their order, the missing ones after them.
+  write_file(path("vorlix.vlx"), head + "2\r\n2\r\n12\r\nx\r\n-1\r\n5\r\n9\r\n9\r\n0\r\n1\r\n" + tail);
+  EXPECT_EQ(load_settings(files, path("vorlix.vlx").c_str()), ListLoad::damaged);
+  EXPECT_EQ(texts(servers_list), server_texts({2, 5, 9, 0, 1, 3, 4, 6, 7, 8}));
   ASSERT_EQ(save_settings(files, path("vorlix.vlx").c_str()), 0);
-  EXPECT_EQ(read_file(path("vorlix.vlx")),
-            "\r\n" "510\r\n" "3\r\n0\r\n1\r\n2\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n" + tail);
+  const std::string repaired = head + "2\r\n5\r\n9\r\n0\r\n1\r\n3\r\n4\r\n6\r\n7\r\n8\r\n" + tail;
+  EXPECT_EQ(read_file(path("vorlix.vlx")), repaired);
+  // And the repaired file reads back as it is.
+  EXPECT_EQ(load_settings(files, path("vorlix.vlx").c_str()), ListLoad::whole);
+  EXPECT_EQ(texts(servers_list), server_texts({2, 5, 9, 0, 1, 3, 4, 6, 7, 8}));
 
   // A short list with a text that is no gateway's entry.
   list_clear(servers_list);
@@ -243,18 +274,34 @@ TEST_F(DataFilesTest, ServerPositions) {
   EXPECT_EQ(written.substr(written.find("5\r\n")), "5\r\n0\r\n7\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n" + tail);
 }
 
-TEST_F(DataFilesTest, ASettingsFileEndingBeforeItsFlagsIsAFirstStart) {
-  for (const char* bytes : {"", "-- firma\r\n", "-- firma\r\nno es un número\r\n4\r\n"}) {
-    SCOPED_TRACE(bytes);
+// Without a flags word that can be read, the panels open as at a first
+// start; the lines that could be read are kept.
+TEST_F(DataFilesTest, ASettingsFileWithoutItsFlagsKeepsWhatCouldBeRead) {
+  struct Case {
+    const char* bytes;
+    const char* signature;
+    std::vector<int> servers;
+    const char* proxy_host;
+  };
+  const Case cases[] = {
+      {"", "", kTableOrder, "192.168.0.1"},
+      {"-- firma\r\n", "-- firma", kTableOrder, "192.168.0.1"},
+      {"-- firma\r\nno es un número\r\n4\r\n", "-- firma", {4, 0, 1, 2, 3, 5, 6, 7, 8, 9}, "192.168.0.1"},
+      {"-- firma\r\n\r\n9\r\n8\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n  proxy.lan\r\n3128\r\n",
+       "-- firma", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "proxy.lan"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.bytes);
     reset_settings();
     clicks.clear();
-    write_file(path("vorlix.vlx"), bytes);
+    write_file(path("vorlix.vlx"), k.bytes);
     load_settings(files, path("vorlix.vlx").c_str());
-    EXPECT_STREQ(settings().signature, "");
+    EXPECT_STREQ(settings().signature, k.signature);
+    EXPECT_STREQ(settings().proxy_host, k.proxy_host);
     EXPECT_EQ(settings().numbering, 1);
     EXPECT_EQ(clicks.size(), 5u);
     EXPECT_EQ(configure.state, 1);
-    EXPECT_EQ(texts(servers_list), server_texts(kTableOrder));
+    EXPECT_EQ(texts(servers_list), server_texts(k.servers));
   }
 }
 
@@ -277,6 +324,119 @@ TEST_F(DataFilesTest, GroupsComeInWithTheAgendaAndAreWrittenFromTheStore) {
   EXPECT_EQ(read_file(path("contactos.vlx")),
             "2\r\n\x02" "Trabajo\x01 \r\n3\r\nEva\x01" "600\r\nJuan\x01" "601\r\nAna\x01" "602\r\n"
             "\x02" "Perdido\x01 \r\n0\r\n");
+}
+
+TEST_F(DataFilesTest, AGroupTheAgendaRefusesBringsNoMembersAndNoCountLineTakesNoContact) {
+  // A group item with an empty value, which the agenda refuses, then one
+  // without its member count line.
+  write_file(path("contactos.vlx"), "4\r\n\x02" "Familia\x01\r\n1\r\nAna\x01" "600\r\n"
+                                    "\x02" "Trabajo\x01 \r\nLuis\x01" "601\r\nEva\x01" "602\r\n");
+  load_data_files(files, dir());
+  EXPECT_EQ(texts(agenda), (std::vector<std::string>{"\x02" "Trabajo\x01 ", "Luis\x01" "601",
+                                                     "Eva\x01" "602"}));
+  EXPECT_EQ(group_index(groups, "familia"), -1);
+  EXPECT_EQ(group_index(groups, "trabajo"), 0);
+  EXPECT_EQ(group_member_count(groups, "trabajo"), 0);
+}
+
+TEST_F(DataFilesTest, AStartRemovesTheCopiesACrashLeft) {
+  write_file(path("contactos.vlx"), kContacts);
+  const std::vector<std::string> left = {"contactos.vlx.new", "noenviados.vlx.new", "enviados.vlx.new",
+                                         "vorlix.vlx.new", "contactos.vlx.bak.new"};
+  for (const std::string& name : left) write_file(path(name.c_str()), "medio");
+  load_data_files(files, dir());
+  for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(path(name.c_str()))) << name;
+  EXPECT_EQ(list_count(agenda), 6);
+}
+
+TEST_F(DataFilesTest, AFileNotReadWholeIsKeptBesideItBeforeItIsWrittenOver) {
+  std::string many = "5000\r\n";
+  for (int i = 0; i < 5000; ++i) many += "\x02" "6" + std::to_string(i) + "\x01" "hola\r\n";
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"MoreThanAListHolds", "enviados.vlx", many},
+      {"AZeroByte", "contactos.vlx", std::string("1\r\nAna\x01" "6\0" "00\r\n", 12)},
+      {"ALineWithoutSeparator", "noenviados.vlx", "2\r\n\x02" "600\x01" "uno\r\nroto\r\n"},
+      {"AMemberCountMissing", "contactos.vlx", "2\r\n\x02" "Trabajo\x01 \r\nLuis\x01" "601\r\n"},
+      {"FlagsUnreadable", "vorlix.vlx",
+       "-- Ana\r\nxx\r\n4\r\n0\r\n9\r\n1\r\n2\r\n3\r\n5\r\n6\r\n7\r\n8\r\n127.0.0.1\r\n3128\r\n"},
+      {"ServersRepeated", "vorlix.vlx",
+       "\r\n510\r\n4\r\n4\r\n9\r\n1\r\n2\r\n3\r\n5\r\n6\r\n7\r\n8\r\n127.0.0.1\r\n3128\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder here;
+    const std::string where = here.path().string();
+    reset_status_line();
+    reset_settings();
+    write_file(here.file(k.file), k.bytes);
+    load_data_files(files, where.c_str());
+    const std::string backup = here.file(k.file) + ".bak";
+    EXPECT_TRUE(read_file(backup) == k.bytes);
+    EXPECT_TRUE(status_holds(std::string(k.file) + " no se ha leído entero: copia en " + k.file + ".bak"));
+    // Every list and the settings change: each file is written, the copy stays.
+    for (ListWindow* list : {&agenda, &outbox, &sent}) {
+      if (list_count(*list) > 0) {
+        list_remove_at(*list, 0);
+      } else {
+        list_add(*list, "\x02" "699\x01" "nuevo", kItemPlain);
+      }
+    }
+    settings().signature_on = !settings().signature_on;
+    EXPECT_EQ(save_data_files(files, where.c_str()), "");
+    EXPECT_TRUE(read_file(here.file(k.file)) != k.bytes);
+    EXPECT_TRUE(read_file(backup) == k.bytes);
+  }
+  // The flags could not be read: the signature and the proxy could.
+  EXPECT_STREQ(settings().proxy_host, "127.0.0.1");
+  reset_settings();
+  write_file(path("vorlix.vlx"), cases[4].bytes);
+  load_data_files(files, dir());
+  EXPECT_STREQ(settings().signature, "-- Ana");
+  EXPECT_STREQ(settings().proxy_port, "3128");
+  EXPECT_EQ(texts(servers_list), server_texts({4, 0, 9, 1, 2, 3, 5, 6, 7, 8}));
+}
+
+TEST_F(DataFilesTest, AFileThatCannotBeReadOrCopiedIsNotWrittenOver) {
+  // The contacts are a folder; the sent items are damaged and their copy
+  // cannot be put in place (a folder stands there).
+  std::filesystem::create_directory(path("contactos.vlx"));
+  write_file(path("contactos.vlx") + "/dentro", "x");
+  write_file(path("enviados.vlx"), "1\r\nroto\r\n");
+  std::filesystem::create_directory(path("enviados.vlx.bak"));
+  write_file(path("enviados.vlx.bak") + "/dentro", "x");
+  load_data_files(files, dir());
+  EXPECT_TRUE(status_holds("No se ha podido leer contactos.vlx: no se guardará"));
+  EXPECT_TRUE(status_holds("enviados.vlx no se ha leído entero y no se guardará"));
+  list_add(agenda, "Ana\x01" "600", kItemPlain);
+  list_add(sent, "\x02" "600\x01" "hola", kItemPlain);
+  EXPECT_EQ(save_data_files(files, dir()), "");
+  EXPECT_EQ(read_file(path("enviados.vlx")), "1\r\nroto\r\n");
+  EXPECT_EQ(read_file(path("contactos.vlx") + "/dentro"), "x");
+  EXPECT_EQ(read_file(path("noenviados.vlx")), "0\r\n");  // the others are written
+}
+
+TEST_F(DataFilesTest, WhereNoFileCanBeMadeBesideItTheFileIsWrittenInPlaceAfterACopy) {
+  write_file(path("contactos.vlx"), kContacts);
+  write_file(path("enviados.vlx"), kSent);
+  load_data_files(files, dir());
+  // A folder in the way of each new file: nothing can be created there.
+  for (const char* name : {"contactos.vlx.new", "enviados.vlx.new", "contactos.vlx.bak.new"}) {
+    std::filesystem::create_directory(path(name));
+    write_file(path(name) + "/dentro", "x");
+  }
+  list_add(sent, "\x02" "600\x01" "nuevo", kItemPlain);
+  list_add(agenda, "Zoe\x01" "699", kItemPlain);
+  EXPECT_EQ(save_data_files(files, dir()), "");
+  EXPECT_EQ(read_file(path("enviados.vlx")), "3" + kSent.substr(1) + "\x02" "600\x01" "nuevo\r\n");
+  EXPECT_EQ(read_file(path("enviados.vlx.bak")), kSent);
+  // Not even the copy could be made: it was held in memory.
+  EXPECT_EQ(read_file(path("contactos.vlx")), "7" + kContacts.substr(1) + "Zoe\x01" "699\r\n");
+  EXPECT_FALSE(std::filesystem::exists(path("contactos.vlx.bak")));
 }
 
 // A write that fails half-way (a full disk), or a file that cannot be put
@@ -311,8 +471,10 @@ TEST_F(DataFilesTest, AFileThatCannotBeWrittenStaysAsItWasAndTheOthersAreWritten
     for (int i = 0; i < 8; ++i) list_add(outbox, big_item.c_str(), kItemSending);
     list_clear(agenda);
     list_add(agenda, "Ana\x01" "600", kItemPlain);
+    forget_the_disk();
     platform::fail_temp_file(k.failing_temp_file);
-    save_data_files(files, here.path().string().c_str());
+    const std::string failed = save_data_files(files, here.path().string().c_str());
+    EXPECT_EQ(failed, k.kept != nullptr ? k.kept : k.folder_in_place);
 
     for (const char* name : {"contactos.vlx", "noenviados.vlx", "enviados.vlx", "vorlix.vlx"}) {
       if (k.folder_in_place != nullptr && std::string(name) == k.folder_in_place) continue;
@@ -325,12 +487,14 @@ TEST_F(DataFilesTest, AFileThatCannotBeWrittenStaysAsItWasAndTheOthersAreWritten
     if (k.folder_in_place != nullptr) {
       EXPECT_EQ(read_file(here.file(k.folder_in_place) + "/dentro"), "x");
     }
-    // No half-written file is left beside them.
-    int entries = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(here.path())) {
-      ++entries;
+    // No half-written file is left beside them, only the lock file.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(here.path())) {
+      names.push_back(entry.path().filename().string());
     }
-    EXPECT_EQ(entries, 4);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"contactos.vlx", "enviados.vlx", "noenviados.vlx",
+                                               "vorlix.vlx", "vorlix.vlx.lock"}));
   }
 }
 
@@ -355,6 +519,49 @@ TEST_F(DataFilesWindowTest, AFirstStartInAnEmptyFolder) {
   EXPECT_EQ(read_file(file("vorlix.vlx")),
             "\r\n382\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n192.168.0.1\r\n8080\r\n");
   EXPECT_EQ(read_file(file("contactos.vlx")), "0\r\n");
+}
+
+TEST_F(DataFilesWindowTest, ChangesAreSavedAsTheyHappenAndAFailedSaveIsSaidAndAskedAgain) {
+  use_data_folder();
+  build();
+  host.advance_time(300);  // a first start writes its files at the first round of ticks
+  EXPECT_EQ(read_file(file("contactos.vlx")), "0\r\n");
+  // The blanks before a name go, as the file would drop them.
+  retype(kChildName, "  Ana");
+  retype(kChildNumber, "600");
+  click_child(kChildAddContact);
+  host.advance_time(300);
+  EXPECT_EQ(read_file(file("contactos.vlx")), "1\r\nAna\x01" "600\r\n");
+
+  // A full disk: said once, not at every round.
+  platform::fail_temp_file(1);
+  retype(kChildName, "Bea");
+  click_child(kChildAddContact);
+  host.advance_time(2000);
+  EXPECT_EQ(status_count("No se ha podido escribir en contactos.vlx"), 1);
+  EXPECT_EQ(read_file(file("contactos.vlx")), "1\r\nAna\x01" "600\r\n");
+
+  // At exit it fails again: the user is asked, and the second try works.
+  platform::fail_temp_file(1);
+  host.set_retry_answers({true});
+  close();
+  ASSERT_EQ(host.retry_questions().size(), 1u);
+  EXPECT_NE(host.retry_questions()[0].find("contactos.vlx"), std::string::npos);
+  EXPECT_EQ(read_file(file("contactos.vlx")), "2\r\nAna\x01" "600\r\nBea\x01" "600\r\n");
+  EXPECT_EQ(host.quit_code(), 0);
+}
+
+TEST_F(DataFilesWindowTest, AnExitWhoseSaveFailsEndsWithStatusOne) {
+  use_data_folder();
+  build();
+  host.advance_time(300);
+  list_add(main.panels.tray.sent, "\x02" "600\x01" "hola", kItemPlain);
+  platform::fail_temp_file(1);
+  close();  // the host gives up at once
+  EXPECT_EQ(host.retry_questions().size(), 1u);
+  EXPECT_EQ(read_file(file("enviados.vlx")), "0\r\n");
+  EXPECT_EQ(host.quit_code(), 1);
+  platform::fail_temp_file(0);
 }
 
 TEST_F(DataFilesWindowTest, PreparedFilesShowAndComeBackWhole) {

@@ -151,7 +151,8 @@ TEST_F(GroupsDialogTest, OpensCentredWithTheAgendasContactsAndTheStoresGroups) {
 TEST_F(GroupsDialogTest, ANewGroupOfTwoContactsEndsBoldAtTheAgendasEnd) {
   for (const std::string& text : {kAna, kLuis, kEva}) list_add(agenda, text.c_str(), kItemPlain);
   press_toggle();
-  type_name("Amigos");
+  // The blanks before the name go, as the contacts file would drop them.
+  type_name("  Amigos");
   press(dialog.new_group);
   EXPECT_EQ(texts_of(dialog.groups), (std::vector<std::string>{group_entry("Amigos")}));
   double_click_row(dialog.contacts, 0);
@@ -159,7 +160,7 @@ TEST_F(GroupsDialogTest, ANewGroupOfTwoContactsEndsBoldAtTheAgendasEnd) {
   double_click_row(dialog.contacts, 2);  // the same contact again is kept once
   EXPECT_EQ(texts_of(dialog.members), (std::vector<std::string>{kAna, kEva}));
   EXPECT_EQ(members_of(store, "amigos"), (std::vector<std::string>{kAna, kEva}));
-  EXPECT_EQ(lcd_text(dialog.name), "Amigos");  // kept for the next contacts
+  EXPECT_EQ(lcd_text(dialog.name), "  Amigos");  // kept for the next contacts
 
   press(dialog.accept);
   EXPECT_FALSE(shown());

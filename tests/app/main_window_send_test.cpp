@@ -51,10 +51,11 @@ class MainWindowSendTest : public BuiltMainWindow {
 TEST_F(MainWindowSendTest, TheSendButtonSendsTheFieldsAndTheItemEndsInTheSentItems) {
   build();
   retype(kChildMessage, "Hola Ana");
-  retype(kChildName, "Ana");
+  retype(kChildName, " Ana");
   retype(kChildNumber, "612345678");
   click_child(kChildSend);
-  // The message field is emptied and the contact offered to the agenda.
+  // The message field is emptied and the contact offered to the agenda,
+  // without the blank the contacts file would drop.
   EXPECT_EQ(text_of(kChildMessage), "");
   EXPECT_EQ(text_of(kChildNumber), "612345678");
   EXPECT_EQ(texts_of(main.panels.agenda.list), Texts{"Ana\x01" "612345678"});

@@ -553,6 +553,7 @@ class FailingChildHost final : public platform::WindowHost {
     return inner_.shell_open(owner, target);
   }
   std::string clipboard_text() override { return inner_.clipboard_text(); }
+  bool ask_retry(const char* title, const char* text) override { return inner_.ask_retry(title, text); }
   int run_message_loop() override { return inner_.run_message_loop(); }
   void post_quit(int code) override { inner_.post_quit(code); }
 

@@ -86,10 +86,13 @@ TEST(SettingsFileTest, ShortAndStrangeFiles) {
   const Case cases[] = {
       {"Empty", "", false, kTableOrder, nullptr},
       {"OnlyTheSignature", "firma\n", false, kTableOrder, nullptr},
-      {"FlagsNotANumber", "firma\nmucho\n3\n", false, kTableOrder, nullptr},
-      {"EndsInTheServers", "\n510\n9\n8\n", true, {9, 8, 2, 3, 4, 5, 6, 7, 8, 9}, nullptr},
-      {"IndicesOutsideTheTable", "\n510\n12\n-1\nx\n3\n3\n", true, {0, 1, 2, 3, 3, 5, 6, 7, 8, 9},
-       nullptr},
+      // The lines after a flags word that is no number are read all the same.
+      {"FlagsNotANumber", "firma\nmucho\n3\n", false, {3, 0, 1, 2, 4, 5, 6, 7, 8, 9}, nullptr},
+      {"EndsInTheServers", "\n510\n9\n8\n", true, {9, 8, 0, 1, 2, 3, 4, 5, 6, 7}, nullptr},
+      {"IndicesOutsideTheTableAndRepeats", "\n510\n12\n-1\nx\n3\n3\n", true,
+       {3, 0, 1, 2, 4, 5, 6, 7, 8, 9}, nullptr},
+      {"CarriageReturnsAlone", "\r510\r9\r8\r7\r6\r5\r4\r3\r2\r1\r0\r proxy.lan \r3128\r", true,
+       {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "proxy.lan"},
       {"NoProxyPort", "\n510\n0\n1\n2\n3\n4\n5\n6\n7\n8\n9\nproxy.example\n", true, kTableOrder,
        "proxy.example"},
       // An empty proxy host stays empty: the port line is not taken for it.

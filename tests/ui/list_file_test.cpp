@@ -40,7 +40,7 @@ void write_members(Groups& groups, const char* text, ListFileWriter& file) {
   for (const std::string& member : groups.members) file.write_line(member.c_str());
 }
 
-void read_members(Groups& groups, const char* text, ListFileReader& file) {
+void read_members(Groups& groups, const char* text, bool, ListFileReader& file) {
   if (text[0] != kBoldMarker) return;
   std::vector<std::string> members;
   int n = 0;
@@ -108,16 +108,18 @@ struct LoadCase {
   const char* name;
   std::string bytes;
   std::vector<std::string> items;
+  ListLoad load = ListLoad::whole;  // damaged: something in the file is not in the list
 };
+constexpr ListLoad kDamaged = ListLoad::damaged;
 
-class ListLoad : public testing::TestWithParam<LoadCase> {};
+class ListLoading : public testing::TestWithParam<LoadCase> {};
 
-TEST_P(ListLoad, ReadsWhatTheFileHolds) {
+TEST_P(ListLoading, ReadsWhatTheFileHolds) {
   const LoadCase& c = GetParam();
   ListWindow list;
   ASSERT_EQ(init_list(list, 200, 114, agenda_options()), 0);
   ListFileReader file(c.bytes.data(), c.bytes.size());
-  list_load_from(list, file, {}, kItemPlain);
+  EXPECT_EQ(list_load_from(list, file, {}, kItemPlain), c.load);
   EXPECT_EQ(texts_of(list), c.items);
 }
 
@@ -126,28 +128,31 @@ const std::string kLong = "Larga\x01" + std::string(2500, 'x');
 const LoadCase kLoads[] = {
     {"CountFiveWithThreeLines", "5\nA\x01" "1\nB\x01" "2\nC\x01" "3\n",
      {"A\x01" "1", "B\x01" "2", "C\x01" "3"}},
-    {"CountBelowTheLines", "2\nA\x01" "1\nB\x01" "2\nC\x01" "3\n", {"A\x01" "1", "B\x01" "2"}},
-    {"CountZero", "0\nA\x01" "1\n", {}},
-    {"CountNotANumber", "muchos\nA\x01" "1\nB\x01" "2\n", {"A\x01" "1", "B\x01" "2"}},
+    {"CountBelowTheLines", "2\nA\x01" "1\nB\x01" "2\nC\x01" "3\n", {"A\x01" "1", "B\x01" "2"}, kDamaged},
+    {"CountZero", "0\nA\x01" "1\n", {}, kDamaged},
+    {"CountNotANumber", "muchos\nA\x01" "1\nB\x01" "2\n", {"A\x01" "1", "B\x01" "2"}, kDamaged},
+    // Without its count line the first line is an item.
+    {"NoCountLine", "A\x01" "1\nB\x01" "2\n", {"A\x01" "1", "B\x01" "2"}},
     {"CountNegative", "-1\nA\x01" "1\nB\x01" "2\n", {"A\x01" "1", "B\x01" "2"}},
     {"CountAboveTheCapacity", "5000\nA\x01" "1\n", {"A\x01" "1"}},
     // A line without a separator is skipped but counts as an item.
     {"LinesWithoutSeparator", "3\nA\x01" "1\nsegunda linea\nB\x01" "2\nC\x01" "3\n",
-     {"A\x01" "1", "B\x01" "2"}},
+     {"A\x01" "1", "B\x01" "2"}, kDamaged},
     {"WindowsLineEnds", "2\r\nA\x01" "1\r\nB\x01" "2\r\n", {"A\x01" "1", "B\x01" "2"}},
-    {"LoneCarriageReturnIsText", "2\nA\x01" "1\r2\r\r\nB\x01" "2\n", {"A\x01" "1\r2\r", "B\x01" "2"}},
+    // A CR alone ends a line too, as in files from old systems.
+    {"CarriageReturnsAlone", "3\rA\x01" "1\r\rB\x01" "2\r\nC\x01" "3\r", {"A\x01" "1", "B\x01" "2", "C\x01" "3"}},
     // A CR LF just past the cut is no part of the text either.
     {"CrLfAfterAFullSlot", "1\r\n" + kLong.substr(0, 1999) + "\r\n", {kLong.substr(0, 1999)}},
     // Blank lines and the blanks that start a line are skipped.
     {"BlankLinesAndLeadingBlanks", "2\n\n\n   A\x01" "1\n\t \nB\x01" "2", {"A\x01" "1", "B\x01" "2"}},
     // Cut at 1999 bytes; the rest of the line is not the next item.
-    {"LongLineIsCut", "2\n" + kLong + "\nB\x01" "2\n", {kLong.substr(0, 1999), "B\x01" "2"}},
+    {"LongLineIsCut", "2\n" + kLong + "\nB\x01" "2\n", {kLong.substr(0, 1999), "B\x01" "2"}, kDamaged},
     {"Empty", "", {}},
     {"OnlyTheCount", "3\n", {}},
-    // A zero byte ends the text of its line.
-    {"ZeroByteInALine", "2\nA\x01" "1\0zz\nB\x01" "2\n"s, {"A\x01" "1", "B\x01" "2"}},
+    // A zero byte is dropped; the rest of its line is kept.
+    {"ZeroByteInALine", "2\nA\x01" "1\0zz\n\0B\x01" "2\n"s, {"A\x01" "1zz", "B\x01" "2"}, kDamaged},
 };
-INSTANTIATE_TEST_SUITE_P(Files, ListLoad, testing::ValuesIn(kLoads),
+INSTANTIATE_TEST_SUITE_P(Files, ListLoading, testing::ValuesIn(kLoads),
                          [](const testing::TestParamInfo<LoadCase>& info) {
                            return info.param.name;
                          });
@@ -158,7 +163,7 @@ TEST(ListFile, NoCountLoadsAtMostAFullList) {
   ListWindow list;
   ASSERT_EQ(init_list(list, 200, 114, agenda_options()), 0);
   ListFileReader file(bytes.data(), bytes.size());
-  list_load_from(list, file, {}, kItemPlain);
+  EXPECT_EQ(list_load_from(list, file, {}, kItemPlain), ListLoad::damaged);
   EXPECT_EQ(list_count(list), kListCapacity);
   EXPECT_EQ(texts_of(list).back(), "k1023\x01v");
 }

@@ -533,6 +533,15 @@ void HeadlessHost::system_close(Window window) {
   if (!n->handler->on_close()) destroy_window(window);
 }
 
+bool HeadlessHost::ask_retry(const char* title, const char* text) {
+  ++counts_.calls;
+  retry_questions_.push_back(std::string(title) + "\n" + text);
+  if (retry_answers_.empty()) return false;
+  const bool answer = retry_answers_.front();
+  retry_answers_.erase(retry_answers_.begin());
+  return answer;
+}
+
 std::string HeadlessHost::clipboard_text() {
   ++counts_.calls;
   return clipboard_;

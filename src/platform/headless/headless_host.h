@@ -96,6 +96,8 @@ class HeadlessHost final : public WindowHost {
   int metric(Metric which) const override;
   int shell_open(Window owner, const char* target) override;
   std::string clipboard_text() override;
+  // Answers from the retry answers set, then gives up; every text is kept.
+  bool ask_retry(const char* title, const char* text) override;
   int run_message_loop() override;
   void post_quit(int code) override;
 
@@ -166,6 +168,9 @@ class HeadlessHost final : public WindowHost {
   // The system's close command (Alt+F4) on a window: the handler decides;
   // a window whose handler leaves it to the system is destroyed.
   void system_close(Window window);
+  // The answers of the next message boxes (true: try again), in order.
+  void set_retry_answers(std::vector<bool> answers) { retry_answers_ = std::move(answers); }
+  const std::vector<std::string>& retry_questions() const { return retry_questions_; }
   std::optional<int> quit_code() const { return quit_code_; }
   // Windows in creation order, destroyed ones left out.
   std::vector<Window> windows() const;
@@ -208,6 +213,8 @@ class HeadlessHost final : public WindowHost {
   std::vector<std::string> shell_calls_;
   std::vector<Window> shell_owners_;
   bool shell_fails_ = false;
+  std::vector<bool> retry_answers_;
+  std::vector<std::string> retry_questions_;
   std::optional<int> quit_code_;
   long long now_ms_ = 0;
   long long z_counter_ = 0;

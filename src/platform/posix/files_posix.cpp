@@ -67,6 +67,21 @@ bool flush_to_disk(const char* path) {
   return result == 0;
 }
 
+bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size) {
+  // No O_CREAT: only a file that stands there is written, and never through a link.
+  const int descriptor = open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < size;) {
+    const ssize_t written = write(descriptor, bytes + done, size - done);
+    if (written < 0 && errno == EINTR) continue;
+    ok = written > 0;
+    if (ok) done += static_cast<std::size_t>(written);
+  }
+  ok = ok && ftruncate(descriptor, static_cast<off_t>(size)) == 0 && fsync(descriptor) == 0;
+  return close(descriptor) == 0 && ok;
+}
+
 PathKind path_kind(const char* path) {
   struct stat info;
   if (stat(path, &info) == 0) return S_ISREG(info.st_mode) ? PathKind::regular : PathKind::other;

@@ -59,6 +59,21 @@ bool flush_to_disk(const char* path) {
   return flushed;
 }
 
+bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size) {
+  // OPEN_EXISTING: only a file that stands there is written.
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < size;) {
+    DWORD written = 0;
+    ok = WriteFile(file, bytes + done, static_cast<DWORD>(size - done), &written, nullptr) && written > 0;
+    done += written;
+  }
+  ok = ok && SetEndOfFile(file) && FlushFileBuffers(file);
+  return CloseHandle(file) && ok;
+}
+
 PathKind path_kind(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {

@@ -538,6 +538,9 @@ class Win32Host final : public WindowHost {
     const HINSTANCE result = ShellExecuteA(parent, "open", target, nullptr, nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32 ? 0 : -1;
   }
+  bool ask_retry(const char* title, const char* text) override {
+    return MessageBoxA(nullptr, text, title, MB_RETRYCANCEL | MB_ICONWARNING | MB_TASKMODAL) == IDRETRY;
+  }
   std::string clipboard_text() override {
     std::string text;
     if (!OpenClipboard(nullptr)) return text;

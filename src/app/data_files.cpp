@@ -178,14 +178,21 @@ void note_load(DataFiles& files, DataFile which, const std::string& path, ListLo
   memo.known = true;
 }
 
+enum class Due { nothing, write, failed_before };  // failed_before waits for a change
+
+// Whether the file is to be written now, from its stamp.
+Due due_of(const DataFileMemo& memo, const std::string& stamp, bool retry) {
+  if (memo.kept_off || (memo.known && stamp == memo.written)) return Due::nothing;
+  if (!retry && memo.failed && stamp == memo.failed_stamp) return Due::failed_before;
+  return Due::write;
+}
+
 // One file, when it changed; false when it could not be written.
 bool save_changed(DataFiles& files, const char* folder, DataFile which, bool retry) {
   DataFileMemo& memo = files.memo[which];
-  if (memo.kept_off) return true;
   ListLock guard(list_of(files, which));
   const std::string stamp = stamp_of(files, which);
-  if (memo.known && stamp == memo.written) return true;
-  if (!retry && memo.failed && stamp == memo.failed_stamp) return false;
+  if (due_of(memo, stamp, retry) != Due::write) return true;
   const std::string path = data_file_path(folder, kFileNames[which]);
   if (write_data_file(path.c_str(), bytes_of(files, which))) {
     memo.known = true;
@@ -241,6 +248,14 @@ void load_data_files(DataFiles& files, const char* folder) {
 }
 
 std::string save_data_files(DataFiles& files, const char* folder, bool retry) {
+  // Most rounds of ticks find nothing to write, and touch no file.
+  bool any = false;
+  for (int i = 0; i < kDataFileCount && !any; ++i) {
+    const DataFile which = static_cast<DataFile>(i);
+    ListLock guard(list_of(files, which));
+    any = due_of(files.memo[i], stamp_of(files, which), retry) == Due::write;
+  }
+  if (!any) return std::string();
   // Without the lock (a folder where it cannot be made) the files are still
   // written: each move into place is whole.
   const platform::FileLock lock(data_file_path(folder, kDataLockFileName).c_str());

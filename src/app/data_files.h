@@ -82,7 +82,8 @@ void load_data_files(DataFiles& files, const char* folder);
 // Writes, in the same order, every file whose contents differ from what was
 // read or last written (all of them before any load). A file whose write
 // failed is tried again here only once it changes again, unless `retry`.
-// Returns the names of the files that could not be written, ", " between.
+// Returns the names of the files written now that failed, ", " between. A
+// round with nothing to write touches no file.
 std::string save_data_files(DataFiles& files, const char* folder, bool retry = true);
 
 // The settings file into the record, the toggles (set in the order servers,

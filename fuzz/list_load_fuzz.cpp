@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // The first byte (also the file's first) picks the kind of list.
   if (size > 0) {
-    list.accept_empty_value = data[0] & 1;
-    list.allow_duplicates = (data[0] >> 1) & 1;
+    list.options.accept_empty_value = data[0] & 1;
+    list.options.allow_duplicates = (data[0] >> 1) & 1;
   }
   Members members;
   ListFileReader file(reinterpret_cast<const char*>(data), size);

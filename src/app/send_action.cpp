@@ -84,7 +84,7 @@ void start_job(const SendAction& action, const std::string& recipient, const std
   copy_field(job->proxy_host, s.proxy_on ? s.proxy_host : "");
   job->proxy_port = parse_leading_int(s.proxy_port);
   job->console = 0;
-  start_sender(job, action.services);  // a thread that cannot start marks the item failed
+  start_sender(job, action.services);  // a job no thread can take marks its item failed
 }
 
 }  // namespace

@@ -10,14 +10,13 @@
 
 #include "base/list_item.h"
 #include "core/parts.h"
+#include "core/sender_queue.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
-#include "platform/thread.h"
 
 namespace {
 
 constexpr int kAttemptsPerGateway = 3;
-constexpr std::size_t kSenderStack = 4096;
 constexpr std::size_t kReportSize = 100;  // one progress line; the excerpt is at most 23 characters
 constexpr const char* kLogNotWritten = "No se ha podido escribir en log.html\n";
 
@@ -195,25 +194,11 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
   return finish(0);
 }
 
-namespace {
-
-struct SenderStart {
-  SendJob* job;
-  const SenderServices* services;
-};
-
-void sender_thread(void* argument) {
-  const SenderStart start = *static_cast<SenderStart*>(argument);
-  delete static_cast<SenderStart*>(argument);
-  run_send_job(start.job, *start.services);
-}
-
-}  // namespace
-
 int start_sender(SendJob* job, const SenderServices* services) {
-  auto* start = new (std::nothrow) SenderStart{job, services};
-  if (start != nullptr && platform::start_thread(sender_thread, start, kSenderStack)) return 0;
-  delete start;
+  if (queue_send_job(job, services) == 0) return 0;
+  char line[kReportSize];
+  std::snprintf(line, sizeof line, "No se ha podido iniciar el envío a %s\n", job->phone);
+  report(*job, *services, line);
   services->set_outbox_state(job->outbox_id, kItemFailed);
   delete job;
   return -1;

@@ -45,8 +45,9 @@ struct SendOutcome {
 // 0 when it ran to an end (sent or failed), -1 when it stopped early.
 int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outcome = nullptr);
 
-// Runs run_send_job on a new thread (requested stack of 4096 bytes) that
-// nobody waits for; the services must outlive it. Returns 0, or -1 when no
-// thread could be started (the job is then released and its item marked
-// failed).
+// Runs run_send_job on a sender thread that nobody waits for, at once or,
+// when kMaxSenders are sending, once one is free (core/sender_queue.h); the
+// services must outlive it. Returns 0, or -1 when no thread could be started
+// and none was running to take the job later: the job is then released, its
+// item marked failed and the reason reported.
 int start_sender(SendJob* job, const SenderServices* services);

@@ -7,8 +7,9 @@ namespace platform {
 using ThreadEntry = void (*)(void* argument);
 
 // Starts a detached thread running entry(argument). stack_size is a request:
-// on POSIX a request below kMinimumStackSize is raised to it, because name
-// look-ups and formatted output there overflow a 4096-byte stack.
+// on Windows the stack's reservation (at least 64 KB), on POSIX its size, a
+// request below kMinimumStackSize raised to it, because name look-ups and
+// formatted output there overflow a 4096-byte stack.
 // Returns false when the thread could not be started.
 bool start_thread(ThreadEntry entry, void* argument, std::size_t stack_size);
 

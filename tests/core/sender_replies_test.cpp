@@ -4,15 +4,21 @@
 // reply page keeps what a browser would show.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/sender.h"
+#include "core/sending_log.h"
 #include "net/gateway_procedures.h"
 #include "net/gateway_table.h"
 #include "net/socket_layer.h"
+#include "platform/thread_testing.h"
 #include "support/compressed.h"
 #include "support/loopback_server.h"
 #include "support/temp_folder.h"
@@ -185,5 +191,58 @@ TEST_P(SenderRepliesTest, AnAcceptedMessageIsPostedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, SenderRepliesTest, testing::ValuesIn(road_cases()),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The deepest a sender thread's stack goes in a whole send through the real
+// procedures (a gzip page unpacked, the attempt logged), against the 64 KB a
+// sender reserves on Windows. Measured where the system lets us see it.
+struct StackRoad {
+  Road road;
+  std::string log_path;
+  std::promise<void> ended;
+};
+
+TEST(SenderStackTest, AWholeSendFitsTheStackASenderReserves) {
+  TempFolder folder{"vorlix-stack"};
+  LoopbackServer proxy;
+  ASSERT_TRUE(proxy.start({{close_step()}, reply(kGzipReply)}));
+  StackRoad r{{{{2, 2, proxy.port()}, nullptr}, {}}, folder.file("log.html"), {}};
+  const std::string page = folder.file("respuesta.html");
+  r.road.settings.reply_page_path = page.c_str();
+  SenderServices services = services_for(r.road);
+  services.log_attempt = {[](void* c, int success, int id, const char* phone, const char* server, const char* part,
+                             double seconds) {
+                            return log_attempt_at(static_cast<StackRoad*>(c)->log_path.c_str(), success, id, phone,
+                                                  server, part, seconds);
+                          },
+                          &r};
+  services.move_to_sent = {[](void* c, int) { static_cast<StackRoad*>(c)->ended.set_value(); }, &r};
+  auto* job = new SendJob{};
+  for (int& server : job->servers) server = 0;
+  copy_field(job->phone, "612345678");
+  copy_field(job->text, "Hola");
+  copy_field(job->proxy_host, "127.0.0.1");
+  job->proxy_port = proxy.port();
+  job->console = 1;
+
+  platform::measure_thread_stacks(true);
+  platform::deepest_thread_stack();
+  std::future<void> ended = r.ended.get_future();
+  ASSERT_EQ(start_sender(job, &services), 0);
+  ASSERT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready) << r.road.console;
+  // The thread records its depth once its job has returned.
+  std::size_t deepest = 0;
+  for (int i = 0; i < 200 && deepest == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    deepest = platform::deepest_thread_stack();
+  }
+  platform::measure_thread_stacks(false);
+  if (deepest == 0) GTEST_SKIP() << "the stack's depth is measured on Windows only";
+  std::printf("a whole send used %zu bytes of its sender's stack\n", deepest);
+  EXPECT_LT(deepest, std::size_t{48} * 1024);
+}
 
 }  // namespace

@@ -23,7 +23,7 @@ int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host
   const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return -1;
   if (send_get(connection, gateway.host, gateway.prefetch_page, text_or_empty(proxy_host),
-               waits.send_seconds) != 0) {
+               attempt_seconds_left(waits, waits.send_seconds)) != 0) {
     close_connection(connection);
     return -1;
   }
@@ -58,7 +58,8 @@ int send_and_judge(const PartRequest& part, const std::string& request, const Pr
   const HttpWaits& waits = settings.waits;
   const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return kPartFailed;
-  if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()), waits.send_seconds) < 0) {
+  if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()),
+                        attempt_seconds_left(waits, waits.send_seconds)) < 0) {
     close_connection(connection);
     return kPartFailed;
   }
@@ -129,13 +130,18 @@ int build_form_request(const PartRequest& part, std::string* request, const Http
 int send_part_by_query_with(const PartRequest& part, const ProcedureSettings& settings) {
   std::string request;
   if (build_query_request(part, &request) != 0) return kPartFailed;
-  return send_and_judge(part, request, settings);
+  ProcedureSettings attempt = settings;
+  attempt.waits = start_attempt(settings.waits);
+  return send_and_judge(part, request, attempt);
 }
 
 int send_part_by_form_with(const PartRequest& part, const ProcedureSettings& settings) {
+  // The cookie and hidden-value pages count towards the attempt.
+  ProcedureSettings attempt = settings;
+  attempt.waits = start_attempt(settings.waits);
   std::string request;
-  if (build_form_request(part, &request, settings.waits) != 0) return kPartFailed;
-  return send_and_judge(part, request, settings);
+  if (build_form_request(part, &request, attempt.waits) != 0) return kPartFailed;
+  return send_and_judge(part, request, attempt);
 }
 
 int send_part_by_query(const PartRequest& part) { return send_part_by_query_with(part, kProductProcedure); }

@@ -14,9 +14,24 @@ std::string request_target(const char* host, const char* path, const char* proxy
   return uses_proxy(proxy_host) ? std::string("http://") + host + path : std::string(path);
 }
 
+HttpWaits start_attempt(const HttpWaits& waits) {
+  HttpWaits attempt = waits;
+  attempt.attempt_deadline_ms = platform::monotonic_ms() + std::int64_t{waits.attempt_seconds} * 1000;
+  return attempt;
+}
+
+int attempt_seconds_left(const HttpWaits& waits, int seconds) {
+  if (waits.attempt_deadline_ms == 0) return seconds;
+  const std::int64_t left_ms = waits.attempt_deadline_ms - platform::monotonic_ms();
+  const std::int64_t left = (left_ms + 999) / 1000;
+  if (left < 1) return 1;
+  return left < seconds ? static_cast<int>(left) : seconds;
+}
+
 Connection connect_for_web(const char* address, const char* proxy_host, int proxy_port, const HttpWaits& waits) {
-  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port, waits.connect_seconds)
-                                : connect_to(address, waits.web_port, waits.connect_seconds);
+  const int seconds = attempt_seconds_left(waits, waits.connect_seconds);
+  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port, seconds)
+                                : connect_to(address, waits.web_port, seconds);
 }
 
 char* make_reply_buffer() { return new (std::nothrow) char[kReplyBufferSize](); }
@@ -37,10 +52,12 @@ int send_get(Connection connection, const char* host, const char* path, const ch
   return send_with_timeout(connection, request.data(), length, send_seconds) == length ? 0 : -1;
 }
 
-int read_reply(Connection connection, char* buffer, ReplyText* reply, int receive_seconds, int reply_seconds) {
+int read_reply(Connection connection, char* buffer, ReplyText* reply, int receive_seconds, int reply_seconds,
+               std::int64_t attempt_deadline_ms) {
   ReplyEndScan scan;
   start_reply_end_scan(&scan);
-  const std::int64_t deadline = platform::monotonic_ms() + std::int64_t{reply_seconds} * 1000;
+  std::int64_t deadline = platform::monotonic_ms() + std::int64_t{reply_seconds} * 1000;
+  if (attempt_deadline_ms != 0 && attempt_deadline_ms < deadline) deadline = attempt_deadline_ms;
   int received = 0;
   for (;;) {
     // Past kReplyLimit the receive asks for nothing and returns 0 once the
@@ -110,7 +127,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   ReplyText reply;
   // Whatever arrived is judged, a reply cut short as a whole one: a success
   // page that came coded before a reset must not be posted again.
-  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds);
+  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
   if (take_interims(&reply) != 0) {
     close_connection(connection);
     return -1;
@@ -132,12 +149,13 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   const char* next_host = target.same_host ? host : target.host;
   const Connection next = connect_for_web(next_host, proxy_host, proxy_port, waits);
   if (next == kNoConnection) return -1;
-  if (send_get(next, next_host, target.path, proxy_host, waits.send_seconds) != 0) {
+  if (send_get(next, next_host, target.path, proxy_host, attempt_seconds_left(waits, waits.send_seconds)) != 0) {
     close_connection(next);
     return -1;
   }
   std::memset(buffer, 0, kReplyBufferSize);
-  const int read = read_reply(next, buffer, &reply, waits.receive_seconds, waits.reply_seconds);
+  const int read =
+      read_reply(next, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
   close_connection(next);
   // A reply that never came has no body: a gateway whose phrase is empty
   // would otherwise count it as sent.
@@ -152,7 +170,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
   cookie_text->clear();
   const Connection connection = connect_for_web(server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return -1;
-  if (send_get(connection, host, cookie_page, proxy_host, waits.send_seconds) != 0) {
+  if (send_get(connection, host, cookie_page, proxy_host, attempt_seconds_left(waits, waits.send_seconds)) != 0) {
     close_connection(connection);
     return -1;
   }
@@ -163,7 +181,8 @@ int collect_cookies(const char* server_address, const char* host, const char* co
     return -1;
   }
   ReplyText reply;
-  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds);  // a failure only shortens the scan
+  // A failure only shortens the scan.
+  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
   int result = 0;
   try {
     extract_cookies(reply.header, reply.header_length, fixed_cookie, cookie_text);

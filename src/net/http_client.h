@@ -4,6 +4,7 @@
 // sets. A reply's page is its body with chunks joined and a gzip or deflate
 // coding undone, as a browser shows it; requests stay those of the templates.
 #pragma once
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -70,8 +71,20 @@ struct HttpWaits {
   int web_port;         // port of a web host reached without a proxy
   int connect_seconds = kConnectTimeout;  // per connect
   int reply_seconds = kReplyDeadline;     // per whole reply, all its chunks
+  int attempt_seconds = kAttemptDeadline; // per attempt, from start_attempt on
+  // When the attempt that start_attempt began must end (platform::monotonic_ms);
+  // 0 outside an attempt. Every wait of the attempt ends by then.
+  std::int64_t attempt_deadline_ms = 0;
 };
-constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80, kConnectTimeout, kReplyDeadline};
+constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80, kConnectTimeout, kReplyDeadline,
+                                     kAttemptDeadline};
+
+// waits for one attempt starting now: its deadline set attempt_seconds ahead.
+HttpWaits start_attempt(const HttpWaits& waits);
+// A wait of seconds cut to what is left of the attempt, but never below one
+// second, so that a step after the deadline still ends at once with its own
+// failure line.
+int attempt_seconds_left(const HttpWaits& waits, int seconds);
 
 // kReplyBufferSize zero bytes, or nullptr when memory ran out (nothing is
 // posted: the caller reports it). Release with release_reply_buffer.
@@ -112,8 +125,10 @@ Connection connect_for_web(const char* address, const char* proxy_host, int prox
 // arrived in either case (after a failure that came before the header's
 // blank line, the header is all of it and the body starts at the start of
 // the buffer).
+// A non-zero attempt_deadline_ms ends the reply by then at the latest.
 int read_reply(Connection connection, char* buffer, ReplyText* reply,
-               int receive_seconds = kReceiveTimeout, int reply_seconds = kReplyDeadline);
+               int receive_seconds = kReceiveTimeout, int reply_seconds = kReplyDeadline,
+               std::int64_t attempt_deadline_ms = 0);
 
 // Reads the reply on connection and judges it: 2xx gives 0 with its page,
 // 3xx follows one redirect (its Location, when this client can fetch it)

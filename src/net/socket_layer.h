@@ -16,6 +16,7 @@ constexpr int kReceiveTimeout = 100;  // seconds, every chunk of a reply
 // Bounds that keep every attempt finite, whatever the peer does.
 constexpr int kConnectTimeout = 20;   // seconds, every connect
 constexpr int kReplyDeadline = 200;   // seconds, one whole reply however it drips
+constexpr int kAttemptDeadline = 200; // seconds, one attempt: all its replies, redirects and connects
 
 // host: a host name or a dotted IPv4 address (the name look-up runs first);
 // port in host byte order. A connect that has not succeeded within seconds

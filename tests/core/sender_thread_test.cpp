@@ -17,6 +17,7 @@
 
 #include "core/sender.h"
 #include "core/sender_queue.h"
+#include "net/part_request.h"
 #include "platform/thread_testing.h"
 
 namespace {
@@ -85,8 +86,9 @@ struct Gate {
   std::string console;
 };
 
-int held_send(void* c, const GatewayDescriptor&, const char* phone, const char*, const char*, const char*, int) {
+int held_send(void* c, const PartRequest& part) {
   auto& gate = *static_cast<Gate*>(c);
+  const char* phone = part.phone;
   std::unique_lock<std::mutex> guard(gate.lock);
   const int position = static_cast<int>(gate.began.size());
   gate.began.push_back(std::atoi(phone + 3));

@@ -44,9 +44,12 @@ xdotool type --delay 20 "Reunion el jueves"
 started=$(date +%s%N)
 xdotool mousemove 476 108 click 1
 xdotool mousemove 900 20
-sent=0
-for _ in $(seq 900); do
-  sent=$(cut -f2,3 summary.txt 2>/dev/null | grep '^sent' | sort -u | wc -l)
+# Until every member is in, or nothing new came for half a minute.
+sent=0 still=0
+while [ "$still" -lt 60 ]; do
+  now=$(cut -f2,3 summary.txt 2>/dev/null | grep '^sent' | sort -u | wc -l)
+  [ "$now" -gt "$sent" ] && still=0 || still=$((still + 1))
+  sent=$now
   [ "$sent" -ge "$members" ] && break
   kill -0 "$PROGRAM_PID" 2>/dev/null || break
   sleep 0.5

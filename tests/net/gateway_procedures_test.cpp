@@ -19,7 +19,10 @@
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
 #include "platform/socket_testing.h"
+#include "platform/clock.h"
 #include "support/browser_requests.h"
+#include "support/loopback_server.h"
+#include "support/posted_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -351,6 +354,34 @@ TEST_F(GatewayProceduresTest, AReplyPageThatCannotBeWrittenStillLetsTheReplyBeJu
   page = "<html>Servicio no disponible</html>";
   EXPECT_EQ(send_part_by_form_with({d, "612345678", "x", "", "127.0.0.1", server.port()}, s), kPartRejected);
   EXPECT_FALSE(fs::exists(unwritable));
+}
+
+TEST_F(GatewayProceduresTest, AnAttemptWhoseRepliesAllDripEndsByItsOwnDeadline) {
+  // Terra: the cookie page, then the post. Every reply sends its header,
+  // then a byte now and then, and never ends.
+  ServerScript dripping{await_request_step(), send_step("HTTP/1.1 200 OK\r\nSet-Cookie: a=1\r\n\r\n")};
+  for (int i = 0; i < 60; ++i) {
+    dripping.push_back(wait_step(150));
+    dripping.push_back(send_step("x"));
+  }
+  dripping.push_back(keep_open_step());
+  LoopbackServer proxy;
+  ASSERT_TRUE(proxy.start({dripping}));
+  GatewayDescriptor d;
+  ASSERT_EQ(load_descriptor(2, &d), 0);
+  reset_status_line();
+  // Each reply may take 3 s, the whole attempt 4 s.
+  const ProcedureSettings s{{2, 1, proxy.port(), 2, 3, 4}, reply_page_.c_str()};
+  const std::int64_t start = platform::monotonic_ms();
+  const int result = send_part_by_form_with({d, "612345678", "Hola", "", "127.0.0.1", proxy.port()}, s);
+  const std::int64_t took = platform::monotonic_ms() - start;
+  EXPECT_EQ(result, kPartRejected);
+  EXPECT_GE(took, 3900);
+  EXPECT_LT(took, 5000);
+  ASSERT_TRUE(proxy.wait_for_connections(2, 1000));
+  EXPECT_EQ(proxy.received(1).compare(0, 5, "POST "), 0) << "the post was not sent";
+  EXPECT_EQ(posted(), (Lines{"Receive timeout", "Receive timeout"}));
+  reset_status_line();
 }
 
 TEST_F(GatewayProceduresTest, NothingListeningIsMinusOne) {

@@ -12,6 +12,13 @@
 #include "net/gateway_table.h"
 #include "platform/files.h"
 
+// First in the document, the parser puts it into the page's head, and the
+// policy covers all that follows: no script, plug-in or frame runs, and no
+// form of the page is sent, when the user opens the file from the disk.
+const char* const kReplyPageGuard =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; object-src 'none'; "
+    "frame-src 'none'; base-uri 'none'; form-action 'none'\">\r\n";
+
 namespace {
 
 const char* text_or_empty(const char* text) { return text != nullptr ? text : ""; }
@@ -37,13 +44,15 @@ int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host
 
 // Puts the body in the place of the reply page: written whole into a new
 // file beside it first, so that two senders saving at once leave one whole
-// page. The page is kept exactly as it came. A failure is no error.
+// page. The page is kept as it came behind kReplyPageGuard. A failure is no
+// error.
 void save_reply_page(const char* path, const char* body) {
   std::string temp_path;
   std::FILE* file = platform::create_temp_file_beside(path, false, &temp_path);
   if (file == nullptr) return;
+  const std::size_t guard = std::strlen(kReplyPageGuard);
   const std::size_t length = std::strlen(body);
-  bool ok = std::fwrite(body, 1, length, file) == length;
+  bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard && std::fwrite(body, 1, length, file) == length;
   ok = std::fclose(file) == 0 && ok;
   if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
 }

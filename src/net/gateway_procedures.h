@@ -18,6 +18,10 @@ struct ProcedureSettings {
 };
 constexpr ProcedureSettings kProductProcedure = {kProductWaits, kReplyPageFileName};
 
+// Written ahead of every saved reply page: a Content-Security-Policy meta
+// element, so that a browser opening the file runs none of its scripts.
+extern const char* const kReplyPageGuard;
+
 // Results of the send procedures.
 constexpr int kPartSent = 0;      // a body arrived holding the success phrase
 constexpr int kPartRejected = 1;  // a body arrived without it

@@ -149,7 +149,9 @@ class SenderRepliesTest : public testing::TestWithParam<RoadCase> {
     if (!in) return "<none>";
     std::stringstream s;
     s << in.rdbuf();
-    return s.str();
+    const std::string guard = kReplyPageGuard;  // ahead of every saved page
+    const std::string file = s.str();
+    return file.compare(0, guard.size(), guard) == 0 ? file.substr(guard.size()) : "<no guard>" + file;
   }
 
   TempFolder folder_{"vorlix-replies"};

@@ -169,7 +169,13 @@ class GatewayProceduresTest : public testing::Test {
                : send_part_by_form_with({d, "612345678", encoded, "", proxy_host, proxy_port}, s);
   }
 
+  // The saved page without the guard written ahead of it.
   std::string reply_page() const {
+    const std::string file = reply_file();
+    const std::string guard = kReplyPageGuard;
+    return file.compare(0, guard.size(), guard) == 0 ? file.substr(guard.size()) : file;
+  }
+  std::string reply_file() const {
     std::ifstream in(reply_page_, std::ios::binary);
     if (!in) return "<none>";
     std::stringstream s;
@@ -382,6 +388,22 @@ TEST_F(GatewayProceduresTest, AnAttemptWhoseRepliesAllDripEndsByItsOwnDeadline) 
   EXPECT_EQ(proxy.received(1).compare(0, 5, "POST "), 0) << "the post was not sent";
   EXPECT_EQ(posted(), (Lines{"Receive timeout", "Receive timeout"}));
   reset_status_line();
+}
+
+TEST_F(GatewayProceduresTest, TheSavedPageStartsWithAPolicyThatLetsNoScriptRun) {
+  const std::string page = "<html><head><script>alert(1)</script></head><body onload=\"x()\">si</body></html>";
+  ScriptedServer server([&](const std::string&) { return ok_page(page); });
+  EXPECT_EQ(attempt(0, server, true), kPartRejected);
+  const std::string file = reply_file();
+  const std::string meta = "<meta http-equiv=\"Content-Security-Policy\" content=\"";
+  ASSERT_EQ(file.compare(0, meta.size(), meta), 0) << file;
+  const std::size_t end = file.find("\">\r\n");
+  ASSERT_NE(end, std::string::npos);
+  const std::string policy = file.substr(meta.size(), end - meta.size());
+  for (const char* rule : {"script-src 'none'", "object-src 'none'", "frame-src 'none'"}) {
+    EXPECT_NE(policy.find(rule), std::string::npos) << rule;
+  }
+  EXPECT_EQ(file.substr(end + 4), page);
 }
 
 TEST_F(GatewayProceduresTest, NothingListeningIsMinusOne) {

@@ -4,7 +4,8 @@
 # agenda, the outbox items crossed and grey, the sent items and the status
 # bar, all stuck under the main window; a double click on a contact puts it
 # into the name and number fields; closed by its close spot, it writes the
-# four files back byte for byte.
+# four files back byte for byte. Started again, a contact added is on the
+# disk within a moment: killed then, the program loses nothing.
 # The screenshots stay in the build folder's artifacts.
 # Usage: data_files_wine.sh native|win32 BUILD_DIR
 set -u
@@ -102,5 +103,22 @@ for f in contactos.vlx noenviados.vlx enviados.vlx vorlix.vlx; do
   }
 done
 [ -z "$(find "$WORK/run" -name 'vlx*' -newer "$WORK/prepared/vorlix.vlx")" ] || fail "a temporary file was left"
+
+# Name and number typed (the main window's client area starts at (3, 19)),
+# the plus button, a second, then a kill.
+start_main_window
+xdotool mousemove 190 130 click 1
+xdotool type --delay 20 "Zoe"
+xdotool mousemove 390 130 click 1
+xdotool type --delay 20 "699000222"
+xdotool mousemove 481 131 click 1
+sleep 1.5
+kill -9 "$PROGRAM_PID" 2>/dev/null
+wait "$PROGRAM_PID" 2>/dev/null
+grep -q "Zoe"$'\001'"699000222"$'\r' contactos.vlx || {
+  fail "the contact added was not on the disk when the program was killed"
+  od -c contactos.vlx | head -n 8
+}
+[ -z "$(find "$WORK/run" -name '*.new')" ] || fail "a .new file was left"
 
 finish_check "data files under Wine"

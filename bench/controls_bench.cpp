@@ -33,7 +33,7 @@ void BM_PaintLcd(benchmark::State& state) {
   const int columns = static_cast<int>(state.range(1));
   const int editable = static_cast<int>(state.range(2));
   LcdDisplay lcd;
-  init_lcd(lcd, rows, columns, 1, editable, 999);
+  init_lcd(lcd, {rows, columns, 1, editable, 999});
   set_lcd_text(lcd, sample_text(static_cast<int>(state.range(3))).c_str());
   lcd_focus(lcd, true);
   lcd.blink = 1;
@@ -78,7 +78,7 @@ BENCHMARK(BM_PaintTooltip)->Unit(benchmark::kMicrosecond);
 void BM_PostStatus(benchmark::State& state) {
   reset_status_line();
   LcdDisplay status;
-  init_lcd(status, kStatusLines, kStatusColumns, 1, 0, 20);
+  init_lcd(status, {kStatusLines, kStatusColumns, 1, 0, 20});
   const bool attached = state.range(0) != 0;
   if (attached && attach_lcd_status_display(status) != 0) {
     state.SkipWithError("status display refused");

@@ -6,6 +6,7 @@
 #include "app/entered_text.h"
 #include "base/settings.h"
 #include "ui/artwork.h"
+#include "ui/control_table.h"
 #include "ui/frame.h"
 #include "ui/texture.h"
 #include "ui/tooltip.h"
@@ -82,27 +83,37 @@ constexpr LabelRow kLabels[] = {
     {&kLabelProxySwitch, 82}, {&kLabelProxyHost, 104}, {&kLabelProxyPort, 126},
 };
 
-// One row per field: place, columns, capacity, help.
-struct FieldRow {
-  LcdDisplay ConfigDialog::*field;
-  int x;
-  int y;
-  int columns;
-  int capacity;  // typing keeps the text 3 below it
-  const char* help;
-};
-constexpr FieldRow kFields[] = {
-    {&ConfigDialog::signature, 62, 13, 24, 27, kHelpSignature},
-    {&ConfigDialog::proxy_host, 145, 104, 16, 19, kHelpProxyHost},
-    {&ConfigDialog::proxy_port, 145, 126, 8, 11, kHelpProxyPort},
+void discard_clicked(ConfigDialog& dialog, int) { discard_configuration(dialog); }
+void accept_clicked(ConfigDialog& dialog, int) { accept_configuration(dialog); }
+
+using ControlKind::lcd;
+using ControlKind::push;
+using ControlKind::toggle;
+
+// The fields (typing keeps each text 3 below its capacity), the switches,
+// which do nothing when clicked (accept reads their states), and the two
+// buttons from the dialog's lower right corner, measured on its whole size
+// as the controls' places are.
+constexpr int kSwitchX = 218;
+constexpr int kCornerX = kConfigDialogWidth;
+constexpr int kCornerY = kConfigDialogHeight;
+const ControlRow kControls[] = {
+    {lcd, 62, 13, {1, 24, 1, 1, 27}, nullptr, kHelpSignature},
+    {lcd, 145, 104, {1, 16, 1, 1, 19}, nullptr, kHelpProxyHost},
+    {lcd, 145, 126, {1, 8, 1, 1, 11}, nullptr, kHelpProxyPort},
+    {toggle, kSwitchX, 11, {}, &kButtonSwitch, kHelpSignatureSwitch},
+    {toggle, kSwitchX, 34, {}, &kButtonSwitch, kHelpNumbering},
+    {toggle, kSwitchX, 57, {}, &kButtonSwitch, kHelpReversed},
+    {toggle, kSwitchX, 80, {}, &kButtonSwitch, kHelpProxySwitch},
+    {push, kCornerX - 115, kCornerY - 55, {}, &kButtonDiscard, kHelpDiscard,
+     callback_fn<discard_clicked>},
+    {push, kCornerX - 65, kCornerY - 55, {}, &kButtonAccept, kHelpAccept,
+     callback_fn<accept_clicked>},
 };
 
-struct SwitchRow {
-  int y;  // at x = 218
-  const char* help;
-};
-constexpr SwitchRow kSwitches[kConfigSwitchCount] = {
-    {11, kHelpSignatureSwitch}, {34, kHelpNumbering}, {57, kHelpReversed}, {80, kHelpProxySwitch}};
+ControlRecords controls_of(ConfigDialog& dialog) {
+  return {dialog.fields, kConfigFieldCount, dialog.buttons, kConfigButtonCount};
+}
 
 template <std::size_t N>
 void copy_text(char (&field)[N], const std::string& text) {
@@ -116,47 +127,14 @@ void copy_text(char (&field)[N], const std::string& text) {
 void switch_toggle_off(ConfigDialog& dialog) {
   if (dialog.toggle == nullptr) return;
   set_button_state(*dialog.toggle, 0);
-  if (dialog.toggle->host != nullptr) dialog.toggle->host->invalidate(dialog.toggle->window);
+  repaint_control(*dialog.toggle);
 }
 
-void discard_clicked(ConfigDialog& dialog, int) { discard_configuration(dialog); }
-void accept_clicked(ConfigDialog& dialog, int) { accept_configuration(dialog); }
-
-void destroy_controls(ConfigDialog& dialog) {
-  for (const FieldRow& row : kFields) destroy_lcd(dialog.*row.field);
-  for (Button& button : dialog.switches) destroy_button(button);
-  destroy_button(dialog.discard);
-  destroy_button(dialog.accept);
-}
+void destroy_controls(ConfigDialog& dialog) { destroy_control_table(controls_of(dialog)); }
 
 int create_controls(ConfigDialog& dialog) {
-  platform::WindowHost& host = *dialog.host;
-  for (const FieldRow& row : kFields) {
-    if (create_lcd(dialog.*row.field, host, dialog.window, row.x, row.y, 1, row.columns, 1, 1,
-                   row.capacity, row.help, dialog.pointer) != 0) {
-      return -1;
-    }
-  }
-  // The switches do nothing when clicked: accept reads their states.
-  for (int i = 0; i < kConfigSwitchCount; ++i) {
-    if (create_button(dialog.switches[i], host, dialog.window, 218, kSwitches[i].y, kButtonSwitch,
-                      ButtonKind::toggle, ButtonClick{}, kSwitches[i].help, dialog.pointer) != 0) {
-      return -1;
-    }
-  }
-  // The two buttons sit from the dialog's lower right corner, measured on
-  // its whole size as the controls' places are.
-  const int w = kConfigDialogWidth;
-  const int h = kConfigDialogHeight;
-  if (create_button(dialog.discard, host, dialog.window, w - 115, h - 55, kButtonDiscard,
-                    ButtonKind::push, bind_callback<discard_clicked>(dialog), kHelpDiscard,
-                    dialog.pointer) != 0 ||
-      create_button(dialog.accept, host, dialog.window, w - 65, h - 55, kButtonAccept,
-                    ButtonKind::push, bind_callback<accept_clicked>(dialog), kHelpAccept,
-                    dialog.pointer) != 0) {
-    return -1;
-  }
-  return 0;
+  const ControlParent parent{dialog.host, dialog.window, &dialog, dialog.pointer};
+  return create_control_table(kControls, parent, controls_of(dialog));
 }
 
 }  // namespace
@@ -210,27 +188,25 @@ void toggle_configuration(ConfigDialog& dialog, int on) {
 
 void settings_to_dialog(ConfigDialog& dialog) {
   const Settings& s = settings();
-  set_lcd_text(dialog.signature, s.signature);
-  set_lcd_text(dialog.proxy_host, s.proxy_host);
-  set_lcd_text(dialog.proxy_port, s.proxy_port);
-  set_button_state(dialog.switches[kSwitchSignature], s.signature_on);
-  set_button_state(dialog.switches[kSwitchNumbering], s.numbering);
-  set_button_state(dialog.switches[kSwitchReversed], s.reversed);
-  set_button_state(dialog.switches[kSwitchProxy], s.proxy_on);
-  for (Button& button : dialog.switches) {
-    if (button.host != nullptr) button.host->invalidate(button.window);
-  }
+  set_lcd_text(dialog.fields[kFieldSignature], s.signature);
+  set_lcd_text(dialog.fields[kFieldProxyHost], s.proxy_host);
+  set_lcd_text(dialog.fields[kFieldProxyPort], s.proxy_port);
+  set_button_state(dialog.buttons[kSwitchSignature], s.signature_on);
+  set_button_state(dialog.buttons[kSwitchNumbering], s.numbering);
+  set_button_state(dialog.buttons[kSwitchReversed], s.reversed);
+  set_button_state(dialog.buttons[kSwitchProxy], s.proxy_on);
+  for (int i = 0; i < kConfigSwitchCount; ++i) repaint_control(dialog.buttons[i]);
 }
 
 void accept_configuration(ConfigDialog& dialog) {
   Settings& s = settings();
-  copy_text(s.signature, lcd_text(dialog.signature));
-  s.signature_on = dialog.switches[kSwitchSignature].state != 0;
-  s.reversed = dialog.switches[kSwitchReversed].state != 0;
-  s.proxy_on = dialog.switches[kSwitchProxy].state != 0;
-  s.numbering = dialog.switches[kSwitchNumbering].state != 0;
-  copy_text(s.proxy_host, without_blanks_around(lcd_text(dialog.proxy_host)));
-  copy_text(s.proxy_port, lcd_text(dialog.proxy_port));
+  copy_text(s.signature, lcd_text(dialog.fields[kFieldSignature]));
+  s.signature_on = dialog.buttons[kSwitchSignature].state != 0;
+  s.reversed = dialog.buttons[kSwitchReversed].state != 0;
+  s.proxy_on = dialog.buttons[kSwitchProxy].state != 0;
+  s.numbering = dialog.buttons[kSwitchNumbering].state != 0;
+  copy_text(s.proxy_host, without_blanks_around(lcd_text(dialog.fields[kFieldProxyHost])));
+  copy_text(s.proxy_port, lcd_text(dialog.fields[kFieldProxyPort]));
   if (dialog.counters != nullptr) refresh_message_counters(*dialog.counters);
   switch_toggle_off(dialog);
 }

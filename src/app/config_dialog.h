@@ -17,22 +17,25 @@ constexpr const char* kConfigDialogClassName = "VorlixCfgDlg";
 constexpr int kConfigDialogWidth = 271;
 constexpr int kConfigDialogHeight = 209;
 
-enum ConfigSwitch {
+// The fields, in the order the dialog makes them.
+enum ConfigField { kFieldSignature, kFieldProxyHost, kFieldProxyPort, kConfigFieldCount };
+
+// The buttons, in the order the dialog makes them: the four switches first.
+enum ConfigButton {
   kSwitchSignature,
   kSwitchNumbering,
   kSwitchReversed,
   kSwitchProxy,
-  kConfigSwitchCount
+  kConfigDiscard,
+  kConfigAccept,
+  kConfigButtonCount
 };
+constexpr int kConfigSwitchCount = kSwitchProxy + 1;
 
 // The window is the tool window.
 struct ConfigDialog final : ControlWindow {
-  LcdDisplay signature;                  // 1 x 24
-  LcdDisplay proxy_host;                 // 1 x 16
-  LcdDisplay proxy_port;                 // 1 x 8
-  Button switches[kConfigSwitchCount];   // by ConfigSwitch
-  Button discard;
-  Button accept;
+  LcdDisplay fields[kConfigFieldCount];  // by ConfigField: 1 x 24, 1 x 16, 1 x 8
+  Button buttons[kConfigButtonCount];    // by ConfigButton
   Button* toggle = nullptr;              // the main window's configuration toggle; not owned
   MessageCounters* counters = nullptr;   // the main window's counters; not owned
   PointerSample* pointer = nullptr;      // the reading per round of ticks the controls share; not owned

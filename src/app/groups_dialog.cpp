@@ -5,6 +5,7 @@
 
 #include "app/entered_text.h"
 #include "ui/artwork.h"
+#include "ui/control_table.h"
 #include "ui/frame.h"
 #include "ui/texture.h"
 #include "ui/tooltip.h"
@@ -19,6 +20,14 @@ constexpr const char* kHelpAccept =
 
 constexpr int kLabelX = 10;
 constexpr int kLabelY = 194;
+
+// The lists' places and sizes in the client area.
+struct ListPlace {
+  int x, y, width, height;
+};
+constexpr ListPlace kContactsPlace = {4, 4, 200, 114};
+constexpr ListPlace kMembersPlace = {229, 4, 200, 114};
+constexpr ListPlace kGroupsPlace = {4, 134, 200, 50};
 
 // A group's entry: bold marker, name as key, one space as value.
 std::string group_item_text(const std::string& name) {
@@ -50,15 +59,33 @@ void group_entry_deleted(GroupsDialog& dialog, const char* text) {
 void new_group_clicked(GroupsDialog& dialog, int) { new_group(dialog); }
 void accept_clicked(GroupsDialog& dialog, int) { accept_groups(dialog); }
 
+// The name field, then the buttons from the dialog's lower right corner,
+// measured on its whole size as the controls' places are.
+constexpr int kCornerX = kGroupsDialogWidth;
+constexpr int kCornerY = kGroupsDialogHeight;
+const ControlRow kControls[] = {
+    {ControlKind::lcd, 64, 192, {1, 17, 1, 1, kGroupNameCapacity}},
+    {ControlKind::push, kCornerX - 273, kCornerY - 48, {}, &kButtonAddContact, nullptr,
+     callback_fn<new_group_clicked>},
+    {ControlKind::push, kCornerX - 65, kCornerY - 55, {}, &kButtonAccept, kHelpAccept,
+     callback_fn<accept_clicked>},
+};
+
+ControlRecords controls_of(GroupsDialog& dialog) {
+  return {&dialog.name, 1, dialog.buttons, kGroupsButtonCount};
+}
+
+int create_list(ListWindow& list, GroupsDialog& dialog, const ListPlace& at,
+                const ListOptions& options) {
+  return list_create(list, *dialog.host, dialog.window, at.x, at.y, at.width, at.height, options);
+}
+
 void switch_toggle_off(GroupsDialog& dialog) {
   set_button_state(*dialog.toggle, 0);
-  if (dialog.toggle->host != nullptr) dialog.toggle->host->invalidate(dialog.toggle->window);
+  repaint_control(*dialog.toggle);
 }
 
 int create_controls(GroupsDialog& dialog) {
-  platform::WindowHost& host = *dialog.host;
-  const platform::Window parent = dialog.window;
-
   ListOptions contacts;
   contacts.on_activate = bind_callback<add_member_from_contact>(dialog);
   contacts.value_column = 22;
@@ -71,28 +98,13 @@ int create_controls(GroupsDialog& dialog) {
   groups.on_activate = bind_callback<select_group>(dialog);
   groups.on_delete = bind_callback<group_entry_deleted>(dialog);
   groups.value_column = 30;
-  if (list_create(dialog.contacts, host, parent, 4, 4, 200, 114, contacts) != 0 ||
-      list_create(dialog.members, host, parent, 229, 4, 200, 114, members) != 0 ||
-      list_create(dialog.groups, host, parent, 4, 134, 200, 50, groups) != 0) {
+  if (create_list(dialog.contacts, dialog, kContactsPlace, contacts) != 0 ||
+      create_list(dialog.members, dialog, kMembersPlace, members) != 0 ||
+      create_list(dialog.groups, dialog, kGroupsPlace, groups) != 0) {
     return -1;
   }
-  if (create_lcd(dialog.name, host, parent, 64, 192, 1, 17, 1, 1, kGroupNameCapacity, nullptr,
-                 dialog.pointer) != 0) {
-    return -1;
-  }
-  // The buttons sit from the dialog's lower right corner, measured on its
-  // whole size as the controls' places are.
-  const int w = kGroupsDialogWidth;
-  const int h = kGroupsDialogHeight;
-  if (create_button(dialog.new_group, host, parent, w - 273, h - 48, kButtonAddContact,
-                    ButtonKind::push, bind_callback<new_group_clicked>(dialog), nullptr,
-                    dialog.pointer) != 0 ||
-      create_button(dialog.accept, host, parent, w - 65, h - 55, kButtonAccept, ButtonKind::push,
-                    bind_callback<accept_clicked>(dialog), kHelpAccept,
-                    dialog.pointer) != 0) {
-    return -1;
-  }
-  return 0;
+  const ControlParent parent{dialog.host, dialog.window, &dialog, dialog.pointer};
+  return create_control_table(kControls, parent, controls_of(dialog));
 }
 
 void fill_lists(GroupsDialog& dialog) {
@@ -159,9 +171,7 @@ void destroy_groups_dialog(GroupsDialog& dialog) {
   list_destroy(dialog.contacts);
   list_destroy(dialog.members);
   list_destroy(dialog.groups);
-  destroy_lcd(dialog.name);
-  destroy_button(dialog.new_group);
-  destroy_button(dialog.accept);
+  destroy_control_table(controls_of(dialog));
   if (dialog.host != nullptr && dialog.window != nullptr) {
     remove_front_window(dialog.window);
     dialog.host->destroy_window(dialog.window);

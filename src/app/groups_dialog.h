@@ -25,6 +25,9 @@ constexpr int kGroupsDialogWidth = 458;
 constexpr int kGroupsDialogHeight = 239;
 constexpr int kGroupNameCapacity = 20;  // typing keeps the name to 17 characters
 
+// The buttons, in the order the dialog makes them.
+enum GroupsButton { kGroupsNewGroup, kGroupsAccept, kGroupsButtonCount };
+
 // The host is set by link_groups_dialog; the window is the tool window,
 // nullptr while closed.
 struct GroupsDialog final : ControlWindow {
@@ -33,8 +36,7 @@ struct GroupsDialog final : ControlWindow {
   ListWindow members;   // the edited group's members; Delete takes one out
   ListWindow groups;    // one bold entry per group; a double click edits that group
   LcdDisplay name;      // the edited group's name
-  Button new_group;
-  Button accept;
+  Button buttons[kGroupsButtonCount];  // by GroupsButton
   ListWindow* agenda = nullptr;  // the agenda's list; not owned
   GroupsStore* store = nullptr;  // the program's groups; not owned
   Button* toggle = nullptr;      // the agenda's groups toggle; not owned

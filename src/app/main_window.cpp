@@ -13,6 +13,7 @@
 #include "app/sender_wiring.h"
 #include "core/compaction.h"
 #include "ui/artwork.h"
+#include "ui/control_table.h"
 #include "ui/font.h"
 #include "ui/frame.h"
 #include "ui/texture.h"
@@ -154,61 +155,39 @@ void focus_message_field(MainWindow& main) {
 }
 void add_contact_pressed(MainWindow& main, int state) { add_contact(main.panels.agenda, state); }
 
-enum class ChildKind { lcd, push, toggle };
+using ControlKind::lcd;
+using ControlKind::push;
+using ControlKind::toggle;
 
-struct LcdShape {
-  int rows;
-  int columns;
-  int any_chars;  // 0: digits only
-  int editable;
-  int capacity;
+// One row per child, in the order of MainChild (the order they are made),
+// placed as with the help band shown. The panels' toggles get their
+// actions from the panel list (app/panels.cpp); until then they only
+// switch.
+constexpr ControlRow kChildren[kMainChildCount] = {
+    {lcd, 10, 32, {7, 57, 1, 1, 999}, nullptr, kHelpMessage},
+    {lcd, 160, 104, {1, 20, 1, 1, 31}, nullptr, kHelpName},
+    {lcd, 370, 104, {1, 12, 0, 1, 18}, nullptr, kHelpNumber},
+    {lcd, 468, 32, {1, 3, 1, 0, 999}, nullptr, kHelpCharCount},
+    {lcd, 474, 54, {1, 2, 1, 0, 999}, nullptr, kHelpPartCount},
+    {push, 452, 75, {}, &kButtonSend, kHelpSend, callback_fn<send_message>},
+    {push, 462, 103, {}, &kButtonAddContact, kHelpAddContact, callback_fn<add_contact_pressed>},
+    {toggle, 10, 128, {}, &kButtonServers, kHelpServers},
+    {toggle, 10, 149, {}, &kButtonAgenda, kHelpAgenda},
+    {toggle, 47, 128, {}, &kButtonTray, kHelpTray},
+    {toggle, 47, 149, {}, &kButtonHelp, kHelpHelp, callback_fn<set_help_shown>},
+    {toggle, 453, 145, {}, &kButtonConfigure, kHelpConfigure, callback_fn<configure>},
+    {push, 84, 128, {}, &kButtonCompact, kHelpCompact, callback_fn<compact_message_field>},
+    {push, 84, 149, {}, &kButtonConfirmation, kHelpConfirmation, callback_fn<open_reply_page>},
+    {push, 121, 128, {}, &kButtonLog, kHelpLog, callback_fn<open_log>},
+    {toggle, 121, 149, {}, &kButtonStatusBar, kHelpStatusBar},
 };
+static_assert(lcd_rows_of(kChildren, kMainChildCount) == kMainLcdCount &&
+                  kChildren[kMainLcdCount - 1].kind == lcd,
+              "the LCD fields come first, then the buttons");
 
-using ChildAction = void (*)(void* main, int state);
-
-// One row per child, in the order of MainChild (the order they are made):
-// the place with the help band shown, what it is, its help text and, for a
-// button, its action. The panels' toggles get theirs from the panel list
-// (app/panels.cpp); the send action, the agenda's add button and the
-// configuration dialog give their buttons an action as they are built;
-// until then those buttons only press and release.
-struct ChildRow {
-  int x;
-  int y;
-  ChildKind kind;
-  LcdShape lcd;        // LCD fields
-  const Image* image;  // buttons
-  const char* help;
-  ChildAction action;  // buttons; nullptr: none
-};
-
-constexpr ChildRow kChildren[kMainChildCount] = {
-    {10, 32, ChildKind::lcd, {7, 57, 1, 1, 999}, nullptr, kHelpMessage, nullptr},
-    {160, 104, ChildKind::lcd, {1, 20, 1, 1, 31}, nullptr, kHelpName, nullptr},
-    {370, 104, ChildKind::lcd, {1, 12, 0, 1, 18}, nullptr, kHelpNumber, nullptr},
-    {468, 32, ChildKind::lcd, {1, 3, 1, 0, 999}, nullptr, kHelpCharCount, nullptr},
-    {474, 54, ChildKind::lcd, {1, 2, 1, 0, 999}, nullptr, kHelpPartCount, nullptr},
-    {452, 75, ChildKind::push, {}, &kButtonSend, kHelpSend, callback_fn<send_message>},
-    {462, 103, ChildKind::push, {}, &kButtonAddContact, kHelpAddContact,
-     callback_fn<add_contact_pressed>},
-    {10, 128, ChildKind::toggle, {}, &kButtonServers, kHelpServers, nullptr},
-    {10, 149, ChildKind::toggle, {}, &kButtonAgenda, kHelpAgenda, nullptr},
-    {47, 128, ChildKind::toggle, {}, &kButtonTray, kHelpTray, nullptr},
-    {47, 149, ChildKind::toggle, {}, &kButtonHelp, kHelpHelp, callback_fn<set_help_shown>},
-    {453, 145, ChildKind::toggle, {}, &kButtonConfigure, kHelpConfigure, callback_fn<configure>},
-    {84, 128, ChildKind::push, {}, &kButtonCompact, kHelpCompact, callback_fn<compact_message_field>},
-    {84, 149, ChildKind::push, {}, &kButtonConfirmation, kHelpConfirmation,
-     callback_fn<open_reply_page>},
-    {121, 128, ChildKind::push, {}, &kButtonLog, kHelpLog, callback_fn<open_log>},
-    {121, 149, ChildKind::toggle, {}, &kButtonStatusBar, kHelpStatusBar, nullptr},
-};
-constexpr bool children_in_order() {
-  for (int i = 0; i < kMainChildCount; ++i) {
-    if ((i < kMainLcdCount) != (kChildren[i].kind == ChildKind::lcd)) return false;
-  }
-  return true;
+ControlRecords main_controls(MainWindow& main) {
+  return {main.lcds, kMainLcdCount, main.buttons, kMainButtonCount};
 }
-static_assert(children_in_order(), "the LCD fields come first, then the buttons");
 
 constexpr Colour kTitleColour = rgb(208, 208, 255);
 constexpr Colour kAddressColour = rgb(255, 255, 0);
@@ -353,16 +332,7 @@ void layout_main_window(MainWindow& main) {
   platform::WindowHost& host = *main.host;
   host.invalidate(main.window);
   const int h = main_help_offset();
-  for (int i = 0; i < kMainChildCount; ++i) {
-    const ChildRow& row = kChildren[i];
-    // The controls keep their own sizes (a button stays one row taller
-    // than its image); a control never created has no host and stays put.
-    if (row.kind == ChildKind::lcd) {
-      move_lcd(main.lcds[i], row.x, row.y - h);
-    } else {
-      move_button(main.buttons[i - kChildSend], row.x, row.y - h);
-    }
-  }
+  move_control_table(kChildren, kMainChildCount, main_controls(main), -h);
   const platform::Rect r = host.window_rect(main.window);
   host.move_window(main.window, r.left, r.top, kMainWindowWidth,
                    h == 0 ? kMainWindowHeight : kMainWindowHeightNoHelp, true);
@@ -395,8 +365,7 @@ DataFiles main_data_files(MainWindow& main) {
 }
 
 void destroy_main_controls(MainWindow& main) {
-  for (LcdDisplay& lcd : main.lcds) destroy_lcd(lcd);
-  for (Button& button : main.buttons) destroy_button(button);
+  destroy_control_table(main_controls(main));
   destroy_panels(main);
 }
 
@@ -405,25 +374,9 @@ namespace {
 // The LCD fields and the buttons, each created at its place for the
 // current help flag. -1 when one could not be created.
 int create_main_controls(MainWindow& main) {
-  platform::WindowHost& host = *main.host;
-  const int h = main_help_offset();
-  // 4. The LCD fields, then 5. the buttons, in the order of MainChild.
-  for (int i = 0; i < kMainChildCount; ++i) {
-    const ChildRow& row = kChildren[i];
-    int made;
-    if (row.kind == ChildKind::lcd) {
-      made = create_lcd(main.lcds[i], host, main.window, row.x, row.y - h, row.lcd.rows,
-                        row.lcd.columns, row.lcd.any_chars, row.lcd.editable, row.lcd.capacity,
-                        row.help, &main.pointer);
-    } else {
-      const ButtonClick on_click =
-          row.action != nullptr ? ButtonClick{row.action, &main} : ButtonClick{};
-      made = create_button(main.buttons[i - kChildSend], host, main.window, row.x, row.y - h,
-                           *row.image,
-                           row.kind == ChildKind::toggle ? ButtonKind::toggle : ButtonKind::push,
-                           on_click, row.help, &main.pointer);
-    }
-    if (made != 0) return -1;
+  const ControlParent parent{main.host, main.window, &main, &main.pointer};
+  if (create_control_table(kChildren, parent, main_controls(main), -main_help_offset()) != 0) {
+    return -1;
   }
   // The message field drives the two counters.
   link_message_counters(main.counters, main.lcds[kChildMessage], main.lcds[kChildCharCount],

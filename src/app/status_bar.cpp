@@ -23,8 +23,7 @@ int create_status_bar(StatusBar& bar, StickyGroup& group, int x, int y, int widt
                            bind_callback<paint_status_bar>(bar)) != 0) {
     return -1;
   }
-  if (create_lcd(bar.display, *group.host, bar.sticky.window, kStatusDisplayX, kStatusDisplayY,
-                 kStatusLines, kStatusColumns, 1, 0, kStatusDisplayCapacity, "",
+  if (create_lcd(bar.display, *group.host, bar.sticky.window, kStatusDisplayX, kStatusDisplayY, {kStatusLines, kStatusColumns, 1, 0, kStatusDisplayCapacity}, "",
                  shared_pointer) != 0 ||
       attach_lcd_status_display(bar.display) != 0) {
     destroy_status_bar(bar);

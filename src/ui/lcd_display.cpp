@@ -114,15 +114,15 @@ const Canvas& glass_of(LcdDisplay& lcd, const Canvas& like, int w, int h) {
 
 }  // namespace
 
-void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editable, int capacity) {
-  lcd.rows = std::max(rows, 1);
-  lcd.columns = std::max(columns, 1);
-  lcd.any_chars = any_chars;
-  lcd.editable = editable;
-  lcd.look = editable ? kLcdDimmed : kLcdLit;
+void init_lcd(LcdDisplay& lcd, const LcdShape& shape) {
+  lcd.rows = std::max(shape.rows, 1);
+  lcd.columns = std::max(shape.columns, 1);
+  lcd.any_chars = shape.any_chars;
+  lcd.editable = shape.editable;
+  lcd.look = shape.editable ? kLcdDimmed : kLcdLit;
   lcd.first_visible = 0;
   lcd.caret = 0;
-  lcd.capacity = std::min(capacity, kLcdMaxCapacity);
+  lcd.capacity = std::min(shape.capacity, kLcdMaxCapacity);
   lcd.insert_mode = 1;
   lcd.blink = 0;
   lcd.text[0] = '\0';
@@ -134,14 +134,13 @@ void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editabl
 }
 
 int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
-               int rows, int columns, int any_chars, int editable, int capacity,
-               const char* help_text, PointerSample* shared_pointer) {
-  init_lcd(lcd, rows, columns, any_chars, editable, capacity);
-  platform::WindowSpec shape = child_window_spec(kLcdClassName, parent, x, y,
-                                                 lcd_window_width(lcd.columns),
-                                                 lcd_window_height(lcd.rows));
-  shape.double_clicks = true;
-  if (create_control_window(lcd, host, shape) != 0) return -1;
+               const LcdShape& shape, const char* help_text, PointerSample* shared_pointer) {
+  init_lcd(lcd, shape);
+  platform::WindowSpec spec = child_window_spec(kLcdClassName, parent, x, y,
+                                                lcd_window_width(lcd.columns),
+                                                lcd_window_height(lcd.rows));
+  spec.double_clicks = true;
+  if (create_control_window(lcd, host, spec) != 0) return -1;
   create_help_tip(lcd.help, host, lcd.window, help_text, shared_pointer);
   host.set_timer(lcd.window, kControlTimerId, kControlTimerPeriodMs);
   return 0;

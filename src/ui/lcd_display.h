@@ -37,6 +37,17 @@ constexpr int lcd_accepted_chars(int capacity) { return capacity - 3; }
 constexpr int lcd_window_width(int columns) { return 6 * columns + 7; }
 constexpr int lcd_window_height(int rows) { return 8 * rows + 7; }
 
+// What a display is: its cells, what can be typed, whether it can be
+// edited at all, and its capacity (at most 999; typing keeps the text
+// below capacity - 3).
+struct LcdShape {
+  int rows = 1;        // text rows, 1 or more
+  int columns = 1;     // characters per row, 1 or more
+  int any_chars = 1;   // 0: only the digits 0-9 can be typed or pasted
+  int editable = 0;    // non-zero: the user can edit the text
+  int capacity = 999;
+};
+
 enum LcdLook {
   kLcdLit = 1,     // read-only, or editable with the keyboard focus
   kLcdDimmed = 2,  // editable without the focus
@@ -93,7 +104,7 @@ struct LcdDisplay final : ControlWindow {
 // Fills the record as create_lcd does, without a window: empty text, caret
 // and scroll at 0, insert mode, the next "lcdmutex%d" mutex. Tests and
 // benchmarks edit and paint such a record directly.
-void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editable, int capacity);
+void init_lcd(LcdDisplay& lcd, const LcdShape& shape);
 
 // Creates the visible child window at (x, y) in the parent's client area,
 // lcd_window_width(columns) x lcd_window_height(rows), with its tooltip and
@@ -102,8 +113,8 @@ void init_lcd(LcdDisplay& lcd, int rows, int columns, int any_chars, int editabl
 // when the window could not be created (the record is still usable without
 // a window).
 int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
-               int rows, int columns, int any_chars, int editable, int capacity,
-               const char* help_text, PointerSample* shared_pointer = nullptr);
+               const LcdShape& shape, const char* help_text,
+               PointerSample* shared_pointer = nullptr);
 // Moves the window keeping its size, and repaints.
 void move_lcd(LcdDisplay& lcd, int x, int y);
 // Destroys the window and its tooltip, frees the kept surfaces and closes

@@ -66,23 +66,23 @@ TEST_F(ConfigDialogTest, AFirstStartShowsItCentredWithTheDefaults) {
   EXPECT_EQ(r.top, (749 - 209) / 2);
   EXPECT_EQ(r.width(), 271);
   EXPECT_EQ(r.height(), 209);
-  EXPECT_EQ(lcd_text(dialog().signature), "");
-  EXPECT_EQ(lcd_text(dialog().proxy_host), kDefaultProxyHost);
-  EXPECT_EQ(lcd_text(dialog().proxy_port), "8080");
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldSignature]), "");
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldProxyHost]), kDefaultProxyHost);
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldProxyPort]), "8080");
   const int on[kConfigSwitchCount] = {0, 1, 1, 0};  // signature, numbering, reversed, proxy
-  for (int i = 0; i < kConfigSwitchCount; ++i) EXPECT_EQ(dialog().switches[i].state, on[i]) << i;
+  for (int i = 0; i < kConfigSwitchCount; ++i) EXPECT_EQ(dialog().buttons[i].state, on[i]) << i;
 }
 
 TEST_F(ConfigDialogTest, AcceptingTheSignatureRaisesTheCountWithNoKeyTyped) {
   EXPECT_EQ(count(), "005");  // an empty message with its "(1/1)"
-  click(dialog().switches[kSwitchNumbering].window);  // numbering off
-  click(dialog().accept.window);
+  click(dialog().buttons[kSwitchNumbering].window);  // numbering off
+  click(dialog().buttons[kConfigAccept].window);
   EXPECT_EQ(count(), "000");
   click(toggle().window);
-  retype(dialog().signature, "Ana");
-  click(dialog().switches[kSwitchSignature].window);  // signature on
+  retype(dialog().fields[kFieldSignature], "Ana");
+  click(dialog().buttons[kSwitchSignature].window);  // signature on
   EXPECT_EQ(count(), "000");  // nothing applied yet
-  click(dialog().accept.window);
+  click(dialog().buttons[kConfigAccept].window);
   EXPECT_EQ(count(), "004");  // " Ana"
   EXPECT_STREQ(settings().signature, "Ana");
   EXPECT_EQ(settings().signature_on, 1);
@@ -96,10 +96,10 @@ TEST_F(ConfigDialogTest, AcceptingTheSignatureRaisesTheCountWithNoKeyTyped) {
 // The blanks around a host name would keep the proxy from connecting, and
 // the file would not give them back.
 TEST_F(ConfigDialogTest, AcceptTakesTheProxyAsTypedBarTheBlanksAroundTheHost) {
-  retype(dialog().proxy_host, "  127.0.0.1 ");
-  retype(dialog().proxy_port, "3128x");
-  click(dialog().switches[kSwitchProxy].window);
-  click(dialog().accept.window);
+  retype(dialog().fields[kFieldProxyHost], "  127.0.0.1 ");
+  retype(dialog().fields[kFieldProxyPort], "3128x");
+  click(dialog().buttons[kSwitchProxy].window);
+  click(dialog().buttons[kConfigAccept].window);
   EXPECT_STREQ(settings().proxy_host, "127.0.0.1");
   EXPECT_STREQ(settings().proxy_port, "3128x");  // read as a number only when used
   EXPECT_EQ(settings().proxy_on, 1);
@@ -110,29 +110,29 @@ TEST_F(ConfigDialogTest, AcceptTakesTheProxyAsTypedBarTheBlanksAroundTheHost) {
 TEST_F(ConfigDialogTest, AcceptKeepsALongerStoredHost) {
   const char* host_name = "proxy.oficina-central.example.com";
   std::strcpy(settings().proxy_host, host_name);
-  click(dialog().discard.window);
+  click(dialog().buttons[kConfigDiscard].window);
   click(toggle().window);
   ASSERT_TRUE(shown());
-  EXPECT_EQ(lcd_text(dialog().proxy_host), host_name);
-  retype(dialog().signature, "Ana");
-  click(dialog().accept.window);
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldProxyHost]), host_name);
+  retype(dialog().fields[kFieldSignature], "Ana");
+  click(dialog().buttons[kConfigAccept].window);
   EXPECT_STREQ(settings().proxy_host, host_name);
   EXPECT_STREQ(settings().signature, "Ana");
 }
 
 TEST_F(ConfigDialogTest, DiscardOrTheToggleOffAppliesNothing) {
-  retype(dialog().proxy_host, "otro.example");
-  click(dialog().discard.window);
+  retype(dialog().fields[kFieldProxyHost], "otro.example");
+  click(dialog().buttons[kConfigDiscard].window);
   EXPECT_FALSE(shown());
   EXPECT_EQ(toggle().state, 0);
   EXPECT_STREQ(settings().proxy_host, kDefaultProxyHost);
   // Shown again, it shows the stored host.
   click(toggle().window);
   EXPECT_TRUE(shown());
-  EXPECT_EQ(lcd_text(dialog().proxy_host), kDefaultProxyHost);
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldProxyHost]), kDefaultProxyHost);
   // Switched off by its toggle, it hides and applies nothing.
-  retype(dialog().signature, "nada");
-  click(dialog().switches[kSwitchSignature].window);
+  retype(dialog().fields[kFieldSignature], "nada");
+  click(dialog().buttons[kSwitchSignature].window);
   click(toggle().window);
   EXPECT_FALSE(shown());
   EXPECT_STREQ(settings().signature, "");
@@ -174,25 +174,25 @@ TEST_F(ConfigDialogTest, PaintsItsFrameLabelsAndControlsInPlace) {
     const platform::Rect r = host.window_rect(w);
     return platform::Point{r.left - o.x, r.top - o.y};
   };
-  EXPECT_EQ(at(dialog().signature.window).x, 62);
-  EXPECT_EQ(at(dialog().signature.window).y, 13);
-  EXPECT_EQ(at(dialog().proxy_host.window).y, 104);
-  EXPECT_EQ(at(dialog().proxy_port.window).y, 126);
-  EXPECT_EQ(at(dialog().switches[kSwitchProxy].window).x, 218);
-  EXPECT_EQ(at(dialog().switches[kSwitchProxy].window).y, 80);
-  EXPECT_EQ(at(dialog().discard.window).x, 271 - 115);
-  EXPECT_EQ(at(dialog().accept.window).x, 271 - 65);
-  EXPECT_EQ(at(dialog().accept.window).y, 209 - 55);
+  EXPECT_EQ(at(dialog().fields[kFieldSignature].window).x, 62);
+  EXPECT_EQ(at(dialog().fields[kFieldSignature].window).y, 13);
+  EXPECT_EQ(at(dialog().fields[kFieldProxyHost].window).y, 104);
+  EXPECT_EQ(at(dialog().fields[kFieldProxyPort].window).y, 126);
+  EXPECT_EQ(at(dialog().buttons[kSwitchProxy].window).x, 218);
+  EXPECT_EQ(at(dialog().buttons[kSwitchProxy].window).y, 80);
+  EXPECT_EQ(at(dialog().buttons[kConfigDiscard].window).x, 271 - 115);
+  EXPECT_EQ(at(dialog().buttons[kConfigAccept].window).x, 271 - 65);
+  EXPECT_EQ(at(dialog().buttons[kConfigAccept].window).y, 209 - 55);
   // Below the port field and inside the client area.
-  EXPECT_GT(at(dialog().accept.window).y, 126 + 15);
-  EXPECT_LE(at(dialog().accept.window).y + 23, h);
+  EXPECT_GT(at(dialog().buttons[kConfigAccept].window).y, 126 + 15);
+  EXPECT_LE(at(dialog().buttons[kConfigAccept].window).y + 23, h);
 }
 
 TEST_F(ConfigDialogTest, TheSignatureFieldTakes24Characters) {
-  retype(dialog().signature, std::string(30, 'x').c_str());
-  EXPECT_EQ(lcd_text(dialog().signature).size(), 24u);
-  retype(dialog().proxy_port, "1234567890");
-  EXPECT_EQ(lcd_text(dialog().proxy_port), "12345678");
+  retype(dialog().fields[kFieldSignature], std::string(30, 'x').c_str());
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldSignature]).size(), 24u);
+  retype(dialog().fields[kFieldProxyPort], "1234567890");
+  EXPECT_EQ(lcd_text(dialog().fields[kFieldProxyPort]), "12345678");
 }
 
 }  // namespace

@@ -133,8 +133,8 @@ TEST_F(GroupsDialogTest, OpensCentredWithTheAgendasContactsAndTheStoresGroups) {
                          Place{dialog.groups.window, 4, 134, 200, 50},
                          Place{dialog.groups.scroll.window, 204, 134, 16, 50},
                          Place{dialog.name.window, 64, 192, lcd_window_width(17), 15},
-                         Place{dialog.new_group.window, 458 - 273, 239 - 48, 32, 18},
-                         Place{dialog.accept.window, 458 - 65, 239 - 55, 42, 23}}) {
+                         Place{dialog.buttons[kGroupsNewGroup].window, 458 - 273, 239 - 48, 32, 18},
+                         Place{dialog.buttons[kGroupsAccept].window, 458 - 65, 239 - 55, 42, 23}}) {
     const platform::Rect c = host.window_rect(p.window);
     EXPECT_EQ(c.left - o.x, p.x) << p.x << "," << p.y;
     EXPECT_EQ(c.top - o.y, p.y) << p.x << "," << p.y;
@@ -142,7 +142,7 @@ TEST_F(GroupsDialogTest, OpensCentredWithTheAgendasContactsAndTheStoresGroups) {
     EXPECT_EQ(c.height(), p.height) << p.x << "," << p.y;
   }
   // Everything inside the client area.
-  EXPECT_LE(host.window_rect(dialog.accept.window).bottom - o.y,
+  EXPECT_LE(host.window_rect(dialog.buttons[kGroupsAccept].window).bottom - o.y,
             host.client_rect(dialog.window).height());
   EXPECT_LE(host.window_rect(dialog.members.scroll.window).right - o.x,
             host.client_rect(dialog.window).width());
@@ -153,7 +153,7 @@ TEST_F(GroupsDialogTest, ANewGroupOfTwoContactsEndsBoldAtTheAgendasEnd) {
   press_toggle();
   // The blanks before the name go, as the contacts file would drop them.
   type_name("  Amigos");
-  press(dialog.new_group);
+  press(dialog.buttons[kGroupsNewGroup]);
   EXPECT_EQ(texts_of(dialog.groups), (std::vector<std::string>{group_entry("Amigos")}));
   double_click_row(dialog.contacts, 0);
   double_click_row(dialog.contacts, 2);
@@ -162,7 +162,7 @@ TEST_F(GroupsDialogTest, ANewGroupOfTwoContactsEndsBoldAtTheAgendasEnd) {
   EXPECT_EQ(members_of(store, "amigos"), (std::vector<std::string>{kAna, kEva}));
   EXPECT_EQ(lcd_text(dialog.name), "  Amigos");  // kept for the next contacts
 
-  press(dialog.accept);
+  press(dialog.buttons[kGroupsAccept]);
   EXPECT_FALSE(shown());
   EXPECT_EQ(toggle.state, 0);
   EXPECT_TRUE(host.needs_paint(toggle.window));
@@ -234,7 +234,7 @@ TEST_F(GroupsDialogTest, NamesThatMakeNoGroupAndContactsWithoutAGroupChangeNothi
                         Case{"a field separator", "a\x01" "b"}, Case{"a line break", "a\nb"},
                         Case{"a bold marker", "\x02" "ab"}}) {
     paste_name(c.typed);
-    press(dialog.new_group);
+    press(dialog.buttons[kGroupsNewGroup]);
     EXPECT_EQ(store.groups.size(), 1u) << c.why;
     EXPECT_EQ(texts_of(dialog.groups), (std::vector<std::string>{group_entry("Amigos")})) << c.why;
   }
@@ -248,7 +248,7 @@ TEST_F(GroupsDialogTest, SwitchedOffWithoutAcceptTheStoreKeepsTheChangesAndTheAg
   list_add(agenda, kAna.c_str(), kItemPlain);
   press_toggle();
   type_name("Nuevos");
-  press(dialog.new_group);
+  press(dialog.buttons[kGroupsNewGroup]);
   double_click_row(dialog.contacts, 0);
   press_toggle();
   EXPECT_FALSE(shown());
@@ -269,7 +269,7 @@ TEST_F(GroupsDialogTest, AGroupTheAgendaDeletedWhileOpenIsNotBroughtBack) {
   // The agenda deletes its entry and the group goes from the store.
   list_clear(agenda);
   group_remove(store, "viejos");
-  press(dialog.accept);
+  press(dialog.buttons[kGroupsAccept]);
   EXPECT_EQ(texts_of(agenda), (std::vector<std::string>{group_entry("Otros")}));
 }
 
@@ -359,9 +359,9 @@ TEST_F(GroupsDialogInMainWindow, GroupsFromTheFileAndNewOnesGoBackIntoIt) {
   host.double_click(dialog.name.window, 3, 3);
   host.click(dialog.name.window, 3, 3);
   host.type_text("Vecinos");
-  click_window(dialog.new_group.window);
+  click_window(dialog.buttons[kGroupsNewGroup].window);
   double_click_row(dialog.contacts, 0);
-  click_window(dialog.accept.window);
+  click_window(dialog.buttons[kGroupsAccept].window);
   EXPECT_FALSE(host.is_visible(dialog.window));
   EXPECT_EQ(toggle.state, 0);
   close();

@@ -54,9 +54,9 @@ class MessageCountersTest : public testing::Test {
     reset_settings();
     settings().numbering = 0;  // on by default
     settings().signature_on = 0;
-    init_lcd(message, 7, 57, 1, 1, 999);
-    init_lcd(chars, 1, 3, 1, 0, 999);
-    init_lcd(parts, 1, 2, 1, 0, 999);
+    init_lcd(message, {7, 57, 1, 1, 999});
+    init_lcd(chars, {1, 3, 1, 0, 999});
+    init_lcd(parts, {1, 2, 1, 0, 999});
     link_message_counters(counters, message, chars, parts);
   }
   void TearDown() override { reset_settings(); }

@@ -11,9 +11,9 @@ namespace {
 TEST(StatusDisplayTest, ShowsTheStatusLineUntilDetached) {
   reset_status_line();
   LcdDisplay status, other, editable;
-  init_lcd(status, kStatusLines, kStatusColumns, 1, 0, 20);
-  init_lcd(other, 1, 20, 1, 0, 20);
-  init_lcd(editable, kStatusLines, kStatusColumns, 1, 1, 20);
+  init_lcd(status, {kStatusLines, kStatusColumns, 1, 0, 20});
+  init_lcd(other, {1, 20, 1, 0, 20});
+  init_lcd(editable, {kStatusLines, kStatusColumns, 1, 1, 20});
   EXPECT_EQ(attach_lcd_status_display(other), -1);
   EXPECT_EQ(attach_lcd_status_display(editable), -1);
   post_status("antes");

@@ -17,9 +17,9 @@ SendRig::SendRig(int proxy_port) {
   init_list(outbox, 168, 113, tray);
   init_list(sent, 168, 106, tray);
   init_list(agenda, 296, 100, contacts);
-  init_lcd(message, 7, 57, 1, 1, 999);
-  init_lcd(name, 1, 20, 1, 1, 31);
-  init_lcd(number, 1, 12, 0, 1, 18);
+  init_lcd(message, {7, 57, 1, 1, 999});
+  init_lcd(name, {1, 20, 1, 1, 31});
+  init_lcd(number, {1, 12, 0, 1, 18});
   reset_settings();
   settings = ::settings();
   settings.proxy_on = 1;

@@ -85,7 +85,7 @@ class LcdTyping : public LcdTest, public testing::WithParamInterface<TypingCase>
 TEST_P(LcdTyping, KeepsFilterLimitAndScroll) {
   const TypingCase& c = GetParam();
   LcdDisplay lcd;
-  init_lcd(lcd, c.rows, c.columns, c.any_chars, 1, c.capacity);
+  init_lcd(lcd, {c.rows, c.columns, c.any_chars, 1, c.capacity});
   type(lcd, c.typed);
   EXPECT_EQ(lcd_text(lcd), c.text);
   EXPECT_EQ(lcd.caret, c.caret);
@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LcdTyping, testing::ValuesIn(kTyping),
 
 TEST_F(LcdTest, TextSetLongerThanTheLimitRefusesTypingUntilShortened) {
   LcdDisplay lcd;
-  init_lcd(lcd, 1, 20, 1, 1, 31);
+  init_lcd(lcd, {1, 20, 1, 1, 31});
   set_lcd_text(lcd, letters(30).c_str());
   EXPECT_EQ(lcd.caret, 30);
   EXPECT_EQ(lcd.first_visible, 11);
@@ -124,7 +124,7 @@ TEST_F(LcdTest, TextSetLongerThanTheLimitRefusesTypingUntilShortened) {
 
 TEST_F(LcdTest, SetTextCutsAtTheBuffer) {
   LcdDisplay lcd;
-  init_lcd(lcd, 1, 3, 1, 0, 999);
+  init_lcd(lcd, {1, 3, 1, 0, 999});
   const std::string long_text(2000, 'z');
   set_lcd_text(lcd, long_text.c_str());
   EXPECT_EQ(lcd_text(lcd), std::string(kLcdMaxTextLength, 'z'));
@@ -135,7 +135,7 @@ TEST_F(LcdTest, SetTextCutsAtTheBuffer) {
 
 TEST_F(LcdTest, InsertAndOverwrite) {
   LcdDisplay lcd;
-  init_lcd(lcd, 1, 20, 1, 1, 31);
+  init_lcd(lcd, {1, 20, 1, 1, 31});
   type(lcd, "abcd");
   lcd_key_down(lcd, key::left, {});
   lcd_key_down(lcd, key::left, {});
@@ -168,7 +168,7 @@ class LcdKeys : public LcdTest, public testing::WithParamInterface<KeyCase> {};
 TEST_P(LcdKeys, FollowTheKeyTable) {
   const KeyCase& c = GetParam();
   LcdDisplay lcd;
-  init_lcd(lcd, c.rows, c.columns, 1, c.editable, 999);
+  init_lcd(lcd, {c.rows, c.columns, 1, c.editable, 999});
   set_lcd_text(lcd, letters(c.length).c_str());
   lcd.caret = c.caret;
   lcd.first_visible = c.first_visible;
@@ -232,7 +232,7 @@ class LcdClicks : public LcdTest, public testing::WithParamInterface<ClickCase> 
 TEST_P(LcdClicks, PlaceTheCaretOnTheCell) {
   const ClickCase& c = GetParam();
   LcdDisplay lcd;
-  init_lcd(lcd, 7, 57, 1, 1, 999);
+  init_lcd(lcd, {7, 57, 1, 1, 999});
   set_lcd_text(lcd, letters(c.length).c_str());
   lcd.first_visible = c.first_visible;
   lcd_click(lcd, c.x, c.y);
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LcdClicks, testing::ValuesIn(kClicks),
 
 TEST_F(LcdTest, EndInTwentyColumnsWithTwentyEightCharacters) {
   LcdDisplay lcd;
-  init_lcd(lcd, 1, 20, 1, 1, 31);
+  init_lcd(lcd, {1, 20, 1, 1, 31});
   set_lcd_text(lcd, letters(28).c_str());
   lcd_key_down(lcd, key::home, {});
   lcd_key_down(lcd, key::end, {});
@@ -274,7 +274,7 @@ TEST_F(LcdTest, EndInTwentyColumnsWithTwentyEightCharacters) {
 
 TEST_F(LcdTest, MoreTextShowsTheRightTriangleOverTheLastCell) {
   LcdDisplay lcd;
-  init_lcd(lcd, 1, 20, 1, 1, 31);
+  init_lcd(lcd, {1, 20, 1, 1, 31});
   set_lcd_text(lcd, letters(28).c_str());
   lcd_key_down(lcd, key::home, {});
   const MemoryCanvas canvas = painted(lcd);
@@ -285,7 +285,7 @@ TEST_F(LcdTest, MoreTextShowsTheRightTriangleOverTheLastCell) {
 
 TEST_F(LcdTest, CaretShowsOnlyFocusedAndInTheBlinkPhase) {
   LcdDisplay lcd;
-  init_lcd(lcd, 7, 57, 1, 1, 999);
+  init_lcd(lcd, {7, 57, 1, 1, 999});
   type(lcd, letters(57));
   lcd.blink = 1;
   EXPECT_TRUE(cell_shows(painted(lcd), lcd, 57, {}));  // dimmed: no caret
@@ -309,7 +309,7 @@ struct Pixel {
 
 TEST_F(LcdTest, GlassCellsAndBevelInBothLooks) {
   LcdDisplay lcd;
-  init_lcd(lcd, 7, 57, 1, 1, 999);  // 349 x 63
+  init_lcd(lcd, {7, 57, 1, 1, 999});  // 349 x 63
   // Values from the shading formula, worked out by hand for these cells.
   const Pixel pixels[] = {
       {2, 2, rgb(208, 208, 0), rgb(138, 138, 0)},          // glass
@@ -364,7 +364,7 @@ TEST_F(LcdTest, ChangeCallbackFollowsEveryEditOfTheText) {
     std::vector<std::string> texts;
   };
   LcdDisplay lcd;
-  init_lcd(lcd, 1, 20, 0, 1, 31);
+  init_lcd(lcd, {1, 20, 0, 1, 31});
   Seen seen{&lcd, {}};
   set_lcd_on_change(lcd, {[](void* c) {
                             auto* s = static_cast<Seen*>(c);
@@ -385,7 +385,7 @@ TEST_F(LcdTest, ChangeCallbackFollowsEveryEditOfTheText) {
 
 TEST_F(LcdTest, ANumberWiderThanTheDisplayEndsInTheRightTriangle) {
   LcdDisplay chars;
-  init_lcd(chars, 1, 3, 1, 0, 999);
+  init_lcd(chars, {1, 3, 1, 0, 999});
   set_lcd_text(chars, "1001");
   const MemoryCanvas canvas = painted(chars);
   EXPECT_TRUE(cell_shows(canvas, chars, 0, {'1'}));
@@ -409,8 +409,8 @@ class LcdWindowTest : public LcdTest {
 
 TEST_F(LcdWindowTest, WindowSizeClassTimerAndMutexName) {
   LcdDisplay first, second;
-  ASSERT_EQ(create_lcd(first, host, parent_window, 10, 32, 7, 57, 1, 1, 999, "AYUDA"), 0);
-  ASSERT_EQ(create_lcd(second, host, parent_window, 370, 104, 1, 12, 0, 1, 18, ""), 0);
+  ASSERT_EQ(create_lcd(first, host, parent_window, 10, 32, {7, 57, 1, 1, 999}, "AYUDA"), 0);
+  ASSERT_EQ(create_lcd(second, host, parent_window, 370, 104, {1, 12, 0, 1, 18}, ""), 0);
   EXPECT_EQ(host.spec_of(first.window).class_name, std::string(kLcdClassName));
   EXPECT_TRUE(host.spec_of(first.window).double_clicks);
   EXPECT_EQ(host.client_rect(first.window).width(), 349);
@@ -436,8 +436,8 @@ TEST_F(LcdWindowTest, WindowSizeClassTimerAndMutexName) {
 
 TEST_F(LcdWindowTest, PasteWithShiftInsertOrCtrlVKeepsLineBreaks) {
   LcdDisplay message, phone;
-  ASSERT_EQ(create_lcd(message, host, parent_window, 10, 32, 7, 57, 1, 1, 999, ""), 0);
-  ASSERT_EQ(create_lcd(phone, host, parent_window, 370, 104, 1, 12, 0, 1, 18, ""), 0);
+  ASSERT_EQ(create_lcd(message, host, parent_window, 10, 32, {7, 57, 1, 1, 999}, ""), 0);
+  ASSERT_EQ(create_lcd(phone, host, parent_window, 370, 104, {1, 12, 0, 1, 18}, ""), 0);
   host.set_clipboard_text("ab\r\ncd");
   host.click(message.window, 5, 5);
   EXPECT_EQ(host.focus(), message.window);
@@ -464,7 +464,7 @@ TEST_F(LcdWindowTest, PasteWithShiftInsertOrCtrlVKeepsLineBreaks) {
 
 TEST_F(LcdWindowTest, TypingDoubleClickAndBlinkThroughTheWindow) {
   LcdDisplay name;
-  ASSERT_EQ(create_lcd(name, host, parent_window, 160, 104, 1, 20, 1, 1, 31, ""), 0);
+  ASSERT_EQ(create_lcd(name, host, parent_window, 160, 104, {1, 20, 1, 1, 31}, ""), 0);
   host.click(name.window, 1, 1);
   host.type_text("Ana Maria de los Angeles");
   EXPECT_EQ(lcd_text(name), "Ana Maria de los Angeles");
@@ -483,8 +483,8 @@ TEST_F(LcdWindowTest, TypingDoubleClickAndBlinkThroughTheWindow) {
 
 TEST_F(LcdWindowTest, ReadOnlyDisplayTakesTheFocusButIgnoresEdits) {
   LcdDisplay name, counter;
-  ASSERT_EQ(create_lcd(name, host, parent_window, 160, 104, 1, 20, 1, 1, 31, ""), 0);
-  ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, 1, 3, 1, 0, 999, ""), 0);
+  ASSERT_EQ(create_lcd(name, host, parent_window, 160, 104, {1, 20, 1, 1, 31}, ""), 0);
+  ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, {1, 3, 1, 0, 999}, ""), 0);
   EXPECT_EQ(counter.look, kLcdLit);
   set_lcd_text(counter, "042");
   host.set_clipboard_text("9");
@@ -512,7 +512,7 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
   add_front_window(parent_window);
   host.set_foreground_window(parent_window);
   LcdDisplay status;
-  ASSERT_EQ(create_lcd(status, host, parent_window, 10, 10, 10, 80, 1, 0, 20, "AYUDA"), 0);
+  ASSERT_EQ(create_lcd(status, host, parent_window, 10, 10, {10, 80, 1, 0, 20}, "AYUDA"), 0);
   EXPECT_EQ(host.parent_of(status.help.tooltip.window), parent_window);
   host.set_pointer(host.client_to_screen(status.window, {400, 40}));
   host.advance_time(500);
@@ -529,8 +529,8 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
 // from elsewhere, and the caret's blink while focused.
 TEST_F(LcdWindowTest, TicksRepaintOnlyWhatChanged) {
   LcdDisplay counter, name;
-  ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, 1, 3, 1, 0, 999, ""), 0);
-  ASSERT_EQ(create_lcd(name, host, parent_window, 10, 40, 1, 20, 1, 1, 31, ""), 0);
+  ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, {1, 3, 1, 0, 999}, ""), 0);
+  ASSERT_EQ(create_lcd(name, host, parent_window, 10, 40, {1, 20, 1, 1, 31}, ""), 0);
   const auto tick = [&] {
     host.paint_pending();
     host.advance_time(kControlTimerPeriodMs);
@@ -584,7 +584,7 @@ class LcdRepaints : public LcdWindowTest, public testing::WithParamInterface<Rep
 TEST_P(LcdRepaints, OnlyWhatChangesSomething) {
   const RepaintCase& c = GetParam();
   LcdDisplay lcd;
-  ASSERT_EQ(create_lcd(lcd, host, parent_window, 10, 10, 1, 20, 1, c.editable, 31, ""), 0);
+  ASSERT_EQ(create_lcd(lcd, host, parent_window, 10, 10, {1, 20, 1, c.editable, 31}, ""), 0);
   set_lcd_text(lcd, "abc");  // an editable display's caret goes to the end
   host.set_focus(lcd.window);
   host.update_window(lcd.window);
@@ -648,7 +648,7 @@ bool whole_worker_text(std::string seen) {
 // text, caret and scroll position is guarded.
 TEST_F(LcdTest, TextSetFromAnotherThreadNeverTears) {
   LcdDisplay lcd;
-  init_lcd(lcd, 7, 57, 1, 1, 999);
+  init_lcd(lcd, {7, 57, 1, 1, 999});
   const std::string texts[2] = {std::string(300, 'A'), std::string(200, 'B')};
   set_lcd_text(lcd, texts[0].c_str());
   std::atomic<bool> stop{false};

@@ -6,6 +6,7 @@
 #include "app/entered_text.h"
 #include "app/help_band.h"
 #include "ui/artwork.h"
+#include "ui/control_table.h"
 #include "ui/frame.h"
 
 const char* const kAgendaHelpText =
@@ -38,14 +39,15 @@ void paint_agenda_panel(AgendaPanel& agenda, Canvas& canvas) {
 
 }  // namespace
 
-int create_agenda_panel(AgendaPanel& agenda, StickyGroup& group, int x, int y, int width,
-                        int height, GroupsStore& store, LcdDisplay& name, LcdDisplay& number,
-                        PointerSample* shared_pointer) {
-  agenda.store = &store;
-  agenda.name = &name;
-  agenda.number = &number;
-  if (create_sticky_window(agenda.sticky, group, x, y, width, height, kFrameContacts,
-                           bind_callback<paint_agenda_panel>(agenda)) != 0) {
+int create_panel(AgendaPanel& agenda, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs) {
+  agenda.store = inputs.groups;
+  agenda.name = inputs.fields.name;
+  agenda.number = inputs.fields.number;
+  const int width = place.width();
+  const int height = place.height();
+  if (create_sticky_window(agenda.sticky, group, place.left, place.top, width, height,
+                           kFrameContacts, bind_callback<paint_agenda_panel>(agenda)) != 0) {
     return -1;
   }
   ListOptions options;
@@ -56,27 +58,28 @@ int create_agenda_panel(AgendaPanel& agenda, StickyGroup& group, int x, int y, i
   options.allow_duplicates = 0;
   options.value_column = kAgendaValueColumn;
   const ListPlace at = agenda_list_place(agenda);
-  // The groups toggle stays where it is made, whatever the help band does.
+  // The groups toggle stays where it is made, whatever the help band does;
+  // whoever builds the groups dialog gives it its action.
+  const ControlRow toggle[] = {{ControlKind::toggle, (width - kButtonGroups.width) / 2,
+                                height - 42, {}, &kButtonGroups, kGroupsButtonHelp}};
+  const ControlParent parent{group.host, agenda.sticky.window, &agenda, inputs.pointer};
   if (list_create(agenda.list, *group.host, agenda.sticky.window, at.x, at.y, at.width, at.height,
                   options) != 0 ||
-      create_button(agenda.groups, *group.host, agenda.sticky.window,
-                    (width - kButtonGroups.width) / 2, height - 42, kButtonGroups,
-                    ButtonKind::toggle, agenda.groups.on_click, kGroupsButtonHelp,
-                    shared_pointer) != 0) {
-    destroy_agenda_panel(agenda);
+      create_control_table(toggle, parent, {nullptr, 0, &agenda.groups, 1}) != 0) {
+    destroy_panel(agenda);
     return -1;
   }
   return 0;
 }
 
-void layout_agenda_panel(AgendaPanel& agenda) {
+void layout_panel(AgendaPanel& agenda) {
   if (agenda.sticky.window == nullptr) return;
   const ListPlace at = agenda_list_place(agenda);
   list_move(agenda.list, at.x, at.y, at.width, at.height);
   agenda.sticky.group->host->invalidate(agenda.sticky.window);
 }
 
-void destroy_agenda_panel(AgendaPanel& agenda) {
+void destroy_panel(AgendaPanel& agenda) {
   destroy_button(agenda.groups);
   list_destroy(agenda.list);
   destroy_sticky_window(agenda.sticky);

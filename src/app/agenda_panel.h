@@ -6,6 +6,8 @@
 // groups toggle at the bottom opens the groups dialog.
 #pragma once
 #include "app/groups_store.h"
+#include "app/panel_inputs.h"
+#include "platform/window_host.h"
 #include "ui/button.h"
 #include "ui/lcd_display.h"
 #include "ui/list_window.h"
@@ -28,17 +30,15 @@ struct AgendaPanel {
   LcdDisplay* number = nullptr;
 };
 
-// Creates the hidden panel in the group at screen (x, y) with the whole size
-// given, its list laid out for the help flag and the groups toggle, which
-// takes the pointer reading the other controls share (nullptr: it reads for
-// itself). The store and the two fields must outlive the panel. 0 success;
-// -1 failure, and then nothing is left.
-int create_agenda_panel(AgendaPanel& agenda, StickyGroup& group, int x, int y, int width,
-                        int height, GroupsStore& store, LcdDisplay& name, LcdDisplay& number,
-                        PointerSample* shared_pointer = nullptr);
+// Creates the hidden panel in the group at the screen rectangle (whole
+// window), its list laid out for the help flag and the groups toggle. It
+// works on the inputs' groups and name and number fields. 0 success; -1
+// failure, and then nothing is left.
+int create_panel(AgendaPanel& agenda, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs);
 // Places the list for the help flag and repaints.
-void layout_agenda_panel(AgendaPanel& agenda);
-void destroy_agenda_panel(AgendaPanel& agenda);
+void layout_panel(AgendaPanel& agenda);
+void destroy_panel(AgendaPanel& agenda);
 
 // A group item's key (bold marker first, the name A-Z folded, as the
 // groups store is looked up); false for a contact.

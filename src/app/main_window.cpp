@@ -189,6 +189,16 @@ ControlRecords main_controls(MainWindow& main) {
   return {main.lcds, kMainLcdCount, main.buttons, kMainButtonCount};
 }
 
+PanelInputs panel_inputs(MainWindow& main) {
+  PanelInputs inputs;
+  inputs.fields = {&main_lcd(main, kChildMessage), &main_lcd(main, kChildName),
+                   &main_lcd(main, kChildNumber)};
+  inputs.groups = &main.groups;
+  inputs.counters = &main.counters;
+  inputs.pointer = &main.pointer;
+  return inputs;
+}
+
 constexpr Colour kTitleColour = rgb(208, 208, 255);
 constexpr Colour kAddressColour = rgb(255, 255, 0);
 constexpr Colour kCreditsColour = rgb(208, 208, 255);
@@ -319,12 +329,12 @@ void compact_message_field(MainWindow& main, int) {
 LcdDisplay& main_lcd(MainWindow& main, MainChild child) { return main.lcds[child]; }
 
 Button& main_button(MainWindow& main, MainChild child) {
-  return main.buttons[child - kChildSend];
+  return main.buttons[main_button_index(child)];
 }
 
 platform::Window main_child_window(const MainWindow& main, MainChild child) {
   if (child < kChildSend) return main.lcds[child].window;
-  return main.buttons[child - kChildSend].window;
+  return main.buttons[main_button_index(child)].window;
 }
 
 void layout_main_window(MainWindow& main) {
@@ -344,7 +354,7 @@ void layout_main_window(MainWindow& main) {
 void set_help_shown(MainWindow& main, int state) {
   settings().help_shown = state != 0 ? 1 : 0;
   layout_main_window(main);
-  layout_panels(main);
+  layout_panels(main.panels);
 }
 
 DataFiles main_data_files(MainWindow& main) {
@@ -366,7 +376,7 @@ DataFiles main_data_files(MainWindow& main) {
 
 void destroy_main_controls(MainWindow& main) {
   destroy_control_table(main_controls(main));
-  destroy_panels(main);
+  destroy_panels(main.panels);
 }
 
 namespace {
@@ -381,7 +391,7 @@ int create_main_controls(MainWindow& main) {
   // The message field drives the two counters.
   link_message_counters(main.counters, main.lcds[kChildMessage], main.lcds[kChildCharCount],
                         main.lcds[kChildPartCount]);
-  connect_panel_toggles(main);
+  connect_panel_toggles(main.panels, main.buttons);
   return 0;
 }
 
@@ -427,7 +437,7 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   // 3. The panels in the panel list's order (the status bar writes the
   //    first status line), then the hidden configuration dialog.
   // 4. and 5.
-  if (create_panels(main) != 0 ||
+  if (create_panels(main.panels, host, main.window, panel_inputs(main)) != 0 ||
       create_configuration_dialog(main.config, host, main.window,
                                   main_button(main, kChildConfigure), main.counters,
                                   &main.pointer) != 0 ||

@@ -14,6 +14,7 @@
 #include "app/groups_dialog.h"
 #include "app/groups_store.h"
 #include "app/help_band.h"
+#include "app/main_children.h"
 #include "app/message_counters.h"
 #include "app/panels.h"
 #include "app/send_action.h"
@@ -46,28 +47,6 @@ extern const char kCreditNames[2][kCreditNameSize];
 // Name first, "  y  ", the other name.
 constexpr int kCreditsSize = 2 * kCreditNameSize + 5;
 
-// The main window's children, in the order the build creates them.
-enum MainChild {
-  kChildMessage,       // LCD, message text, 7 x 57
-  kChildName,          // LCD, recipient name, 1 x 20
-  kChildNumber,        // LCD, phone number, 1 x 12
-  kChildCharCount,     // LCD, character count, 1 x 3
-  kChildPartCount,     // LCD, part count, 1 x 2
-  kChildSend,          // push button
-  kChildAddContact,    // push button
-  kChildServers,       // toggle button
-  kChildAgenda,        // toggle button
-  kChildTray,          // toggle button
-  kChildHelp,          // toggle button
-  kChildConfigure,     // toggle button
-  kChildCompact,       // push button
-  kChildConfirmation,  // push button
-  kChildLog,           // push button
-  kChildStatusBar,     // toggle button
-  kMainChildCount
-};
-constexpr int kMainLcdCount = kChildSend;  // the LCD fields come first
-constexpr int kMainButtonCount = kMainChildCount - kChildSend;
 
 // The window is nullptr before the build and after destruction.
 struct MainWindow final : ControlWindow {

@@ -35,9 +35,10 @@ void paint_servers_panel(ServersPanel& panel, Canvas& canvas) {
 
 }  // namespace
 
-int create_servers_panel(ServersPanel& panel, StickyGroup& group, int x, int y, int width,
-                         int height) {
-  if (create_sticky_window(panel.sticky, group, x, y, width, height, kFrameServers,
+int create_panel(ServersPanel& panel, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs) {
+  if (create_sticky_window(panel.sticky, group, place.left, place.top, place.width(),
+                           place.height(), kFrameServers,
                            bind_callback<paint_servers_panel>(panel)) != 0) {
     return -1;
   }
@@ -46,20 +47,29 @@ int create_servers_panel(ServersPanel& panel, StickyGroup& group, int x, int y, 
   options.accept_empty_value = 0;
   options.allow_duplicates = 0;
   options.value_column = kServersValueColumn;
+  // A new first server changes what the counters count against.
+  if (inputs.counters != nullptr) {
+    options.on_reordered = bind_callback<refresh_message_counters>(*inputs.counters);
+  }
   if (list_create(panel.list, *group.host, panel.sticky.window, at.x, at.y, at.width, at.height,
                   options) != 0) {
-    destroy_servers_panel(panel);
+    destroy_panel(panel);
     return -1;
   }
+  add_servers_in_table_order(panel);
+  panel.counters = inputs.counters;
+  if (panel.counters != nullptr) panel.counters->gateway_at = bind_callback<gateway_at>(panel);
   return 0;
 }
 
-void destroy_servers_panel(ServersPanel& panel) {
+void destroy_panel(ServersPanel& panel) {
+  if (panel.counters != nullptr) panel.counters->gateway_at = {};
+  panel.counters = nullptr;
   list_destroy(panel.list);
   destroy_sticky_window(panel.sticky);
 }
 
-void layout_servers_panel(ServersPanel& panel) {
+void layout_panel(ServersPanel& panel) {
   if (panel.sticky.window == nullptr) return;
   const ListPlace at = list_place(panel);
   list_move(panel.list, at.x, at.y, at.width, at.height);

@@ -3,6 +3,9 @@
 // the message counters count against; the whole order is the server order
 // of every send job built afterwards.
 #pragma once
+#include "app/message_counters.h"
+#include "app/panel_inputs.h"
+#include "platform/window_host.h"
 #include "ui/list_window.h"
 #include "ui/sticky_window.h"
 
@@ -12,16 +15,19 @@ constexpr int kServersValueColumn = 32;  // name and length from this column
 struct ServersPanel {
   StickyWindow sticky;  // the panel, frame style 1
   ListWindow list;      // gateway table entries, in the user's order
+  MessageCounters* counters = nullptr;  // counting on the first gateway; not owned
 };
 
-// Creates the hidden panel in the group at screen (x, y) with the whole
-// size given, and its empty list laid out for the help flag. 0 success; -1
-// failure, and then nothing is left.
-int create_servers_panel(ServersPanel& panel, StickyGroup& group, int x, int y, int width,
-                         int height);
-void destroy_servers_panel(ServersPanel& panel);
+// Creates the hidden panel in the group at the screen rectangle (whole
+// window), its list laid out for the help flag and filled in table order
+// (the order of a first start; the settings file gives the user's); the
+// counters count on its first gateway and follow its reordering. 0
+// success; -1 failure, and then nothing is left.
+int create_panel(ServersPanel& panel, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs);
+void destroy_panel(ServersPanel& panel);
 // Puts the list below the help band (helps on) or at the top (off).
-void layout_servers_panel(ServersPanel& panel);
+void layout_panel(ServersPanel& panel);
 // Adds the ten gateways in table order (the order of a first start).
 void add_servers_in_table_order(ServersPanel& panel);
 // The gateway whose table entry is the text of the item at the position,

@@ -2,6 +2,8 @@
 // rows of eighty characters that every thread's post_status writes into.
 // It has no help band and no layout step.
 #pragma once
+#include "app/panel_inputs.h"
+#include "platform/window_host.h"
 #include "ui/lcd_display.h"
 #include "ui/pointer_sample.h"
 #include "ui/sticky_window.h"
@@ -15,12 +17,10 @@ struct StatusBar {
   LcdDisplay display;   // 10 x 80, read-only, shows the status line
 };
 
-// Creates the hidden panel in the group at screen (x, y) with the whole
-// size given, with the status display inside, and posts the first line,
-// "Listo.". The display takes the pointer reading the other controls share
-// (nullptr: it reads for itself). 0 success; -1 failure, and then nothing
-// is left.
-int create_status_bar(StatusBar& bar, StickyGroup& group, int x, int y, int width, int height,
-                      PointerSample* shared_pointer = nullptr);
+// Creates the hidden panel in the group at the screen rectangle (whole
+// window), with the status display inside, and posts the first line,
+// "Listo.". 0 success; -1 failure, and then nothing is left.
+int create_panel(StatusBar& bar, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs);
 // Detaches the display from the status line, then destroys it and the panel.
-void destroy_status_bar(StatusBar& bar);
+void destroy_panel(StatusBar& bar);

@@ -4,6 +4,7 @@
 
 #include "app/help_band.h"
 #include "ui/artwork.h"
+#include "ui/control_table.h"
 #include "ui/frame.h"
 
 const char* const kTrayHelpText =
@@ -19,13 +20,11 @@ const char* const kRetryButtonHelp =
 
 namespace {
 
-constexpr int kRetryX = 72;
-constexpr int kRetryY = 98;  // below the help band
 
 struct TrayPlaces {
   int outbox_y, outbox_width, outbox_height;
   int sent_y, sent_width, sent_height;
-  int retry_y;
+  int band;  // the help band's height, 0 when hidden
 };
 
 // The outbox keeps its height with the help band; the sent items give up
@@ -35,7 +34,7 @@ TrayPlaces tray_places(const TrayPanel& tray) {
   const int w = client.width();
   const int h = client.height();
   const int band = help_band_offset();
-  return {band + 4, w - 24, h - 143, band + 124, w - 24, h - band - 128, band + kRetryY};
+  return {band + 4, w - 24, h - 143, band + 124, w - 24, h - band - 128, band};
 }
 
 constexpr int kListX = 4;
@@ -54,12 +53,19 @@ void paint_tray_panel(TrayPanel& tray, Canvas& canvas) {
   paint_panel(tray.sticky, canvas, kTrayHelpText);
 }
 
+// The retry button, placed below the help band.
+const ControlRow kRetry[] = {
+    {ControlKind::push, 72, 98, {}, &kButtonRetry, kRetryButtonHelp, callback_fn<retry_pressed>}};
+
+ControlRecords controls_of(TrayPanel& tray) { return {nullptr, 0, &tray.retry, 1}; }
+
 }  // namespace
 
-int create_tray_panel(TrayPanel& tray, StickyGroup& group, int x, int y, int width, int height,
-                      const MessageFields& fields, PointerSample* shared_pointer) {
-  tray.fields = fields;
-  if (create_sticky_window(tray.sticky, group, x, y, width, height, kFrameMessages,
+int create_panel(TrayPanel& tray, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs) {
+  tray.fields = inputs.fields;
+  if (create_sticky_window(tray.sticky, group, place.left, place.top, place.width(),
+                           place.height(), kFrameMessages,
                            bind_callback<paint_tray_panel>(tray)) != 0) {
     return -1;
   }
@@ -69,25 +75,24 @@ int create_tray_panel(TrayPanel& tray, StickyGroup& group, int x, int y, int wid
                   at.outbox_height, tray_list_options(tray)) != 0 ||
       list_create(tray.sent, host, tray.sticky.window, kListX, at.sent_y, at.sent_width,
                   at.sent_height, tray_list_options(tray)) != 0 ||
-      create_button(tray.retry, host, tray.sticky.window, kRetryX, at.retry_y, kButtonRetry,
-                    ButtonKind::push, bind_callback<retry_pressed>(tray), kRetryButtonHelp,
-                    shared_pointer) != 0) {
-    destroy_tray_panel(tray);
+      create_control_table(kRetry, {&host, tray.sticky.window, &tray, inputs.pointer},
+                           controls_of(tray), at.band) != 0) {
+    destroy_panel(tray);
     return -1;
   }
   return 0;
 }
 
-void layout_tray_panel(TrayPanel& tray) {
+void layout_panel(TrayPanel& tray) {
   if (tray.sticky.window == nullptr) return;
   const TrayPlaces at = tray_places(tray);
   list_move(tray.outbox, kListX, at.outbox_y, at.outbox_width, at.outbox_height);
   list_move(tray.sent, kListX, at.sent_y, at.sent_width, at.sent_height);
-  move_button(tray.retry, kRetryX, at.retry_y);
+  move_control_table(kRetry, 1, controls_of(tray), at.band);
   tray.sticky.group->host->invalidate(tray.sticky.window);
 }
 
-void destroy_tray_panel(TrayPanel& tray) {
+void destroy_panel(TrayPanel& tray) {
   destroy_button(tray.retry);
   list_destroy(tray.sent);
   list_destroy(tray.outbox);

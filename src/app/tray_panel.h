@@ -5,7 +5,9 @@
 // double click puts an item back into the main window's fields; Delete
 // removes it.
 #pragma once
+#include "app/panel_inputs.h"
 #include "base/callback.h"
+#include "platform/window_host.h"
 #include "ui/button.h"
 #include "ui/lcd_display.h"
 #include "ui/list_window.h"
@@ -16,13 +18,6 @@ extern const char* const kTrayHelpText;  // the help band's text
 extern const char* const kRetryButtonHelp;
 
 constexpr int kTrayValueColumn = 12;
-
-// The main window's fields a reused message goes into; not owned.
-struct MessageFields {
-  LcdDisplay* message = nullptr;
-  LcdDisplay* name = nullptr;
-  LcdDisplay* number = nullptr;
-};
 
 struct TrayPanel {
   StickyWindow sticky;  // the panel, frame style 3
@@ -35,16 +30,15 @@ struct TrayPanel {
   MessageFields fields;
 };
 
-// Creates the hidden panel in the group at screen (x, y) with the whole size
-// given, its two lists and the retry button laid out for the help flag; the
-// button takes the pointer reading the other controls share (nullptr: it
-// reads for itself). The fields must outlive the panel. 0 success; -1
-// failure, and then nothing is left.
-int create_tray_panel(TrayPanel& tray, StickyGroup& group, int x, int y, int width, int height,
-                      const MessageFields& fields, PointerSample* shared_pointer = nullptr);
+// Creates the hidden panel in the group at the screen rectangle (whole
+// window), its two lists and the retry button laid out for the help flag.
+// A reused message goes into the inputs' fields. 0 success; -1 failure, and
+// then nothing is left.
+int create_panel(TrayPanel& tray, StickyGroup& group, const platform::Rect& place,
+                 const PanelInputs& inputs);
 // Places the lists and the button for the help flag and repaints.
-void layout_tray_panel(TrayPanel& tray);
-void destroy_tray_panel(TrayPanel& tray);
+void layout_panel(TrayPanel& tray);
+void destroy_panel(TrayPanel& tray);
 
 // The retry button's on_click.
 void retry_pressed(TrayPanel& tray, int state);

@@ -417,9 +417,8 @@ void connect_send_action(MainWindow& main) {
 int build_main_window(MainWindow& main, platform::WindowHost& host, int show_command) {
   main.host = &host;
   main.built = false;
-  // 1. No panel exists yet: the group does not move until all do.
+  // No panel exists yet: the group does not move until all do.
   main.panels.group = StickyGroup{};
-  // 2. The main window.
   platform::WindowSpec shape;
   shape.kind = platform::WindowKind::top_level;
   shape.class_name = kVersionText;
@@ -434,9 +433,9 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   shape.clip_children = true;
   if (host.create_window(shape, &main) == nullptr) return -1;
   add_front_window(main.window);
-  // 3. The panels in the panel list's order (the status bar writes the
-  //    first status line), then the hidden configuration dialog.
-  // 4. and 5.
+  // The panels in the panel list's order (the status bar writes the first
+  // status line), the hidden configuration dialog, then the window's own
+  // fields and buttons, which the panels and the dialog already point to.
   if (create_panels(main.panels, host, main.window, panel_inputs(main)) != 0 ||
       create_configuration_dialog(main.config, host, main.window,
                                   main_button(main, kChildConfigure), main.counters,
@@ -453,10 +452,10 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
                      main.panels.agenda.groups, &main.pointer);
   main.groups_dialog.closed = bind_callback<focus_message_field>(main);
   main.config.closed = bind_callback<focus_message_field>(main);
-  // 6. The contacts (with the groups), the outbox and the sent items, then
-  // 7. the settings, whose toggles show the panels and lay the window out;
-  //    without a settings file, the first start's toggles. The sender
-  //    threads find the tray's lists through the services.
+  // The data files: the contacts (with the groups), the outbox and the
+  // sent items, then the settings, whose toggles show the panels and lay
+  // the window out; without a settings file, the first start's toggles.
+  // The sender threads find the tray's lists through the services.
   main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent};
   main.sender_services = tray_sender_services(main.network, main.tray_lists);
   connect_send_action(main);
@@ -466,16 +465,16 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   } else {
     load_settings_from(main.data_files, nullptr);
   }
-  // 8. The counters.
+  // The counters, for the message and the servers' order just loaded.
   refresh_message_counters(main.counters);
-  // 9. The update check, on a thread of its own that nobody waits for,
-  //    with a copy of the proxy settings.
+  // The update check, on a thread of its own that nobody waits for, with a
+  // copy of the proxy settings.
   UpdateRecord update = make_update_record(settings());
   update.server_host = kWebHost;
   update.version_text = kVersionText;
   update.open_site = bind_callback<open_web_site>(main);
   main.start_update(update);
-  // 10. Shown. The controls' timers, started one by one as they were
+  // Shown last. The controls' timers, started one by one as they were
   // made, restart together with the window's own, which saves what
   // changed: a round of ticks then wakes the program once.
   host.set_timer(main.window, kControlTimerId, kControlTimerPeriodMs);

@@ -2,8 +2,8 @@
 // shared background, the help band, the label artwork, the title, the web
 // address and the credits; its self-drawn frame has close and minimise
 // spots; it lays itself out for the help band on or off. Its children (the
-// LCD fields and the buttons) and the panels stuck to it are created by
-// build_main_window in the order the comments there give.
+// LCD fields and the buttons, one control table in main_window.cpp) and
+// the panels stuck to it (app/panels.cpp) are created by build_main_window.
 //
 // Start reading at run_windowed_mode.
 #pragma once
@@ -53,15 +53,15 @@ struct MainWindow final : ControlWindow {
   char credits[kCreditsSize] = {};       // built once at start
   bool built = false;                    // the build ran to its end
   // The children, owned here for the window's whole life: the LCD fields
-  // by MainChild, the buttons by MainChild - kChildSend. A record whose
+  // by MainChild, the buttons by main_button_index. A record whose
   // control was never created has no host.
   LcdDisplay lcds[kMainLcdCount];
   Button buttons[kMainButtonCount];
   MessageCounters counters;  // the message field's counters
   ConfigDialog config;       // hidden until the configuration toggle is on
-  // Starts the update check with the record the build makes (step 9). The
-  // windowed mode puts in the real thread; by default nothing starts, so
-  // whole-window tests never reach for the network.
+  // Starts the update check with the record the build makes once the data
+  // files are read. The windowed mode puts in the real thread; by default
+  // nothing starts, so whole-window tests never reach for the network.
   Callback<int(const UpdateRecord&)> start_update;
   Panels panels;             // the panels stuck to the window, owned here too
   PointerSample pointer;     // one pointer reading per round of ticks, for every control

@@ -87,8 +87,8 @@ void remember_shown(LcdDisplay& lcd) {
   lcd.shown.valid = true;
 }
 
-// Steps 1 to 3 of a paint, which depend only on the look and the size:
-// the glass, the shading of every cell and the bevel.
+// What a paint draws first and what depends only on the look and the
+// size: the glass, the shading of every cell and the bevel.
 void draw_glass(Canvas& canvas, int look, int w, int h, int rows, int columns) {
   canvas.fill_rect(0, 0, w, h, kUnpainted);
   canvas.fill_rect(2, 2, w - 2, h - 2, lcd_glass_colour(look));

@@ -68,8 +68,8 @@ TEST_F(MainWindowGesturesTest, TheSystemCloseOnTheConfigurationDialogDiscardsAnd
   ConfigDialog& dialog = main.config;
   Button& gear = main_button(main, kChildConfigure);
   ASSERT_TRUE(host.is_visible(dialog.window));  // a first start shows it
-  host.double_click(dialog.signature.window, 3, 3);
-  host.click(dialog.signature.window, 3, 3);
+  host.double_click(dialog.fields[kFieldSignature].window, 3, 3);
+  host.click(dialog.fields[kFieldSignature].window, 3, 3);
   host.type_text("Ana");
   host.system_close(dialog.window);
   ASSERT_TRUE(host.is_window(dialog.window));
@@ -82,7 +82,7 @@ TEST_F(MainWindowGesturesTest, TheSystemCloseOnTheConfigurationDialogDiscardsAnd
   EXPECT_EQ(text_of(kChildMessage), "hola");
   click_child(kChildConfigure);
   EXPECT_TRUE(host.is_visible(dialog.window));
-  EXPECT_EQ(lcd_text(dialog.signature), "");
+  EXPECT_EQ(lcd_text(dialog.fields[kFieldSignature]), "");
 }
 
 TEST_F(MainWindowGesturesTest, AfterEitherDialogClosesTheKeysGoToTheMessageField) {
@@ -95,13 +95,13 @@ TEST_F(MainWindowGesturesTest, AfterEitherDialogClosesTheKeysGoToTheMessageField
     std::function<void()> open;
     std::function<void()> close;
   } cases[] = {
-      {"configuration accept", [] {}, [this] { click_window(main.config.accept.window); }},
+      {"configuration accept", [] {}, [this] { click_window(main.config.buttons[kConfigAccept].window); }},
       {"configuration discard", [this] { click_child(kChildConfigure); },
-       [this] { click_window(main.config.discard.window); }},
+       [this] { click_window(main.config.buttons[kConfigDiscard].window); }},
       {"gear off", [this] { click_child(kChildConfigure); },
        [this] { click_child(kChildConfigure); }},
       {"groups accept", [&] { click_window(groups_toggle.window); },
-       [&] { click_window(groups.accept.window); }},
+       [&] { click_window(groups.buttons[kGroupsAccept].window); }},
       {"groups toggle off", [&] { click_window(groups_toggle.window); },
        [&] { click_window(groups_toggle.window); }},
       {"groups system close", [&] { click_window(groups_toggle.window); },

@@ -177,6 +177,19 @@ shoot() {
   echo "screenshot: $1"
 }
 
+# drag X0 Y0 X1 Y1: a drag with the left button from one screen point to
+# another, in small steps, as a hand makes it.
+drag() {
+  xdotool mousemove "$1" "$2" mousedown 1
+  sleep 0.3
+  xdotool mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
+  sleep 0.2
+  xdotool mousemove "$3" "$4"
+  sleep 0.3
+  xdotool mouseup 1
+  sleep 0.8
+}
+
 # finish_check WHAT: the check's last line and its exit status.
 finish_check() {
   if [ "$fails" -ne 0 ]; then

@@ -27,10 +27,17 @@ void StickyWindow::on_destroyed() {
 
 void StickyWindow::on_moved() {
   if (group == nullptr || !group->host->is_window(group->main)) return;
-  // A minimised main window stands at its icon: a panel hidden with it
-  // would snap there and keep that offset once it comes back.
-  if (group->host->is_minimized(group->main)) return;
-  snap_sticky_window(*this, group->host->window_rect(group->main));
+  platform::WindowHost& host = *group->host;
+  const platform::Rect r = host.window_rect(window);
+  const bool moved = r.left != heard_x || r.top != heard_y;
+  heard_x = r.left;
+  heard_y = r.top;
+  // A minimised main window stands at its icon. A hidden panel that stays
+  // put also hears of its place in the z-order, as when the main window
+  // comes back from its icon (still its rectangle, no longer minimised).
+  // Snapped there, a panel would keep that offset from then on.
+  if (host.is_minimized(group->main) || (!moved && !host.is_visible(window))) return;
+  snap_sticky_window(*this, host.window_rect(group->main));
 }
 
 void StickyWindow::on_paint_frame(Canvas& canvas, int width, int height, bool active) {
@@ -51,6 +58,8 @@ int create_sticky_window(StickyWindow& sticky, StickyGroup& group, int x, int y,
   sticky.stuck = 0;
   sticky.offset_x = 0;
   sticky.offset_y = 0;
+  sticky.heard_x = x;
+  sticky.heard_y = y;
   sticky.frame_style = frame_style;
   sticky.paint = paint;
   platform::WindowSpec shape;

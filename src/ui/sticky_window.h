@@ -28,6 +28,8 @@ struct StickyWindow final : ControlWindow {
   int stuck = 0;     // 1 attached to the main window, 0 free
   int offset_x = 0;  // left edge minus the main window's, as of the last snap
   int offset_y = 0;  // top edge minus the main window's, as of the last snap
+  int heard_x = 0;   // the panel's place as of its last move event
+  int heard_y = 0;
   int frame_style = 0;             // style of the self-drawn frame (ui/frame.h)
   Callback<void(Canvas&)> paint;   // paints the whole client area
   // The system's close command on the panel (Alt+F4): the owner switches

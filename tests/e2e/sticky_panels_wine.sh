@@ -48,17 +48,6 @@ expect_panel_at() {  # what title size x,y
   got=$(panel_geometry "$2")
   [ "$got" = "$4 $3" ] || fail "$1 is at '${got:-nowhere}', expected $4 $3"
 }
-# A drag with the left button, in small steps, as a hand makes it.
-drag() {  # x0 y0 x1 y1
-  xdotool mousemove "$1" "$2" mousedown 1
-  sleep 0.3
-  xdotool mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
-  sleep 0.2
-  xdotool mousemove "$3" "$4"
-  sleep 0.3
-  xdotool mouseup 1
-  sleep 0.8
-}
 # Frame of a panel at screen (x, y), width w: black first row, the title
 # band shaded purple then yellow along its middle row.
 expect_frame() {  # what x y w

@@ -207,6 +207,26 @@ TEST_P(ScreenEdgeTest, GroupSnapsToTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Sticky, ScreenEdgeTest, ::testing::ValuesIn(kScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A hidden panel hears of its place too (its z-order changes when the main
+// window comes back from its icon, whose rectangle the main window still
+// has then): it keeps the offsets it has.
+TEST_F(StickyTest, AHiddenPanelKeepsItsOffsetsWhereverTheMainWindowStands) {
+  move_sticky_group(group);
+  StickyWindow& agenda = panels[1];
+  ASSERT_FALSE(host.is_visible(agenda.window));
+  const int offset_y = agenda.offset_y;
+  main.group = nullptr;  // the main window stands elsewhere without the group
+  host.move_window(main_window, 0, 600, 160, 24, true);
+  const Rect r = rect_of(agenda);
+  host.move_window(agenda.window, r.left, r.top, r.width(), r.height(), true);
+  EXPECT_EQ(agenda.offset_x, 0);
+  EXPECT_EQ(agenda.offset_y, offset_y);
+  main.group = &group;
+  host.move_window(main_window, 30, 40, 512, 201, true);
+  EXPECT_EQ(rect_of(agenda).left, 30);
+  EXPECT_EQ(rect_of(agenda).top, 40 + offset_y);
+}
+
 // Where the system puts a minimised main window: off the screen (Windows),
 // or at an icon on the screen's bottom left edge (Wine), whose left edge
 // the panels share.

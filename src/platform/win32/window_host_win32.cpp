@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/win32/canvas_win32.h"
 #include "platform/window_host.h"
@@ -23,7 +24,8 @@ struct WindowRecord {
   WindowHandler* handler = nullptr;
   bool shows_parent = false;  // WindowSpec::shows_parent
   bool active = false;        // frame drawn active, as last told by the system
-  bool minimized = false;     // as last sized: its owned windows are hidden
+  bool minimized = false;     // as last sized
+  std::vector<HWND> hidden_owned;  // what the minimise hid, to show at the restore
   WindowPaintBuffer client;   // the client area's paints
   WindowPaintBuffer frame;    // the self-drawn frame's paints
   std::map<int, int> timers;  // running timers: number -> period in ms
@@ -211,6 +213,41 @@ void paint_parent_beneath(HWND hwnd, Canvas& canvas) {
   under->handler->on_paint(view);
 }
 
+// Windows hides the windows a minimised window owns and shows them again
+// when it is restored; Wine leaves them on the screen, and what it shows
+// again at the restore may stay off the screen. So the program hides them
+// itself (none is left visible on Windows by then) and shows them once the
+// owner is back. A popup is only hidden.
+struct OwnedSearch {
+  HWND owner;
+  std::vector<HWND>* found;
+};
+
+BOOL CALLBACK note_shown_owned(HWND hwnd, LPARAM search) {
+  const auto* s = reinterpret_cast<const OwnedSearch*>(search);
+  if (GetWindow(hwnd, GW_OWNER) == s->owner && IsWindowVisible(hwnd)) s->found->push_back(hwnd);
+  return TRUE;
+}
+
+void hide_owned_windows(HWND owner, std::vector<HWND>& hidden) {
+  std::vector<HWND> shown;
+  OwnedSearch search{owner, &shown};
+  EnumThreadWindows(GetCurrentThreadId(), note_shown_owned, reinterpret_cast<LPARAM>(&search));
+  hidden.clear();
+  for (HWND w : shown) {
+    ShowWindow(w, SW_HIDE);
+    if (!is_popup(w)) hidden.push_back(w);
+  }
+}
+
+void show_owned_windows(std::vector<HWND>& hidden) {
+  const std::vector<HWND> windows = std::move(hidden);
+  hidden.clear();
+  for (HWND w : windows) {
+    if (IsWindow(w) && !IsWindowVisible(w)) ShowWindow(w, SW_SHOWNOACTIVATE);
+  }
+}
+
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
@@ -341,17 +378,13 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       handler.on_moved();
       break;
     case WM_SIZE:
-      // Windows hides the windows a minimised window owns and shows them
-      // again when it is restored; Wine leaves them on the screen. Asked
-      // for here, it happens on both: none is hidden twice, and only those
-      // hidden with the owner come back.
       if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0) break;
       if (wparam == SIZE_MINIMIZED && !record->minimized) {
         record->minimized = true;
-        ShowOwnedPopups(hwnd, FALSE);
+        hide_owned_windows(hwnd, record->hidden_owned);
       } else if (wparam != SIZE_MINIMIZED && record->minimized) {
         record->minimized = false;
-        ShowOwnedPopups(hwnd, TRUE);
+        show_owned_windows(record->hidden_owned);
       }
       break;
     case WM_CLOSE:

@@ -1,5 +1,6 @@
 #include "app/data_files.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "app/agenda_panel.h"
@@ -53,6 +54,27 @@ std::string read_settings_lines(std::FILE* file, bool* more) {
     }
   }
   return bytes;
+}
+
+// The unique temporary copies that earlier versions wrote beside the files
+// and a crash left ("vlxXXXX.tmp" on Windows, "vlxXXXXXX" elsewhere). Only old
+// ones go: a reply page being written now has one for a moment.
+constexpr long long kStaleTempSeconds = 600;
+
+bool is_temp_name(const std::string& name) {
+  if (name.compare(0, 3, "vlx") != 0) return false;
+  const auto all = [&](std::size_t from, std::size_t to, int (*kind)(int)) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (kind(static_cast<unsigned char>(name[i])) == 0) return false;
+    }
+    return true;
+  };
+  if (name.size() == 11) {
+    std::string suffix = name.substr(7);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".tmp" && all(3, 7, std::isxdigit);
+  }
+  return name.size() == 9 && all(3, 9, std::isalnum);
 }
 
 void set_toggle(Button* button, int on) {
@@ -224,6 +246,11 @@ void load_data_files(DataFiles& files, const char* folder) {
         if (platform::path_kind((path + platform::kNewFileSuffix).c_str()) == platform::PathKind::regular) {
           std::remove((path + platform::kNewFileSuffix).c_str());
         }
+      }
+    }
+    for (const platform::FolderFile& file : platform::folder_files(folder)) {
+      if (file.age_seconds > kStaleTempSeconds && is_temp_name(file.name)) {
+        std::remove(data_file_path(folder, file.name.c_str()).c_str());
       }
     }
   }

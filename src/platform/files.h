@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -44,6 +45,16 @@ WholeWrite write_file_whole(const char* path, const char* bytes, std::size_t siz
 // the file is cut to their length and put on the disk. False when the file
 // cannot be opened or a step fails (what it then holds is not known).
 bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size);
+// A regular file of a folder: its name and the seconds since it was last
+// written.
+struct FolderFile {
+  std::string name;
+  long long age_seconds = 0;
+};
+// The regular files of the folder ("" the working folder); none when it
+// cannot be read.
+std::vector<FolderFile> folder_files(const char* folder);
+
 // The suffix of the copy write_file_whole makes beside a file.
 constexpr const char* kNewFileSuffix = ".new";
 

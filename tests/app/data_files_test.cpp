@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -344,8 +345,25 @@ TEST_F(DataFilesTest, AStartRemovesTheCopiesACrashLeft) {
   const std::vector<std::string> left = {"contactos.vlx.new", "noenviados.vlx.new", "enviados.vlx.new",
                                          "vorlix.vlx.new", "contactos.vlx.bak.new"};
   for (const std::string& name : left) write_file(path(name.c_str()), "medio");
+  // Earlier versions' unique copies: the old ones go; a young one may be a
+  // reply page being written, and other names are not the program's.
+  const auto written_ago = [&](const char* name, int minutes) {
+    write_file(path(name), "medio");
+    std::filesystem::last_write_time(path(name), std::filesystem::file_time_type::clock::now() -
+                                                     std::chrono::minutes(minutes));
+  };
+  written_ago("vlx1A2F.tmp", 60);
+  written_ago("vlxQ3b9Zk", 60);
+  written_ago("vlx0C41.tmp", 1);
+  written_ago("vlxnotas.tmp", 60);
+  written_ago("vlxB2.txt", 60);
   load_data_files(files, dir());
   for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(path(name.c_str()))) << name;
+  EXPECT_FALSE(std::filesystem::exists(path("vlx1A2F.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(path("vlxQ3b9Zk")));
+  for (const char* kept : {"vlx0C41.tmp", "vlxnotas.tmp", "vlxB2.txt"}) {
+    EXPECT_TRUE(std::filesystem::exists(path(kept))) << kept;
+  }
   EXPECT_EQ(list_count(agenda), 6);
 }
 

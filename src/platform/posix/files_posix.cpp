@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/file.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <new>
 
@@ -80,6 +82,22 @@ bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size
   }
   ok = ok && ftruncate(descriptor, static_cast<off_t>(size)) == 0 && fsync(descriptor) == 0;
   return close(descriptor) == 0 && ok;
+}
+
+std::vector<FolderFile> folder_files(const char* folder) {
+  std::vector<FolderFile> files;
+  const std::string base = *folder == '\0' ? std::string(".") : std::string(folder);
+  DIR* dir = opendir(base.c_str());
+  if (dir == nullptr) return files;
+  const std::time_t now = std::time(nullptr);
+  while (const dirent* entry = readdir(dir)) {
+    struct stat info;
+    const std::string path = base + "/" + entry->d_name;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    files.push_back({entry->d_name, static_cast<long long>(now - info.st_mtime)});
+  }
+  closedir(dir);
+  return files;
 }
 
 PathKind path_kind(const char* path) {

@@ -74,6 +74,27 @@ bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size
   return CloseHandle(file) && ok;
 }
 
+std::vector<FolderFile> folder_files(const char* folder) {
+  std::vector<FolderFile> files;
+  std::string pattern = *folder == '\0' ? std::string(".") : std::string(folder);
+  pattern += "\\*";
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return files;
+  FILETIME now_time;
+  GetSystemTimeAsFileTime(&now_time);
+  const auto ticks = [](const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+  };
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    const long long age = static_cast<long long>(ticks(now_time) - ticks(found.ftLastWriteTime)) / 10000000;
+    files.push_back({found.cFileName, age});
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return files;
+}
+
 PathKind path_kind(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   if (attributes == INVALID_FILE_ATTRIBUTES) {

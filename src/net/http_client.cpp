@@ -84,14 +84,9 @@ int read_reply(Connection connection, char* buffer, ReplyText* reply, int receiv
   return 0;
 }
 
-namespace {
-
-// The page a browser would show for the reply, left in buffer: its chunks
-// joined, then its gzip or deflate coding undone into a buffer of its own
-// and copied to the start of buffer. Decoded pages are cut at kReplyLimit,
-// as a page sent as it is would be. A body that does not decode stays as it
-// came. nullptr when the reply has no body.
-const char* page_of(char* buffer, const ReplyText& reply) {
+// Chunks are joined in place; a decoded page goes through a buffer of its
+// own to the start of buffer.
+const char* reply_page(char* buffer, const ReplyText& reply) {
   if (reply.body == nullptr) return nullptr;
   if (reply.body == reply.header) return reply.body;  // cut short before its header ended
   const BodyFraming framing = body_framing(reply.header, reply.header_length);
@@ -119,7 +114,6 @@ const char* page_of(char* buffer, const ReplyText& reply) {
   return body;
 }
 
-}  // namespace
 
 int fetch_reply(Connection connection, const char* host, char* buffer, const char* proxy_host,
                 int proxy_port, const char** body, const HttpWaits& waits) {
@@ -136,7 +130,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   RedirectTarget target;
   if (kind == ReplyClass::accepted) {
     close_connection(connection);
-    *body = page_of(buffer, reply);
+    *body = reply_page(buffer, reply);
     return 0;
   }
   // A redirect that names no target this client can fetch counts as a failed status.
@@ -160,7 +154,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   // A reply that never came has no body: a gateway whose phrase is empty
   // would otherwise count it as sent.
   if (read != 0 && reply.received == 0) return 0;
-  if (take_interims(&reply) == 0) *body = page_of(buffer, reply);
+  if (take_interims(&reply) == 0) *body = reply_page(buffer, reply);
   return 0;
 }
 

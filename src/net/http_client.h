@@ -130,6 +130,12 @@ int read_reply(Connection connection, char* buffer, ReplyText* reply,
                int receive_seconds = kReceiveTimeout, int reply_seconds = kReplyDeadline,
                std::int64_t attempt_deadline_ms = 0);
 
+// The page a browser would show for a reply read into buffer: its chunks
+// joined, then its gzip or deflate coding undone, cut at kReplyLimit as a
+// page sent as it is would be, and followed by zero bytes. A body that does
+// not decode stays as it came. nullptr when the reply has no body.
+const char* reply_page(char* buffer, const ReplyText& reply);
+
 // Reads the reply on connection and judges it: 2xx gives 0 with its page,
 // 3xx follows one redirect (its Location, when this client can fetch it)
 // with a plain GET and gives 0 with that reply's page whatever its status,

@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
-"""Draws the program's icon (32 x 32 and 16 x 16, 32-bit colour with alpha)
-and writes it as a Windows .ico file. Same output on every run.
+"""Draws the program's icon (256, 48, 32 and 16 pixels square, 32-bit colour
+with alpha) and writes it as a Windows .ico file: the 256-pixel image as
+PNG, as Windows takes it from Vista on, the others as bitmaps. Same output
+on every run.
 
     python3 tools/icon/make_icon.py src/platform/win32/vorlix.ico
 """
 import math
 import struct
 import sys
+import zlib
 
 PURPLE = (110, 60, 120)
 YELLOW = (255, 255, 16)
@@ -55,13 +58,30 @@ def image_data(size):
     return header + bytes(colour) + bytes(mask)
 
 
+def png_data(size):
+    """The image as a PNG (8-bit RGBA, no filter), a quarter of a bitmap's size."""
+    raw = bytearray()
+    for y in range(size):
+        raw.append(0)
+        for x in range(size):
+            raw += bytes(pixel(size, x, y))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) +
+            chunk(b"IEND", b""))
+
+
 def main():
-    sizes = [32, 16]
-    images = [image_data(s) for s in sizes]
+    sizes = [256, 48, 32, 16]
+    images = [png_data(s) if s == 256 else image_data(s) for s in sizes]
     out = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for size, data in zip(sizes, images):
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        # A width or height of 256 is written as 0.
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     for data in images:
         out += data

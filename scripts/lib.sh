@@ -1,11 +1,12 @@
 # Shell helpers shared by scripts/ and tests/e2e/ (source it).
 
 # start_xvfb: starts Xvfb on a display it picks itself (-displayfd), so two
-# runs side by side never take the same one; sets DISPLAY and XVFB_PID.
+# runs side by side never take the same one; sets DISPLAY and XVFB_PID. The
+# screen is XVFB_SIZE (WIDTHxHEIGHT) when set, else 1024x768.
 start_xvfb() {
   local out
   out=$(mktemp)
-  Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$out" 2>/dev/null &
+  Xvfb -displayfd 1 -screen 0 "${XVFB_SIZE:-1024x768}x24" -nolisten tcp >"$out" 2>/dev/null &
   XVFB_PID=$!
   local n=""
   for _ in $(seq 100); do

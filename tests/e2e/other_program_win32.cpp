@@ -5,6 +5,10 @@
 //                                 milliseconds and ends
 //   other_program.exe foreground  prints the class name and the title of
 //                                 the foreground window ("-" for none)
+//   other_program.exe dpi N       tells the main window its screen now has
+//                                 N DPI, as a move to another monitor does
+//                                 (without the suggested rectangle, which
+//                                 would not cross the process boundary)
 #include <windows.h>
 
 #include <cstdio>
@@ -74,11 +78,19 @@ int print_foreground() {
   return 0;
 }
 
+int tell_dpi(int dpi) {
+  HWND main_window = FindWindowA(nullptr, "Vorlix v2.0");
+  if (main_window == nullptr) return 1;
+  SendMessageA(main_window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), 0);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "window") == 0) return open_window(std::atoi(argv[2]));
   if (argc == 2 && std::strcmp(argv[1], "foreground") == 0) return print_foreground();
-  std::fputs("usage: other_program window MS | foreground\n", stderr);
+  if (argc == 3 && std::strcmp(argv[1], "dpi") == 0) return tell_dpi(std::atoi(argv[2]));
+  std::fputs("usage: other_program window MS | foreground | dpi N\n", stderr);
   return 2;
 }

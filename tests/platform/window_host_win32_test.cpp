@@ -84,5 +84,70 @@ TEST(Win32Host, AParentThatClipsItsChildrenNeverPaintsOverThem) {
   }
 }
 
+// Paints a one-pixel checkerboard, which any smoothing would blur.
+struct Checkers final : platform::WindowHandler {
+  void on_paint(Canvas& canvas) override {
+    for (int y = 0; y < canvas.height(); ++y) {
+      for (int x = 0; x < canvas.width(); ++x) canvas.set_pixel(x, y, (x + y) % 2 ? rgb(255, 255, 255) : 0);
+    }
+  }
+  void on_mouse_down(platform::MouseButton, int x, int y, platform::KeyModifiers) override {
+    pressed = {x, y};
+  }
+  platform::Point pressed{-1, -1};
+};
+
+// A move to a screen of 192 DPI doubles every window: the system sees twice
+// the size at the place it suggests, the record still its own 1:1 size and
+// place relative to it, each pixel is a 2 x 2 block and a press arrives at
+// half its screen distance. Back at 96 DPI all is as before.
+TEST(Win32Host, AScreenOfTwiceTheDpiShowsEveryWindowTwiceAsLarge) {
+  platform::WindowHost& host = *platform::system_window_host();
+  Checkers record;
+  platform::WindowSpec shape;
+  shape.class_name = "VorlixScaleTest";
+  shape.x = 20;
+  shape.y = 30;
+  shape.width = 160;  // above the smallest window with a caption
+  shape.height = 100;
+  shape.visible = true;
+  platform::Window window = host.create_window(shape, &record);
+  if (window == nullptr) GTEST_SKIP() << "no window system";
+  HWND hwnd = reinterpret_cast<HWND>(window);
+  const int client_width = host.client_rect(window).width();
+  RECT suggested{100, 60, 420, 260};
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(192, 192), reinterpret_cast<LPARAM>(&suggested));
+  RECT seen;
+  GetWindowRect(hwnd, &seen);
+  EXPECT_EQ(seen.left, 100);
+  EXPECT_EQ(seen.top, 60);
+  EXPECT_EQ(seen.right - seen.left, 320);
+  EXPECT_EQ(seen.bottom - seen.top, 200);
+  const platform::Rect place = host.window_rect(window);
+  EXPECT_EQ(place.left, 50);
+  EXPECT_EQ(place.top, 30);
+  EXPECT_EQ(place.width(), 160);
+  EXPECT_EQ(host.client_rect(window).width(), client_width);
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(seen_at(hwnd, x, y), ((x / 2 + y / 2) % 2) ? RGB(255, 255, 255) : RGB(0, 0, 0)) << x << "," << y;
+    }
+  }
+  SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(21, 9));
+  EXPECT_EQ(record.pressed.x, 10);
+  EXPECT_EQ(record.pressed.y, 4);
+
+  // Without a suggestion the window keeps its corner.
+  SendMessageA(hwnd, WM_DPICHANGED, MAKEWPARAM(96, 96), 0);
+  GetWindowRect(hwnd, &seen);
+  EXPECT_EQ(seen.left, 100);
+  EXPECT_EQ(seen.top, 60);
+  EXPECT_EQ(seen.right - seen.left, 160);
+  EXPECT_EQ(seen.bottom - seen.top, 100);
+  EXPECT_EQ(host.client_rect(window).width(), client_width);
+  host.destroy_window(window);
+}
+
 }  // namespace
 #endif

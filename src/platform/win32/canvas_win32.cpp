@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/win32/display_scale.h"
+
 namespace platform {
 
 namespace {
@@ -145,7 +147,7 @@ void WindowPaintBuffer::finish(HDC dc, int x, int y) {
   std::size_t unpainted = 0;
   for (std::size_t i = 0; i < count; ++i) unpainted += pixels[i] >> 24 != 0 ? 1 : 0;
   if (unpainted == 0) {
-    BitBlt(dc, x, y, width, height, face_->dc(), 0, 0, SRCCOPY);
+    put(dc, x, y, *face_, big_face_, SRCCOPY);
     return;
   }
   if (unpainted == count) return;
@@ -165,8 +167,42 @@ void WindowPaintBuffer::finish(HDC dc, int x, int y) {
     mask[i] = left_alone ? 0x00FFFFFFu : 0u;
     if (left_alone) pixels[i] = 0;
   }
-  BitBlt(dc, x, y, width, height, mask_->dc(), 0, 0, SRCAND);
-  BitBlt(dc, x, y, width, height, face_->dc(), 0, 0, SRCPAINT);
+  put(dc, x, y, *mask_, big_mask_, SRCAND);
+  put(dc, x, y, *face_, big_face_, SRCPAINT);
+}
+
+void WindowPaintBuffer::put(HDC dc, int x, int y, const MemoryDcCanvas& source,
+                            std::unique_ptr<MemoryDcCanvas>& enlarged, DWORD operation) {
+  const int width = source.width();
+  const int height = source.height();
+  const int k = display_scale();
+  if (k == 1) {
+    BitBlt(dc, x, y, width, height, source.dc(), 0, 0, operation);
+    return;
+  }
+  if (!enlarged || enlarged->width() != width * k || enlarged->height() != height * k) {
+    enlarged = std::make_unique<MemoryDcCanvas>(source.dc(), width * k, height * k);
+    if (!enlarged->ok()) {
+      enlarged.reset();
+      return;
+    }
+  }
+  GdiFlush();
+  // Each pixel k times along its row, then the row k times: no smoothing.
+  const PixelRows from = source.pixel_rows();
+  const PixelRows to = enlarged->pixel_rows();
+  for (int row = 0; row < height; ++row) {
+    const std::uint32_t* in = from.first + row * from.stride;
+    std::uint32_t* out = to.first + row * k * to.stride;
+    std::uint32_t* cell = out;
+    for (int column = 0; column < width; ++column) {
+      for (int i = 0; i < k; ++i) *cell++ = in[column];
+    }
+    for (int i = 1; i < k; ++i) {
+      std::memcpy(out + i * to.stride, out, static_cast<std::size_t>(width) * k * sizeof *out);
+    }
+  }
+  BitBlt(dc, x, y, width * k, height * k, enlarged->dc(), 0, 0, operation);
 }
 
 }  // namespace platform

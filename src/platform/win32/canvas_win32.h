@@ -95,18 +95,26 @@ class MemoryDcCanvas final : public PixelCanvas {
 // Where a window paints: a bitmap of the area, kept between paints and
 // remade when the size changes, put on the window in one blit (two where
 // the painter left pixels alone, as a button's transparent corners: those
-// keep what the window shows, masked out of the blit).
+// keep what the window shows, masked out of the blit). The area is painted
+// at 1:1 and put on screen at the display scale, each pixel a k x k block.
 class WindowPaintBuffer {
  public:
   // A canvas of width x height with every pixel marked unpainted; nullptr
   // when no bitmap can be had.
   Canvas* begin(HDC like, int width, int height);
-  // Puts what was painted since begin at (x, y) of dc.
+  // Puts what was painted since begin at (x, y) of dc (scaled places).
   void finish(HDC dc, int x, int y);
 
  private:
+  // Blits a bitmap of the area at the display scale.
+  void put(HDC dc, int x, int y, const MemoryDcCanvas& source, std::unique_ptr<MemoryDcCanvas>& enlarged,
+           DWORD operation);
+
   std::unique_ptr<MemoryDcCanvas> face_;
   std::unique_ptr<MemoryDcCanvas> mask_;  // made for the first paint that leaves pixels alone
+  // The face and mask enlarged, above a scale of 1.
+  std::unique_ptr<MemoryDcCanvas> big_face_;
+  std::unique_ptr<MemoryDcCanvas> big_mask_;
 };
 
 }  // namespace platform

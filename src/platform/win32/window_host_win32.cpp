@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/win32/canvas_win32.h"
+#include "platform/win32/display_scale.h"
 #include "platform/window_host.h"
 
 namespace platform {
@@ -109,8 +110,8 @@ void paint_frame(HWND hwnd, WindowRecord* record) {
   GetWindowRect(hwnd, &r);
   HDC dc = GetWindowDC(hwnd);
   if (dc == nullptr) return;
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
+  const int width = from_screen(r.right - r.left);
+  const int height = from_screen(r.bottom - r.top);
   WindowHandler* handler = record->handler;
   const bool active = record->active;
   paint_through(record, &WindowRecord::frame, dc, width, height,
@@ -119,8 +120,8 @@ void paint_frame(HWND hwnd, WindowRecord* record) {
 }
 
 LRESULT mouse(WindowHandler& handler, UINT message, WPARAM wparam, LPARAM lparam) {
-  const int x = GET_X_LPARAM(lparam);
-  const int y = GET_Y_LPARAM(lparam);
+  const int x = from_screen(GET_X_LPARAM(lparam));
+  const int y = from_screen(GET_Y_LPARAM(lparam));
   const KeyModifiers mods = modifiers_of(wparam);
   switch (message) {
     case WM_LBUTTONDOWN:
@@ -209,7 +210,8 @@ void paint_parent_beneath(HWND hwnd, Canvas& canvas) {
   MapWindowPoints(hwnd, parent, &origin, 1);
   RECT parent_client;
   GetClientRect(parent, &parent_client);
-  CanvasView view(rows, -origin.x, -origin.y, parent_client.right, parent_client.bottom);
+  CanvasView view(rows, -from_screen(origin.x), -from_screen(origin.y), from_screen(parent_client.right),
+                  from_screen(parent_client.bottom));
   under->handler->on_paint(view);
 }
 
@@ -248,6 +250,90 @@ void show_owned_windows(std::vector<HWND>& hidden) {
   }
 }
 
+// The one-pixel border of a popup, drawn as the system does at 1:1 and
+// enlarged.
+void paint_thin_border(HWND hwnd) {
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  HDC dc = GetWindowDC(hwnd);
+  if (dc == nullptr) return;
+  const int width = r.right - r.left;
+  const int height = r.bottom - r.top;
+  const int k = display_scale();
+  HBRUSH brush = GetSysColorBrush(COLOR_WINDOWFRAME);
+  const RECT sides[4] = {{0, 0, width, k}, {0, height - k, width, height}, {0, 0, k, height},
+                         {width - k, 0, width, height}};
+  for (const RECT& side : sides) FillRect(dc, &side, brush);
+  ReleaseDC(hwnd, dc);
+}
+
+LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+bool is_ours(HWND hwnd) {
+  return GetWindowLongPtrA(hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(window_procedure) &&
+         record_of(hwnd) != nullptr;
+}
+
+// A window's place at 1:1 before a change of scale: its window rectangle,
+// in its parent's client area for a child.
+struct Placement {
+  HWND hwnd;
+  bool child;
+  RECT place;  // at 1:1
+};
+
+BOOL CALLBACK note_placement(HWND hwnd, LPARAM list) {
+  if (!is_ours(hwnd)) return TRUE;
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  const bool child = (GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0;
+  if (child) MapWindowPoints(nullptr, GetParent(hwnd), reinterpret_cast<POINT*>(&r), 2);
+  const int left = from_screen(r.left);
+  const int top = from_screen(r.top);
+  reinterpret_cast<std::vector<Placement>*>(list)->push_back(
+      {hwnd, child, {left, top, left + from_screen(r.right - r.left), top + from_screen(r.bottom - r.top)}});
+  return TRUE;
+}
+
+BOOL CALLBACK note_with_children(HWND hwnd, LPARAM list) {
+  if (!is_ours(hwnd)) return TRUE;
+  note_placement(hwnd, list);
+  EnumChildWindows(hwnd, note_placement, list);
+  return TRUE;
+}
+
+// The window moved to a screen of another DPI (or was made on one): when
+// the scale changes, every window of the program takes its size and place
+// times the new scale, the moved one at the system's suggested corner and
+// the others where they stood from it, so that stuck panels stay stuck.
+void rescale_for_dpi(HWND moved, int dpi, const RECT* suggested) {
+  const int scale = scale_for_dpi(dpi);
+  if (scale == display_scale()) return;
+  std::vector<Placement> placements;
+  EnumThreadWindows(GetCurrentThreadId(), note_with_children, reinterpret_cast<LPARAM>(&placements));
+  RECT moved_place{0, 0, 0, 0};
+  for (const Placement& p : placements) {
+    if (p.hwnd == moved) moved_place = p.place;
+  }
+  RECT now;
+  GetWindowRect(moved, &now);
+  const POINT corner = suggested != nullptr ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+  set_display_scale(scale);
+  for (const Placement& p : placements) {
+    int x = to_screen(p.place.left);
+    int y = to_screen(p.place.top);
+    if (!p.child) {
+      x = corner.x + to_screen(p.place.left - moved_place.left);
+      y = corner.y + to_screen(p.place.top - moved_place.top);
+    }
+    SetWindowPos(p.hwnd, nullptr, x, y, to_screen(p.place.right - p.place.left),
+                 to_screen(p.place.bottom - p.place.top), SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
+  for (const Placement& p : placements) {
+    if (!p.child) RedrawWindow(p.hwnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+}
+
 LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lparam);
@@ -283,7 +369,7 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       GetClientRect(hwnd, &client);
       if (dc != nullptr) {
         const bool shows_parent = record->shows_parent;
-        paint_through(record, &WindowRecord::client, dc, client.right, client.bottom,
+        paint_through(record, &WindowRecord::client, dc, from_screen(client.right), from_screen(client.bottom),
                       [&](Canvas& canvas) {
                         if (shows_parent) paint_parent_beneath(hwnd, canvas);
                         handler.on_paint(canvas);
@@ -294,6 +380,37 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
     }
     case WM_ERASEBKGND:
       return 0;  // every window paints its whole client area itself
+    case WM_NCCALCSIZE:
+      // Away from 96 DPI the frame is the one of 96 DPI at the display
+      // scale, so that the self-drawn frame and the client area meet where
+      // they do at 1:1.
+      if (display_scale() > 1 || window_dpi(hwnd) != 96) {
+        RECT* area = wparam != 0 ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam)->rgrc[0]
+                                 : reinterpret_cast<RECT*>(lparam);
+        const RECT insets = frame_insets_at_96_dpi(static_cast<DWORD>(GetWindowLongA(hwnd, GWL_STYLE)),
+                                                   static_cast<DWORD>(GetWindowLongA(hwnd, GWL_EXSTYLE)));
+        area->left += to_screen(insets.left);
+        area->top += to_screen(insets.top);
+        area->right -= to_screen(insets.right);
+        area->bottom -= to_screen(insets.bottom);
+        if (area->right < area->left) area->right = area->left;
+        if (area->bottom < area->top) area->bottom = area->top;
+        return 0;
+      }
+      break;
+    case WM_GETMINMAXINFO:
+      // Away from 96 DPI the system's smallest window would be its own,
+      // not the scaled one of 96 DPI: a panel would come out wider.
+      if (display_scale() > 1 || window_dpi(hwnd) != 96) {
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize.x = to_screen(metric_at_96_dpi(SM_CXMINTRACK));
+        limits->ptMinTrackSize.y = to_screen(metric_at_96_dpi(SM_CYMINTRACK));
+        return 0;
+      }
+      break;
+    case WM_DPICHANGED:
+      rescale_for_dpi(hwnd, LOWORD(wparam), reinterpret_cast<const RECT*>(lparam));
+      return 0;
     case WM_NCACTIVATE: {
       if (!handler.draws_frame()) break;
       record->active = wparam != 0;
@@ -302,20 +419,27 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       return active ? 0 : 1;
     }
     case WM_NCPAINT: {
-      if (!handler.draws_frame()) break;
+      if (!handler.draws_frame()) {
+        // A thin border, k pixels wide above a scale of 1.
+        if (display_scale() > 1 && (GetWindowLongA(hwnd, GWL_STYLE) & WS_BORDER) != 0) {
+          paint_thin_border(hwnd);
+          return 0;
+        }
+        break;
+      }
       const bool active = record->active;
       paint_frame(hwnd, record);
       return active ? 0 : 1;
     }
     case WM_NCLBUTTONDOWN:
-      if (handler.on_frame_mouse_down(MouseButton::left, GET_X_LPARAM(lparam),
-                                      GET_Y_LPARAM(lparam))) {
+      if (handler.on_frame_mouse_down(MouseButton::left, from_screen(GET_X_LPARAM(lparam)),
+                                      from_screen(GET_Y_LPARAM(lparam)))) {
         return 0;
       }
       break;
     case WM_NCRBUTTONDOWN:
-      if (handler.on_frame_mouse_down(MouseButton::right, GET_X_LPARAM(lparam),
-                                      GET_Y_LPARAM(lparam))) {
+      if (handler.on_frame_mouse_down(MouseButton::right, from_screen(GET_X_LPARAM(lparam)),
+                                      from_screen(GET_Y_LPARAM(lparam)))) {
         return 0;
       }
       break;
@@ -443,9 +567,11 @@ class Win32Host final : public WindowHost {
     if (shape.visible) style |= WS_VISIBLE;
     if (shape.clip_children) style |= WS_CLIPCHILDREN;
     CreateParams params{handler, shape.shows_parent};
-    HWND hwnd = CreateWindowExA(ex_style, shape.class_name, shape.title, style, shape.x, shape.y,
-                                shape.width, shape.height, hwnd_of(shape.parent), nullptr,
-                                GetModuleHandleA(nullptr), &params);
+    HWND hwnd = CreateWindowExA(ex_style, shape.class_name, shape.title, style, to_screen(shape.x),
+                                to_screen(shape.y), to_screen(shape.width), to_screen(shape.height),
+                                hwnd_of(shape.parent), nullptr, GetModuleHandleA(nullptr), &params);
+    // A window made on a screen of another DPI than the system's.
+    if (hwnd != nullptr && shape.kind != WindowKind::child) rescale_for_dpi(hwnd, window_dpi(hwnd), nullptr);
     return window_of(hwnd);
   }
 
@@ -467,7 +593,10 @@ class Win32Host final : public WindowHost {
     return window_of(GetWindow(hwnd, GW_OWNER));
   }
   void move_window(Window window, int x, int y, int width, int height, bool repaint) override {
-    if (is_window(window)) MoveWindow(hwnd_of(window), x, y, width, height, repaint ? TRUE : FALSE);
+    if (is_window(window)) {
+      MoveWindow(hwnd_of(window), to_screen(x), to_screen(y), to_screen(width), to_screen(height),
+                 repaint ? TRUE : FALSE);
+    }
   }
   void show_window(Window window, int command) override {
     if (is_window(window)) ShowWindow(hwnd_of(window), command);
@@ -476,7 +605,8 @@ class Win32Host final : public WindowHost {
     if (!is_window(window)) return;
     // Owned popups stay above their owner anyway; the explicit top place
     // keeps a popup shown after its owner above it on every system.
-    SetWindowPos(hwnd_of(window), HWND_TOP, x, y, width, height, SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    SetWindowPos(hwnd_of(window), HWND_TOP, to_screen(x), to_screen(y), to_screen(width), to_screen(height),
+                 SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(hwnd_of(window), nullptr, FALSE);
   }
   bool is_visible(Window window) const override {
@@ -499,17 +629,17 @@ class Win32Host final : public WindowHost {
   Rect window_rect(Window window) const override {
     RECT r{0, 0, 0, 0};
     if (is_window(window)) GetWindowRect(hwnd_of(window), &r);
-    return {r.left, r.top, r.right, r.bottom};
+    return {from_screen(r.left), from_screen(r.top), from_screen(r.right), from_screen(r.bottom)};
   }
   Rect client_rect(Window window) const override {
     RECT r{0, 0, 0, 0};
     if (is_window(window)) GetClientRect(hwnd_of(window), &r);
-    return {r.left, r.top, r.right, r.bottom};
+    return {0, 0, from_screen(r.right), from_screen(r.bottom)};
   }
   Point client_to_screen(Window window, Point client) const override {
-    POINT p{client.x, client.y};
+    POINT p{to_screen(client.x), to_screen(client.y)};
     if (is_window(window)) ClientToScreen(hwnd_of(window), &p);
-    return {p.x, p.y};
+    return {from_screen(p.x), from_screen(p.y)};
   }
   void set_timer(Window window, int timer_id, int period_ms) override {
     if (!is_window(window)) return;
@@ -537,7 +667,7 @@ class Win32Host final : public WindowHost {
   Point pointer_position() const override {
     POINT p{0, 0};
     GetCursorPos(&p);
-    return {p.x, p.y};
+    return {from_screen(p.x), from_screen(p.y)};
   }
   std::uint32_t tick_ms() const override { return GetTickCount(); }
   Window foreground_window() const override { return window_of(GetForegroundWindow()); }
@@ -545,23 +675,24 @@ class Win32Host final : public WindowHost {
     if (is_window(window) && !is_popup(hwnd_of(window))) take_foreground(hwnd_of(window));
   }
   int metric(Metric which) const override {
+    // The screen as seen at the scale; the frame as it is at 96 DPI.
     switch (which) {
       case Metric::screen_width:
-        return GetSystemMetrics(SM_CXSCREEN);
+        return from_screen(GetSystemMetrics(SM_CXSCREEN));
       case Metric::screen_height:
-        return GetSystemMetrics(SM_CYSCREEN);
+        return from_screen(GetSystemMetrics(SM_CYSCREEN));
       case Metric::full_screen_width:
-        return GetSystemMetrics(SM_CXFULLSCREEN);
+        return from_screen(GetSystemMetrics(SM_CXFULLSCREEN));
       case Metric::full_screen_height:
-        return GetSystemMetrics(SM_CYFULLSCREEN);
+        return from_screen(GetSystemMetrics(SM_CYFULLSCREEN));
       case Metric::frame_width:
-        return GetSystemMetrics(SM_CXFRAME);
+        return metric_at_96_dpi(SM_CXFRAME);
       case Metric::frame_height:
-        return GetSystemMetrics(SM_CYFRAME);
+        return metric_at_96_dpi(SM_CYFRAME);
       case Metric::menu_height:
-        return GetSystemMetrics(SM_CYMENU);
+        return metric_at_96_dpi(SM_CYMENU);
       case Metric::small_caption_height:
-        return GetSystemMetrics(SM_CYSMCAPTION);
+        return metric_at_96_dpi(SM_CYSMCAPTION);
     }
     return 0;
   }

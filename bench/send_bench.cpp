@@ -80,6 +80,7 @@ void whole_sends(benchmark::State& state, const std::string& text) {
     fs::remove("log.html");  // each send starts from an empty log
     SendJob* job = new SendJob{};
     for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
+    job->server_count = kGatewayCount;
     copy_field(job->phone, "612345678");
     copy_field(job->text, text.c_str());
     copy_field(job->proxy_host, "127.0.0.1");

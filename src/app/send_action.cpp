@@ -70,6 +70,7 @@ void start_job(const SendAction& action, const std::string& recipient, const std
   }
   const Settings& s = *action.settings;
   for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = action.gateway_at(i);
+  job->server_count = kGatewayCount;
   std::string text = message;
   if (s.signature_on) {
     text += ' ';

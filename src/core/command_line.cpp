@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "base/parse_int.h"
 #include "base/text_encoding.h"
+#include "net/own_gateways.h"
 #include "net/socket_layer.h"
 #include "platform/console.h"
 #include "platform/files.h"
@@ -40,11 +42,11 @@ constexpr std::size_t kMessageFileMaxBytes = 3 + 4 * kMessageFileLimit;
 
 void write_console(const char* text) { platform::console_write(text, std::strlen(text)); }
 
-// Splits at runs of spaces; only the space separates. At most kMaxTokens.
-int split_tokens(const char* line, std::string_view* tokens) {
+// Splits at runs of spaces; only the space separates. At most max_tokens.
+int split_tokens(const char* line, std::string_view* tokens, int max_tokens) {
   int count = 0;
   const char* p = line;
-  while (count < kMaxTokens) {
+  while (count < max_tokens) {
     while (*p == ' ') ++p;
     if (*p == '\0') break;
     const char* start = p;
@@ -78,14 +80,32 @@ bool all_digits(std::string_view value) {
   return true;
 }
 
-int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text), bool* proxy_unusable) {
+bool takes_value(std::string_view option) {
+  return option == "-t" || option == "-m" || option == "-ph" || option == "-pp" || option == "-g";
+}
+
+// Whether "-g" stands where an option does among the line's first tokens.
+bool names_a_gateway(const char* line) {
+  std::string_view tokens[kMaxTokens + 2];
+  const int count = split_tokens(line, tokens, kMaxTokens + 2);
+  for (int i = 0; i < count; ++i) {
+    if (tokens[i] == "-g") return true;
+    if (takes_value(tokens[i])) ++i;
+  }
+  return false;
+}
+
+// gateway_name (if given) gets the value of "-g"; with that option the line
+// may hold its two tokens more.
+int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text), bool* proxy_unusable,
+                      std::string* gateway_name, int max_tokens) {
   const auto fail = [out](const char* text, bool usage) {
     out(text);
     if (usage) out(kUsage);
     return -1;
   };
-  std::string_view tokens[kMaxTokens];
-  const int count = split_tokens(line, tokens);
+  std::string_view tokens[kMaxTokens + 2];
+  const int count = split_tokens(line, tokens, max_tokens);
 
   std::memset(job, 0, sizeof *job);
   bool proxy_too_long = false;
@@ -93,8 +113,7 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
   bool have_message = false;
   for (int i = 0; i < count; ++i) {
     const std::string_view option = tokens[i];
-    const bool takes_value = option == "-t" || option == "-m" || option == "-ph" || option == "-pp";
-    if (!takes_value) {
+    if (!takes_value(option)) {
       if (option == "-d") job->numbering = 1;
       if (option == "-r") job->reversed = 1;
       continue;  // anything else is ignored
@@ -116,6 +135,9 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
       }
       text_file_to_cp1252(std::string_view(raw, read), job->text, kMessageFileLimit + 1);
       have_message = true;
+    } else if (option == "-g") {
+      if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);
+      if (gateway_name != nullptr) *gateway_name = value;
     } else if (option == "-ph") {
       if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);
       // Cut to its field the name could be another host that resolves.
@@ -130,6 +152,7 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
   }
   if (proxy_unusable != nullptr) *proxy_unusable = proxy_too_long;
   for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
+  job->server_count = kGatewayCount;
   job->sender_address[0] = '\0';
   job->outbox_id = 0;
   job->console = 1;
@@ -139,9 +162,14 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
 }  // namespace
 
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
-                                bool* proxy_unusable) {
+                                bool* proxy_unusable, std::string* gateway_name) {
   try {
-    return scan_command_line(line, job, out, proxy_unusable);
+    // Without "-g" the line is read exactly as before: its first 11 tokens.
+    const int max_tokens = names_a_gateway(line) ? kMaxTokens + 2 : kMaxTokens;
+    std::string name;
+    const int result = scan_command_line(line, job, out, proxy_unusable, &name, max_tokens);
+    if (gateway_name != nullptr) *gateway_name = result == 0 ? name : std::string();
+    return result;
   } catch (const std::bad_alloc&) {
     out("ERROR: Memoria Insuficiente");
     return -1;
@@ -150,7 +178,7 @@ int build_job_from_command_line(const char* line, SendJob* job, void (*out)(cons
 
 bool answer_native_command(const char* line, void (*out)(const char* text), int* exit_status) {
   std::string_view tokens[kMaxTokens];
-  const int count = split_tokens(line, tokens);
+  const int count = split_tokens(line, tokens, kMaxTokens);
   if (count == 0) {
     out(kNoWindowHere);
     *exit_status = kExitUsage;
@@ -178,9 +206,37 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
     return -1;
   }
   bool proxy_unusable = false;
-  if (build_job_from_command_line(line, job, write_console, &proxy_unusable) != 0) {
+  std::string gateway_name;
+  if (build_job_from_command_line(line, job, write_console, &proxy_unusable, &gateway_name) != 0) {
     delete job;
     return -1;
+  }
+  // The user's own gateways, read only for a job that names one.
+  std::unique_ptr<OwnGateways> own;
+  SenderServices with_own = services;
+  if (!gateway_name.empty()) {
+    own.reset(new (std::nothrow) OwnGateways);
+    if (own == nullptr) {
+      delete job;
+      write_console("Memoria insuficiente");
+      return -1;
+    }
+    load_own_gateways(kOwnGatewaysFileName, own.get(), {[](void* c, const char* said) {
+                                                           const auto& s = *static_cast<const SenderServices*>(c);
+                                                           s.write_console(said, std::strlen(said));
+                                                           s.write_console("\n", 1);
+                                                         },
+                                                         const_cast<SenderServices*>(&services)});
+    const int index = own_gateway_index(*own, gateway_name.c_str());
+    if (index < 0) {
+      delete job;
+      const std::string said = "ERROR: Pasarela desconocida: " + gateway_name.substr(0, kOwnNameLength) + "\n";
+      services.write_console(said.data(), said.size());
+      return -1;  // the exit status stays kExitUsage
+    }
+    job->servers[0] = kGatewayCount + index;
+    job->server_count = 1;
+    with_own.own_gateways = own.get();
   }
   if (proxy_unusable) {
     // A proxy the job cannot name cannot be reached: the check fails the way
@@ -192,7 +248,7 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
     return -1;
   }
   SendOutcome outcome{0, 0};
-  run_send_job(job, services, &outcome);  // owns and releases the job
+  run_send_job(job, with_own, &outcome);  // owns and releases the job
   if (exit_status != nullptr) {
     *exit_status = outcome.whole_sent ? kExitSent : outcome.parts_sent > 0 ? kExitPartlySent : kExitNotSent;
   }

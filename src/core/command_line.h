@@ -1,5 +1,7 @@
 // The command-line mode: one send job from the arguments, run on this thread.
 #pragma once
+#include <string>
+
 #include "core/send_job.h"
 #include "core/sender.h"
 
@@ -18,8 +20,10 @@ constexpr int kExitPartlySent = 3;   // some parts went out, then one failed eve
 // values is such an error ("ERROR: Memoria Insuficiente", no usage line).
 // *proxy_unusable (if given) says whether the "-ph" name was too long for its
 // field: the job then holds a cut name that must not be used.
+// *gateway_name (if given) gets the value of "-g NAME" ("" without one):
+// the job is then to go through that one of the user's own gateways only.
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
-                                bool* proxy_unusable = nullptr);
+                                bool* proxy_unusable = nullptr, std::string* gateway_name = nullptr);
 
 // The native command's own answers, before any send: "-h" or "--help" alone
 // (the usage and what the program does, status 0), "--version" alone
@@ -30,7 +34,9 @@ int build_job_from_command_line(const char* line, SendJob* job, void (*out)(cons
 bool answer_native_command(const char* line, void (*out)(const char* text), int* exit_status);
 
 // Builds the job, runs the sender on it with the services and waits for it.
-// 0 when a job was run, -1 on an error. *exit_status (if given) gets one of
-// kExit*.
+// With "-g NAME" the gateways file of the working folder is read (each
+// refused entry named on standard output) and the job goes through that
+// gateway alone; an unknown name is an error (kExitUsage). 0 when a job was
+// run, -1 on an error. *exit_status (if given) gets one of kExit*.
 int parse_command_line(const char* line, const SenderServices& services,
                        int* exit_status = nullptr);

@@ -4,9 +4,16 @@
 #include <cstdint>
 
 #include "net/gateway_table.h"
+#include "net/own_gateways.h"
+
+// The ten, then the user's own.
+constexpr int kMaxServers = kGatewayCount + kMaxOwnGateways;
 
 struct SendJob {
-  std::int32_t servers[kGatewayCount];  // gateway indices 0-9, tried in this order
+  // Gateway indices, tried in this order: 0-9 the table's, from
+  // kGatewayCount on the user's own (kGatewayCount + their place in the list).
+  std::int32_t servers[kMaxServers];
+  std::int32_t server_count;            // how many of servers are used
   char phone[32];                       // recipient's number, digits as typed
   char text[3000];                      // whole message (signature included), at most 2999
                                         // characters; cut short in place when reversed

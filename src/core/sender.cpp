@@ -3,6 +3,7 @@
 // on for good, so later parts start on the gateway that worked.
 #include "core/sender.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include "core/sender_queue.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
+#include "net/own_gateway_request.h"
 
 namespace {
 
@@ -76,68 +78,126 @@ void report_attempt(const SendJob& job, const SenderServices& services, int sent
   report(job, services, line);
 }
 
+// Where the part goes at a server position: one of the ten (its
+// descriptor) or one of the user's own gateways.
+struct Route {
+  int gateway = -1;
+  GatewayDescriptor descriptor{};
+  const OwnGateway* own = nullptr;
+  int max_chars = 0;
+  char own_text[kOwnNameLength + 16] = {};  // "name (max)"
+};
+
+// False when the index names no gateway there is: nothing can be sent there.
+bool route_for(int gateway, const SendJob& job, const SenderServices& services, Route* route) {
+  route->gateway = gateway;
+  if (gateway >= kGatewayCount) {
+    const int own = gateway - kGatewayCount;
+    if (services.own_gateways == nullptr || own >= services.own_gateways->count) return false;
+    route->own = &services.own_gateways->items[own];
+    route->max_chars = own_max_chars(*route->own, job.text);
+    own_display_text(*route->own, route->own_text, sizeof route->own_text);
+    return true;
+  }
+  if (load_descriptor(gateway, &route->descriptor) != 0) return false;
+  route->max_chars = route->descriptor.max_chars;
+  return true;
+}
+
+// The ten's entries are shown by their display text, the user's own by
+// "name (max)"; the refusal an own gateway answered with goes after it.
+std::string logged_server(const Route& route, const std::string& said) {
+  if (route.own == nullptr) return display_name_of(route.gateway);
+  return said.empty() ? std::string(route.own_text) : std::string(route.own_text) + " - " + said;
+}
+
 // One attempt of the part on the gateway: sent, reported and logged.
 // Returns whether the gateway accepted it.
-bool attempt_part(const SendJob& job, const SenderServices& services, int gateway,
-                  const GatewayDescriptor& descriptor, const CutPart& cut, int attempt,
-                  const Progress& at) {
+bool attempt_part(const SendJob& job, const SenderServices& services, const Route& route, bool ucs2,
+                  const CutPart& cut, int attempt, const Progress& at) {
   const std::string excerpt = cut.piece.substr(0, 20) + "...";
-  const SenderServices::SendPart& send = descriptor.kind == GatewayKind::query
-                                             ? services.send_part_by_query
-                                             : services.send_part_by_form;
+  std::string said;  // what an own gateway answered when it refused
   const long long started = services.now_seconds();
-  const int sent = send(PartRequest{descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
-                                    job.proxy_host, job.proxy_port});
+  int sent;
+  if (route.own != nullptr) {
+    sent = services.send_own_part(OwnPartRequest{*route.own, job.phone, cut.piece.c_str(),
+                                                 ucs2 && route.own->kind == OwnKind::sendsms,
+                                                 job.proxy_host, job.proxy_port},
+                                  &said);
+  } else {
+    const SenderServices::SendPart& send = route.descriptor.kind == GatewayKind::query
+                                               ? services.send_part_by_query
+                                               : services.send_part_by_form;
+    sent = send(PartRequest{route.descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
+                            job.proxy_host, job.proxy_port});
+  }
   const long long ended = services.now_seconds();
   report_attempt(job, services, sent, attempt, at, excerpt);
+  if (sent != 0 && !said.empty()) {
+    const std::string line = std::string(route.own->name) + ": " + said + "\n";
+    report(job, services, line.c_str());
+  }
   // A log that cannot be written costs the entry, not the send; the user
   // hears of it right after the attempt's own line.
-  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, display_name_of(gateway),
+  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, logged_server(route, said).c_str(),
                            cut.piece.c_str(), static_cast<double>(ended - started)) != 0) {
     report(job, services, kLogNotWritten);
   }
   return sent == 0;
 }
 
-// Cuts the next part for the gateway and escapes it; throws bad_alloc when
-// memory runs out.
-CutPart cut_for(SendJob& job, const GatewayDescriptor& descriptor, Progress& at) {
-  const int max_chars = descriptor.max_chars;
+// Cuts the next part for the gateway and escapes it for one of the ten; an
+// own gateway takes the part as cut, without the padding. Throws bad_alloc
+// when memory runs out.
+CutPart cut_for(SendJob& job, const Route& route, Progress& at) {
+  const int max_chars = route.max_chars;
   if (at.part == 1) {
     at.parts = count_parts_for(static_cast<int>(std::strlen(job.text)), max_chars, job.numbering != 0);
   } else if (at.parts < at.part) {
     at.parts = at.part;
   }
   CutPart cut;
-  cut.piece = cut_part(job.text + at.cursor, max_chars, at.part, at.parts, job.numbering != 0,
-                       job.reversed != 0, &cut.prefix_length);
-  const int escaped = descriptor.escape_twice ? url_encode_twice(cut.piece, &cut.encoded)
-                                              : url_encode(cut.piece, &cut.encoded);
+  const char* remaining = job.text + at.cursor;
+  cut.piece = cut_part(remaining, max_chars, at.part, at.parts, job.numbering != 0, job.reversed != 0,
+                       &cut.prefix_length);
+  if (route.own != nullptr) {
+    const std::size_t room = static_cast<std::size_t>(max_chars - cut.prefix_length);
+    cut.piece.resize(static_cast<std::size_t>(cut.prefix_length) + std::min(std::strlen(remaining), room));
+    return cut;
+  }
+  const int escaped = route.descriptor.escape_twice ? url_encode_twice(cut.piece, &cut.encoded)
+                                                    : url_encode(cut.piece, &cut.encoded);
   if (escaped != 0) throw std::bad_alloc();
   return cut;
 }
 
+void announce(const SendJob& job, const SenderServices& services, const Route& route) {
+  char line[kReportSize];
+  std::snprintf(line, sizeof line, "Contactando con %s...\n",
+                route.own != nullptr ? route.own->name : web_address_of(route.gateway).c_str());
+  report(job, services, line);
+}
+
 // Works the parts until the text is sent or every server position failed.
 void send_parts(SendJob& job, const SenderServices& services, Progress& at, SendOutcome& result) {
-  while (!at.done) {
-    const int gateway = job.servers[at.position];
-    GatewayDescriptor descriptor;
-    if (load_descriptor(gateway, &descriptor) != 0) {
-      // Not a gateway of the table: nothing can be sent there.
-      if (++at.position >= kGatewayCount) return;
+  const int positions = std::clamp(static_cast<int>(job.server_count), 0, kMaxServers);
+  // The whole text decides the coding, before a reversed send cuts it short.
+  const bool ucs2 = needs_ucs2(job.text);
+  while (!at.done && at.position < positions) {
+    Route route;
+    if (!route_for(job.servers[at.position], job, services, &route)) {
+      ++at.position;
       continue;
     }
-    const CutPart cut = cut_for(job, descriptor, at);
-    if (gateway != at.last_gateway) {
-      char line[kReportSize];
-      std::snprintf(line, sizeof line, "Contactando con %s...\n", web_address_of(gateway).c_str());
-      report(job, services, line);
-      at.last_gateway = gateway;
+    const CutPart cut = cut_for(job, route, at);
+    if (route.gateway != at.last_gateway) {
+      announce(job, services, route);
+      at.last_gateway = route.gateway;
     }
     const int remaining_length = static_cast<int>(std::strlen(job.text + at.cursor));
     for (int attempt = 0; attempt < kAttemptsPerGateway; ++attempt) {
-      if (attempt_part(job, services, gateway, descriptor, cut, attempt, at)) {
-        at.done = advance_part(job.text, &at.cursor, remaining_length, descriptor.max_chars,
+      if (attempt_part(job, services, route, ucs2, cut, attempt, at)) {
+        at.done = advance_part(job.text, &at.cursor, remaining_length, route.max_chars,
                                cut.prefix_length, job.reversed != 0);
         ++result.parts_sent;
         ++at.part;
@@ -145,7 +205,6 @@ void send_parts(SendJob& job, const SenderServices& services, Progress& at, Send
       }
       if (attempt == kAttemptsPerGateway - 1) ++at.position;
     }
-    if (at.position >= kGatewayCount) return;
   }
 }
 

@@ -4,9 +4,11 @@
 // run_send_job.
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "base/callback.h"
 #include "core/send_job.h"
+#include "net/own_gateway_request.h"
 #include "net/part_request.h"
 
 
@@ -21,6 +23,10 @@ struct SenderServices {
   using SendPart = Callback<int(const PartRequest& request)>;
   SendPart send_part_by_query;
   SendPart send_part_by_form;
+  // The user's own gateways (server indices from kGatewayCount on), and how
+  // a part goes to one; *reply_line gets what a refusing gateway said.
+  const OwnGateways* own_gateways = nullptr;
+  Callback<int(const OwnPartRequest& request, std::string* reply_line)> send_own_part;
   // 0, or -1 when the entry could not be written (the sender says so).
   Callback<int(int success, int outbox_id, const char* phone, const char* server,
                const char* part, double seconds)>

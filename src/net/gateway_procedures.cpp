@@ -42,20 +42,6 @@ int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host
   return fetch_reply(connection, gateway.host, *buffer, text_or_empty(proxy_host), proxy_port, page, waits);
 }
 
-// Puts the body in the place of the reply page: written whole into a new
-// file beside it first, so that two senders saving at once leave one whole
-// page. The page is kept as it came behind kReplyPageGuard. A failure is no
-// error.
-void save_reply_page(const char* path, const char* body) {
-  std::string temp_path;
-  std::FILE* file = platform::create_temp_file_beside(path, false, &temp_path);
-  if (file == nullptr) return;
-  const std::size_t guard = std::strlen(kReplyPageGuard);
-  const std::size_t length = std::strlen(body);
-  bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard && std::fwrite(body, 1, length, file) == length;
-  ok = std::fclose(file) == 0 && ok;
-  if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
-}
 
 // The built request on a fresh connection (direct or through the proxy);
 // the reply's body is kept in the reply page and judged by the gateway's
@@ -67,17 +53,8 @@ int send_and_judge(const PartRequest& part, const std::string& request, const Pr
   const HttpWaits& waits = settings.waits;
   const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return kPartFailed;
-  if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()),
-                        attempt_seconds_left(waits, waits.send_seconds)) < 0) {
-    close_connection(connection);
-    return kPartFailed;
-  }
-  char* buffer = make_reply_buffer();
-  if (buffer == nullptr) {
-    close_connection(connection);
-    post_out_of_memory();
-    return kPartFailed;
-  }
+  char* buffer = send_for_reply(connection, request, waits);
+  if (buffer == nullptr) return kPartFailed;
   const char* body = nullptr;
   if (fetch_reply(connection, gateway.host, buffer, text_or_empty(proxy_host), proxy_port, &body, waits) != 0 ||
       body == nullptr) {
@@ -91,6 +68,30 @@ int send_and_judge(const PartRequest& part, const std::string& request, const Pr
 }
 
 }  // namespace
+
+// Written whole into a new file beside the page first, so that two senders
+// saving at once leave one whole page.
+void save_reply_page(const char* path, const char* body) {
+  std::string temp_path;
+  std::FILE* file = platform::create_temp_file_beside(path, false, &temp_path);
+  if (file == nullptr) return;
+  const std::size_t guard = std::strlen(kReplyPageGuard);
+  const std::size_t length = std::strlen(body);
+  bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard && std::fwrite(body, 1, length, file) == length;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
+}
+
+char* send_for_reply(Connection connection, const std::string& request, const HttpWaits& waits) {
+  char* buffer = nullptr;
+  if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()),
+                        attempt_seconds_left(waits, waits.send_seconds)) >= 0) {
+    buffer = make_reply_buffer();
+    if (buffer == nullptr) post_out_of_memory();
+  }
+  if (buffer == nullptr) close_connection(connection);
+  return buffer;
+}
 
 int build_query_request(const PartRequest& part, std::string* request) {
   const GatewayDescriptor& gateway = part.gateway;

@@ -22,6 +22,15 @@ constexpr ProcedureSettings kProductProcedure = {kProductWaits, kReplyPageFileNa
 // element, so that a browser opening the file runs none of its scripts.
 extern const char* const kReplyPageGuard;
 
+// Puts the body in the place of the reply page, as it came behind
+// kReplyPageGuard. A failure is no error.
+void save_reply_page(const char* path, const char* body);
+
+// Sends the whole request on the connection and makes the buffer its reply
+// is read into (release_reply_buffer). nullptr when the send failed or
+// memory ran out (posted); the connection is then closed.
+char* send_for_reply(Connection connection, const std::string& request, const HttpWaits& waits);
+
 // Results of the send procedures.
 constexpr int kPartSent = 0;      // a body arrived holding the success phrase
 constexpr int kPartRejected = 1;  // a body arrived without it

@@ -31,6 +31,7 @@ class TrayStepsTest : public BuiltMainWindow {
     services.log_attempt = {};
     auto* job = new SendJob{};
     for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
+    job->server_count = kGatewayCount;
     copy_field(job->phone, "600111222");
     copy_field(job->text, "hola");
     copy_field(job->proxy_host, "127.0.0.1");

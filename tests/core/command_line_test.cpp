@@ -11,7 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include "net/own_gateway_request.h"
 #include "net/socket_layer.h"
+#include "support/loopback_server.h"
 #include "support/temp_folder.h"
 
 #ifndef _WIN32
@@ -293,6 +295,122 @@ TEST_F(CommandLineTest, ACutProxyNameFailsTheProxyCheckAndSendsNothing) {
   parse_command_line(short_line.c_str(), counted_services(counted), &status);
   EXPECT_EQ(status, kExitSent);
   EXPECT_EQ(counted.sends, 1);
+}
+
+// The user's own gateways on the command line: the gateways file of the
+// working folder is read only for "-g", and the job goes through that one.
+class OwnGatewayLineTest : public CommandLineTest {
+ protected:
+  void SetUp() override {
+    CommandLineTest::SetUp();
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder_);
+  }
+  void TearDown() override { std::filesystem::current_path(previous_); }
+
+  // Real sends over loopback to a Kannel-like server on port.
+  SenderServices loopback_services(CountedServices& counted, int port) {
+    write(kOwnGatewaysFileName,
+          "[Broken]\nkind = sendsms\n[Kannel]\nkind = sendsms\nhost = 127.0.0.1\nport = " + std::to_string(port) +
+              "\nusername = u\npassword = secreto\nfrom = Yo\n");
+    SenderServices s = counted_services(counted);
+    s.send_own_part = {[](void* c, const OwnPartRequest& r, std::string* said) {
+                         return send_own_part_with(r, *static_cast<ProcedureSettings*>(c), said);
+                       },
+                       &settings_};
+    return s;
+  }
+
+  std::filesystem::path previous_;
+  std::string page_ = (folder_ / "respuesta.html").string();
+  ProcedureSettings settings_{{2, 2, 0, 2, 4}, page_.c_str()};
+};
+
+TEST_F(OwnGatewayLineTest, AnUnknownNameIsAUsageErrorAndWithoutTheOptionNothingIsRead) {
+  CountedServices counted;
+  int status = -1;
+  write(kOwnGatewaysFileName, "[Broken]\nkind = sendsms\n[Movil]\nkind = template\nhost = h\nport = 1\n");
+  EXPECT_EQ(parse_command_line(("-g Nadie -t 612345678 -m " + message_).c_str(), counted_services(counted), &status),
+            -1);
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_EQ(counted.console,
+            "Pasarela Broken no valida: falta host\nERROR: Pasarela desconocida: Nadie\n");
+  EXPECT_EQ(counted.checks + counted.sends, 0);
+
+  // Without -g the file is not read and the ten are used, as ever.
+  counted.console.clear();
+  parse_command_line(("-t 612345678 -m " + message_).c_str(), counted_services(counted), &status);
+  EXPECT_EQ(status, kExitSent);
+  EXPECT_EQ(counted.console.find("Pasarela"), std::string::npos);
+  EXPECT_EQ(counted.sends, 1);
+
+  // "-g" takes a value; its two tokens come on top of the eleven.
+  EXPECT_EQ(parse("-g"), -1);
+  EXPECT_EQ(g_out, "ERROR: Formato incorrecto\n" + kUsage);
+  std::string name;
+  g_out.clear();
+  ASSERT_EQ(build_job_from_command_line(("-d -d -d -d -d -d -t 612345678 -m " + message_ + " -g Movil").c_str(),
+                                        &job_, collect, nullptr, &name),
+            0)
+      << g_out;
+  EXPECT_EQ(name, "Movil");
+}
+
+TEST_F(OwnGatewayLineTest, AccentsGoAsUcs2InPartsOf70ThroughThatGatewayOnly) {
+  const std::string accented = "\xbfQu\xe9 tal, \xcd\xf1igo? Ma\xf1" "ana aqu\xed";  // 28 characters
+  std::string text;
+  while (text.size() < 150) text += accented + " ";
+  text.resize(150);
+  const std::string message = write("largo.txt", text);
+  const std::string accepted = "HTTP/1.1 202 Accepted\r\nContent-Length: 24\r\n\r\n0: Accepted for delivery";
+  LoopbackServer server;
+  ASSERT_TRUE(server.start({{await_request_step(), send_step(accepted), close_step()}}));
+  CountedServices counted;
+  int status = -1;
+  parse_command_line(("-t 612345678 -d -m " + message + " -g KANNEL").c_str(),
+                     loopback_services(counted, server.port()), &status);
+  EXPECT_EQ(status, kExitSent) << counted.console;
+  ASSERT_TRUE(server.wait_for_connections(3, 2000));
+  // 150 + 3 prefixes of 5 on 70 a part: three parts, each at most 70.
+  std::string sent;
+  for (int i = 0; i < 3; ++i) {
+    const std::string request = server.received(i);
+    EXPECT_NE(request.find("&charset=windows-1252&coding=2 HTTP/1.1\r\n"), std::string::npos) << request;
+    EXPECT_NE(request.find("&from=Yo&"), std::string::npos);
+    const std::size_t start = request.find("&text=") + 6;
+    sent += request.substr(start, request.find("&from=") - start);
+  }
+  EXPECT_EQ(sent.find("%281%2F3%29%BFQu%E9"), 0u) << sent;
+  EXPECT_NE(sent.find("%283%2F3%29"), std::string::npos);
+  EXPECT_EQ(counted.sends, 0);  // none of the ten
+  EXPECT_EQ(counted.console.rfind("Pasarela Broken no valida: falta host\nEnviando Mensaje...\n"
+                                  "Contactando con Kannel...\nMensaje (1/3) ", 0),
+            0u)
+      << counted.console;
+  EXPECT_EQ(counted.console.find("secreto"), std::string::npos);
+}
+
+TEST_F(OwnGatewayLineTest, ARefusalIsSaidInTheGatewaysOwnWordsAfterEachAttempt) {
+  LoopbackServer server;
+  ASSERT_TRUE(server.start({{await_request_step(),
+                             send_step("HTTP/1.1 403 Forbidden\r\nContent-Length: 32\r\n\r\n"
+                                       "Authorization failed for sendsms"),
+                             close_step()}}));
+  CountedServices counted;
+  int status = -1;
+  parse_command_line(("-g kannel -t 612345678 -m " + message_).c_str(), loopback_services(counted, server.port()),
+                     &status);
+  EXPECT_EQ(status, kExitNotSent);
+  EXPECT_TRUE(server.wait_for_connections(3, 2000));
+  EXPECT_EQ(server.connections(), 3);
+  std::size_t said = 0;
+  for (std::size_t at = 0; (at = counted.console.find("Kannel: Authorization failed for sendsms\n", at)) !=
+                           std::string::npos;
+       ++at) {
+    ++said;
+  }
+  EXPECT_EQ(said, 3u) << counted.console;
+  EXPECT_EQ(counted.console.find("secreto"), std::string::npos);
 }
 
 }  // namespace

@@ -81,6 +81,7 @@ TEST(SenderNetworkTest, StalledAndDrippingGatewaysEndInTimeAndTheSendFallsBack) 
   auto* job = new SendJob{};
   const int order[kGatewayCount] = {0, 1, 5, 2, 3, 4, 6, 7, 8, 9};
   for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = order[i];
+  job->server_count = kGatewayCount;
   copy_field(job->phone, "612345678");
   copy_field(job->text, "Hola");
   job->console = 1;

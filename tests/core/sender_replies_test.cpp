@@ -170,6 +170,7 @@ TEST_P(SenderRepliesTest, AnAcceptedMessageIsPostedOnce) {
   const SenderServices services = services_for(road);
   auto* job = new SendJob{};
   for (int& server : job->servers) server = 0;  // Navegalia at every position
+  job->server_count = kGatewayCount;
   copy_field(job->phone, "612345678");
   copy_field(job->text, "Hola");
   copy_field(job->proxy_host, "127.0.0.1");

@@ -132,6 +132,7 @@ class SenderTest : public testing::Test {
   SendJob* job(const std::string& text, bool numbering = false, bool reversed = false) {
     auto* j = new SendJob{};
     for (int i = 0; i < kGatewayCount; ++i) j->servers[i] = i;
+    j->server_count = kGatewayCount;
     copy_field(j->phone, "612345678");
     copy_field(j->text, text.c_str());
     j->numbering = numbering;

@@ -52,6 +52,7 @@ SenderServices services_for(Seen& seen) {
 SendJob* job(int outbox_id) {
   auto* j = new SendJob{};
   for (int i = 0; i < kGatewayCount; ++i) j->servers[i] = i;
+  j->server_count = kGatewayCount;
   copy_field(j->phone, "612345678");
   copy_field(j->text, "hola");
   j->outbox_id = outbox_id;

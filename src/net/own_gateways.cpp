@@ -1,0 +1,335 @@
+// The gateways file: sections "[name]" of "key = value" lines. A value is
+// taken as written (blanks around it dropped, quotes kept); "#" and ";" start
+// a comment only at the start of a line. An entry is refused whole when
+// anything in it is wrong, so that nothing is ever sent half configured.
+#include "net/own_gateways.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/text_encoding.h"
+
+namespace {
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const char x = a[i] == '_' ? ' ' : lower(a[i]);
+    const char y = b[i] == '_' ? ' ' : lower(b[i]);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view trimmed(std::string_view text) {
+  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// Copies a value into a field, cut to it; control bytes are dropped.
+template <std::size_t N>
+void copy_value(char (&field)[N], std::string_view value) {
+  std::size_t n = 0;
+  for (char c : value) {
+    if (n + 1 >= N) break;
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
+    field[n++] = c;
+  }
+  field[n] = '\0';
+}
+
+// A whole number in [low, high], digits only.
+bool read_number(std::string_view value, int low, int high, int* out) {
+  if (value.empty() || value.size() > 9) return false;
+  int n = 0;
+  for (char c : value) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < low || n > high) return false;
+  *out = n;
+  return true;
+}
+
+bool is_token_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '_';
+}
+
+// A header we write ourselves may not come from the file: it would change
+// how the request is framed or where it goes.
+bool is_reserved_header(std::string_view name) {
+  for (const char* reserved : {"host", "content-length", "transfer-encoding", "connection"}) {
+    if (same_name(name, reserved)) return true;
+  }
+  return false;
+}
+
+// One entry as it is read; `why` is set on the first fault.
+struct Entry {
+  OwnGateway gateway{};
+  bool has_kind = false, has_host = false, has_port = false, has_path = false;
+  bool has_username = false, has_password = false;
+  std::string seen;  // keys given, each between blanks
+  std::string why;
+  int line = 0;
+};
+
+void fault(Entry& e, const std::string& why) {
+  if (e.why.empty()) e.why = why;
+}
+
+void take_value(Entry& e, std::string_view key_text, std::string_view value) {
+  std::string key(key_text);
+  for (char& c : key) c = lower(c);
+  if (key != "header") {
+    if (e.seen.find(" " + key + " ") != std::string::npos) return fault(e, "clave repetida: " + key.substr(0, 30));
+    e.seen += " " + key + " ";
+  }
+  OwnGateway& g = e.gateway;
+  if (key == "kind") {
+    e.has_kind = true;
+    if (same_name(value, "sendsms")) {
+      g.kind = OwnKind::sendsms;
+    } else if (same_name(value, "template")) {
+      g.kind = OwnKind::templated;
+    } else {
+      fault(e, "kind desconocido");
+    }
+  } else if (key == "host") {
+    e.has_host = true;
+    if (value.empty() || value.size() >= sizeof g.host) return fault(e, "host vacio o demasiado largo");
+    for (char c : value) {
+      if (!is_token_char(c) && c != '.') return fault(e, "host no valido");
+    }
+    copy_value(g.host, value);
+  } else if (key == "port") {
+    e.has_port = true;
+    if (!read_number(value, 1, 65535, &g.port)) fault(e, "port no valido");
+  } else if (key == "max") {
+    if (!read_number(value, 1, kOwnMaxCharsLimit, &g.max_chars)) fault(e, "max no valido");
+  } else if (key == "path") {
+    e.has_path = true;
+    if (value.empty() || value[0] != '/') return fault(e, "path debe empezar por /");
+    for (char c : value) {
+      // The request line breaks at a blank; placeholders put in escaped values.
+      if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return fault(e, "path con blancos");
+    }
+    copy_value(g.path, value);
+  } else if (key == "username") {
+    e.has_username = true;
+    copy_value(g.username, value);
+  } else if (key == "password") {
+    e.has_password = true;
+    copy_value(g.password, value);
+  } else if (key == "from") {
+    copy_value(g.from, value);
+  } else if (key == "prefix") {
+    int unused = 0;
+    if (value.size() >= sizeof g.prefix || (!value.empty() && !read_number(value, 0, 99999999, &unused))) {
+      return fault(e, "prefix no valido");
+    }
+    copy_value(g.prefix, value);
+  } else if (key == "method") {
+    if (same_name(value, "get")) {
+      g.post = false;
+    } else if (same_name(value, "post")) {
+      g.post = true;
+    } else {
+      fault(e, "method no valido");
+    }
+  } else if (key == "header") {
+    const std::size_t colon = value.find(':');
+    const std::string_view name = colon == std::string_view::npos ? value : trimmed(value.substr(0, colon));
+    if (colon == std::string_view::npos || name.empty()) return fault(e, "header sin nombre");
+    for (char c : name) {
+      if (!is_token_char(c)) return fault(e, "header no valido");
+    }
+    if (is_reserved_header(name)) return fault(e, "header reservado: " + std::string(name.substr(0, 30)));
+    if (g.header_count >= kOwnMaxHeaders) return fault(e, "demasiados header");
+    const std::string line = std::string(name) + ": " + std::string(trimmed(value.substr(colon + 1)));
+    copy_value(g.headers[g.header_count++], line);
+  } else if (key == "body") {
+    copy_value(g.body, value);
+  } else if (key == "body_format") {
+    if (same_name(value, "json")) {
+      g.body_format = BodyFormat::json;
+    } else if (same_name(value, "form")) {
+      g.body_format = BodyFormat::form;
+    } else if (same_name(value, "text")) {
+      g.body_format = BodyFormat::text;
+    } else {
+      fault(e, "body_format no valido");
+    }
+  } else if (key == "success") {
+    copy_value(g.success, value);
+  } else {
+    fault(e, "clave desconocida: " + key.substr(0, 30));
+  }
+}
+
+// The entry's last checks; "" when it is good.
+std::string check(Entry& e, const OwnGateways& done) {
+  OwnGateway& g = e.gateway;
+  if (!e.why.empty()) return e.why;
+  if (g.name[0] == '\0') return "sin nombre";
+  if (!e.has_kind) return "falta kind";
+  if (!e.has_host) return "falta host";
+  if (!e.has_port) return "falta port";
+  if (g.kind == OwnKind::sendsms) {
+    if (!e.has_username || !e.has_password) return "faltan username y password";
+    for (const char* key : {"method", "body", "body_format", "success"}) {
+      if (e.seen.find(std::string(" ") + key + " ") != std::string::npos) {
+        return std::string("clave solo de template: ") + key;
+      }
+    }
+    if (g.header_count > 0) return "clave solo de template: header";
+    if (!e.has_path) copy_value(g.path, "/cgi-bin/sendsms");
+  } else {
+    if (!e.has_path) copy_value(g.path, "/");
+    if (e.has_password && !e.has_username) return "password sin username";
+  }
+  if (find_own_gateway(done, g.name) != nullptr) return "nombre repetido";
+  if (done.count >= kMaxOwnGateways) return "demasiadas pasarelas";
+  return "";
+}
+
+void report(Callback<void(const char*)>& refused, const char* name, const std::string& why) {
+  const std::string line = std::string("Pasarela ") + (name[0] != '\0' ? name : "?") + " no valida: " + why;
+  refused(line.c_str());
+}
+
+}  // namespace
+
+int parse_own_gateways(std::string_view bytes, OwnGateways* gateways,
+                       Callback<void(const char* line)> refused) {
+  gateways->count = 0;
+  std::string text(bytes.size() + 1, '\0');
+  text.resize(text_file_to_cp1252(bytes, text.data(), text.size()));
+
+  int refusals = 0;
+  Entry entry;
+  bool open = false;
+  const auto close = [&] {
+    if (!open) return;
+    const std::string why = check(entry, *gateways);
+    if (why.empty()) {
+      gateways->items[gateways->count++] = entry.gateway;
+    } else {
+      report(refused, entry.gateway.name, why);
+      ++refusals;
+    }
+    open = false;
+  };
+
+  std::size_t at = 0;
+  int line_number = 0;
+  bool stray_reported = false;
+  while (at < text.size()) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    const std::string_view line = trimmed(std::string_view(text).substr(at, end - at));
+    at = end;
+    if (at < text.size() && text[at] == '\r') ++at;
+    if (at < text.size() && text[at] == '\n') ++at;
+    ++line_number;
+    if (line.empty() || line[0] == '#' || line[0] == ';') continue;
+    if (line[0] == '[') {
+      close();
+      entry = Entry{};
+      entry.line = line_number;
+      open = true;
+      entry.gateway.max_chars = kOwnDefaultMaxChars;
+      entry.gateway.body_format = BodyFormat::text;
+      if (line.back() != ']') fault(entry, "falta ]");
+      const std::string_view name = trimmed(line.substr(1, line.size() >= 2 ? line.size() - 2 : 0));
+      if (name.size() > static_cast<std::size_t>(kOwnNameLength)) fault(entry, "nombre demasiado largo");
+      copy_value(entry.gateway.name, name);
+      continue;
+    }
+    const std::size_t equals = line.find('=');
+    if (!open) {
+      // Lines before the first entry belong to none: said once.
+      if (!stray_reported) {
+        char said[96];
+        std::snprintf(said, sizeof said, "Pasarelas: linea %d fuera de una pasarela", line_number);
+        refused(said);
+        stray_reported = true;
+        ++refusals;
+      }
+      continue;
+    }
+    if (equals == std::string_view::npos) {
+      fault(entry, "linea sin =");
+      continue;
+    }
+    take_value(entry, trimmed(line.substr(0, equals)), trimmed(line.substr(equals + 1)));
+  }
+  close();
+  return refusals;
+}
+
+int load_own_gateways(const char* path, OwnGateways* gateways, Callback<void(const char* line)> refused) {
+  gateways->count = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return 0;
+  std::string bytes(kOwnGatewaysFileLimit, '\0');
+  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return 0;
+  bytes.resize(read);
+  return parse_own_gateways(bytes, gateways, refused);
+}
+
+const OwnGateway* find_own_gateway(const OwnGateways& gateways, const char* name) {
+  const int index = own_gateway_index(gateways, name);
+  return index >= 0 ? &gateways.items[index] : nullptr;
+}
+
+int own_gateway_index(const OwnGateways& gateways, const char* name) {
+  for (int i = 0; i < gateways.count; ++i) {
+    if (same_name(gateways.items[i].name, name)) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+// Windows-1252 bytes of the GSM 7-bit alphabet's characters beyond ASCII,
+// and the ASCII it lacks.
+constexpr const char kGsmLatin[] =
+    "\xA3\xA5\xE8\xE9\xF9\xEC\xF2\xC7\xD8\xF8\xC5\xE5\xC6\xE6\xDF\xC9\xA4\xA1\xC4\xD6\xD1\xDC\xA7\xBF"
+    "\xE4\xF6\xF1\xFC\xE0\x80";
+
+bool in_gsm_alphabet(unsigned char c) {
+  if (c == '\n' || c == '\r') return true;
+  if (c >= 0x20 && c < 0x7F) return c != '`';
+  return c >= 0x80 && std::strchr(kGsmLatin, static_cast<char>(c)) != nullptr;
+}
+
+}  // namespace
+
+bool needs_ucs2(const char* text) {
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (!in_gsm_alphabet(static_cast<unsigned char>(*p))) return true;
+  }
+  return false;
+}
+
+int own_max_chars(const OwnGateway& gateway, const char* text) {
+  if (gateway.kind == OwnKind::sendsms && needs_ucs2(text) && gateway.max_chars > kOwnUcs2MaxChars) {
+    return kOwnUcs2MaxChars;
+  }
+  return gateway.max_chars;
+}
+
+void own_display_text(const OwnGateway& gateway, char* out, std::size_t size) {
+  std::snprintf(out, size, "%s (%d)", gateway.name, gateway.max_chars);
+}

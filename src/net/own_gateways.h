@@ -1,0 +1,73 @@
+// The user's own SMS gateways: what the gateways file defines beside the ten
+// of the table. Each is either a sendsms gateway (the HTTP interface that
+// SMS boxes offer and many providers copy) or a request template (the HTTP
+// interfaces of phone apps and other services). The file is read once at
+// start; the list never changes afterwards, so senders read it freely.
+#pragma once
+#include <cstddef>
+#include <string_view>
+
+#include "base/callback.h"
+
+constexpr const char* kOwnGatewaysFileName = "pasarelas.txt";
+constexpr int kMaxOwnGateways = 16;
+constexpr int kOwnNameLength = 30;  // characters of a name
+constexpr int kOwnDefaultMaxChars = 160;
+constexpr int kOwnMaxCharsLimit = 1000;
+constexpr int kOwnUcs2MaxChars = 70;  // characters of one part in UCS-2
+constexpr int kOwnMaxHeaders = 8;
+// The file is read up to this many bytes; the rest is left unread.
+constexpr std::size_t kOwnGatewaysFileLimit = 64 * 1024;
+
+enum class OwnKind { sendsms, templated };
+enum class BodyFormat { text, form, json };
+
+struct OwnGateway {
+  char name[kOwnNameLength + 1];
+  OwnKind kind;
+  char host[64];  // a name or dotted address; refused when longer, never cut
+  int port;
+  int max_chars;          // most characters of one part
+  char path[256];         // request target, starting with "/"; template: may hold placeholders
+  char username[64];
+  char password[64];      // never shown: masked wherever a reply could echo it
+  char from[32];          // sendsms: the sender; template: the {from} placeholder
+  char prefix[8];         // digits put before the number
+  bool post;              // template: POST, else GET
+  char headers[kOwnMaxHeaders][200];  // template: "Name: value", no line break
+  int header_count;
+  char body[1000];        // template, POST: with placeholders
+  BodyFormat body_format; // how placeholders in the body are escaped
+  char success[100];      // template: text the reply must hold; empty: a 2xx status
+};
+
+struct OwnGateways {
+  OwnGateway items[kMaxOwnGateways];
+  int count = 0;
+};
+
+// Reads the gateways in a file's bytes (Windows-1252 or UTF-8, as the
+// message file) into *gateways: every good entry, in file order. Each
+// refused entry is reported once through `refused` with its line
+// ("Pasarela NAME no valida: why"). Returns how many were refused.
+int parse_own_gateways(std::string_view bytes, OwnGateways* gateways,
+                       Callback<void(const char* line)> refused);
+// The same for the file at path; an absent or unreadable file defines none
+// and reports nothing.
+int load_own_gateways(const char* path, OwnGateways* gateways,
+                      Callback<void(const char* line)> refused);
+
+// The gateway with the name, capitals not minding, "_" standing for a
+// blank as well; nullptr when none has it.
+const OwnGateway* find_own_gateway(const OwnGateways& gateways, const char* name);
+// Its index in the list, or -1.
+int own_gateway_index(const OwnGateways& gateways, const char* name);
+
+// Whether a Windows-1252 text holds a character outside the GSM 7-bit
+// alphabet (basic set and its extension): such a text goes as UCS-2.
+bool needs_ucs2(const char* text);
+// The most characters of one part of the text on the gateway: its maximum,
+// and for a sendsms gateway and a text that needs UCS-2 at most 70.
+int own_max_chars(const OwnGateway& gateway, const char* text);
+// "name (max)", the gateway's text in the servers panel and the log.
+void own_display_text(const OwnGateway& gateway, char* out, std::size_t size);

@@ -1,0 +1,149 @@
+#include "net/own_gateways.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+void note(void* context, const char* line) { static_cast<Lines*>(context)->push_back(line); }
+
+struct Parsed {
+  OwnGateways gateways;
+  Lines refused;
+};
+
+Parsed parse(const std::string& text) {
+  Parsed p;
+  parse_own_gateways(text, &p.gateways, {note, &p.refused});
+  return p;
+}
+
+const std::string kKannel =
+    "[Kannel]\nkind = sendsms\nhost = 127.0.0.1\nport = 13013\nusername = vorlix\npassword = secreto\n";
+
+TEST(OwnGatewaysTest, ReadsBothKindsWithTheirDefaultsWhateverTheLineEnds) {
+  const std::string text =
+      "# comment\n; another\n\n" + kKannel +
+      "from = Vorlix\nprefix = 34\n"
+      "[ Movil app ]\r\nKIND = Template\r\nhost = localhost\r\nport = 8080\r\nmethod = post\r\n"
+      "path = /message?src={from}\r\nheader = Content-Type:application/json\rheader = X-Key: a b\r"
+      "body = {\"message\": \"{text}\"}\nbody_format = json\nsuccess = \"state\"\nmax = 70\n";
+  const Parsed p = parse(text);
+  EXPECT_EQ(p.refused, Lines{});
+  ASSERT_EQ(p.gateways.count, 2);
+  const OwnGateway& k = p.gateways.items[0];
+  EXPECT_STREQ(k.name, "Kannel");
+  EXPECT_EQ(k.kind, OwnKind::sendsms);
+  EXPECT_STREQ(k.path, "/cgi-bin/sendsms");
+  EXPECT_EQ(k.max_chars, 160);
+  EXPECT_STREQ(k.prefix, "34");
+  const OwnGateway& m = p.gateways.items[1];
+  EXPECT_STREQ(m.name, "Movil app");
+  EXPECT_EQ(m.kind, OwnKind::templated);
+  EXPECT_TRUE(m.post);
+  EXPECT_EQ(m.port, 8080);
+  EXPECT_EQ(m.max_chars, 70);
+  ASSERT_EQ(m.header_count, 2);
+  EXPECT_STREQ(m.headers[0], "Content-Type: application/json");
+  EXPECT_STREQ(m.headers[1], "X-Key: a b");
+  EXPECT_STREQ(m.success, "\"state\"");  // values are literal
+  EXPECT_EQ(m.body_format, BodyFormat::json);
+
+  EXPECT_EQ(find_own_gateway(p.gateways, "movil_APP"), &m);
+  EXPECT_EQ(own_gateway_index(p.gateways, "kannel"), 0);
+  EXPECT_EQ(find_own_gateway(p.gateways, "Movil"), nullptr);
+}
+
+TEST(OwnGatewaysTest, EachBadEntryIsNamedOnceAndTheGoodOnesStay) {
+  struct Case {
+    std::string entry;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"[A]\nkind = sendsms\nhost = h\nport = 1\nusername = u\n", "Pasarela A no valida: faltan username y password"},
+      {"[A]\nkind = fax\nhost = h\nport = 1\n", "Pasarela A no valida: kind desconocido"},
+      {"[A]\nkind = template\nport = 1\n", "Pasarela A no valida: falta host"},
+      {"[A]\nkind = template\nhost = h\nport = 70000\n", "Pasarela A no valida: port no valido"},
+      {"[A]\nkind = template\nhost = h\nport = 8x\n", "Pasarela A no valida: port no valido"},
+      {"[A]\nkind = template\nhost = h\nport = 1\nmax = 0\n", "Pasarela A no valida: max no valido"},
+      {"[A]\nkind = template\nhost = h\nport = 1\ncolor = red\n", "Pasarela A no valida: clave desconocida: color"},
+      {"[A]\nkind = template\nhost = h\nport = 1\nport = 2\n", "Pasarela A no valida: clave repetida: port"},
+      {"[A]\nkind = template\nhost = h\nport = 1\npath = /a b\n", "Pasarela A no valida: path con blancos"},
+      {"[A]\nkind = template\nhost = h\nport = 1\nheader = Host: evil\n",
+       "Pasarela A no valida: header reservado: Host"},
+      {"[A]\nkind = template\nhost = h\nport = 1\nheader = Content-Length: 0\n",
+       "Pasarela A no valida: header reservado: Content-Length"},
+      {"[A]\nkind = template\nhost = h/x\nport = 1\n", "Pasarela A no valida: host no valido"},
+      {"[A]\nkind = sendsms\nhost = h\nport = 1\nusername = u\npassword = p\nbody = x\n",
+       "Pasarela A no valida: clave solo de template: body"},
+      {"[A]\nkind = template\nhost = h\nport = 1\nsin igual\n", "Pasarela A no valida: linea sin ="},
+      {"[]\nkind = template\nhost = h\nport = 1\n", "Pasarela ? no valida: sin nombre"},
+      {"[Kannel]\nkind = template\nhost = h\nport = 1\n", "Pasarela Kannel no valida: nombre repetido"},
+      {"[A]\nkind = template\nport = 1\nhost = " + std::string(64, 'h') + "\n",
+       "Pasarela A no valida: host vacio o demasiado largo"},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = parse(kKannel + c.entry + "[Z]\nkind=template\nhost=h\nport=9\n");
+    EXPECT_EQ(p.refused, Lines{c.said}) << c.entry;
+    ASSERT_EQ(p.gateways.count, 2) << c.entry;
+    EXPECT_STREQ(p.gateways.items[1].name, "Z");
+  }
+  // Lines before the first entry are said once.
+  const Parsed stray = parse("host = h\nport = 2\n" + kKannel);
+  EXPECT_EQ(stray.refused, Lines{"Pasarelas: linea 1 fuera de una pasarela"});
+  EXPECT_EQ(stray.gateways.count, 1);
+}
+
+TEST(OwnGatewaysTest, ValuesAreCutToTheirFieldsAndTheListToItsRoom) {
+  std::string text;
+  for (int i = 0; i < kMaxOwnGateways + 2; ++i) {
+    text += "[G" + std::to_string(i) + "]\nkind = template\nhost = h\nport = 1\npassword = " +
+            std::string(200, 'p') + "\nusername = u\x01v\n";
+  }
+  const Parsed p = parse(text);
+  ASSERT_EQ(p.gateways.count, kMaxOwnGateways);
+  EXPECT_EQ(p.refused.size(), 2u);
+  EXPECT_EQ(p.refused[0], "Pasarela G16 no valida: demasiadas pasarelas");
+  EXPECT_EQ(std::string(p.gateways.items[0].password), std::string(63, 'p'));
+  EXPECT_STREQ(p.gateways.items[0].username, "uv");  // control bytes dropped
+  EXPECT_EQ(parse(std::string(40, '[') + "\n").gateways.count, 0);
+  EXPECT_EQ(parse("").gateways.count, 0);
+}
+
+TEST(OwnGatewaysTest, AnAbsentFileDefinesNoneAndSaysNothing) {
+  Lines refused;
+  OwnGateways gateways;
+  gateways.count = 3;
+  EXPECT_EQ(load_own_gateways("/nonexistent/pasarelas.txt", &gateways, {note, &refused}), 0);
+  EXPECT_EQ(gateways.count, 0);
+  EXPECT_EQ(refused, Lines{});
+}
+
+TEST(OwnGatewaysTest, ATextOutsideTheGsmAlphabetIsCutAt70OnSendsmsOnly) {
+  EXPECT_FALSE(needs_ucs2("Hola, \xbfqu\xe9 tal? \xf1 \x80 {}[]~^|\\ @$\r\n"));
+  for (const char* text : {"Prueba \xe1", "\xed", "\xf3", "\xfa", "`", "\t", "\xc1"}) {
+    EXPECT_TRUE(needs_ucs2(text)) << text;
+  }
+  Parsed p = parse(kKannel + "[T]\nkind = template\nhost = h\nport = 1\n");
+  EXPECT_EQ(own_max_chars(p.gateways.items[0], "Prueba \xe1"), 70);
+  EXPECT_EQ(own_max_chars(p.gateways.items[0], "Prueba a"), 160);
+  EXPECT_EQ(own_max_chars(p.gateways.items[1], "Prueba \xe1"), 160);
+  p.gateways.items[0].max_chars = 50;
+  EXPECT_EQ(own_max_chars(p.gateways.items[0], "Prueba \xe1"), 50);
+  char shown[64];
+  own_display_text(p.gateways.items[1], shown, sizeof shown);
+  EXPECT_STREQ(shown, "T (160)");
+}
+
+TEST(OwnGatewaysTest, AUtf8FileIsReadAsTheMessageFileIs) {
+  const Parsed p = parse("[M\xc3\xb3vil]\nkind = template\nhost = h\nport = 1\nfrom = \xc3\x91u\n");
+  ASSERT_EQ(p.gateways.count, 1);
+  EXPECT_STREQ(p.gateways.items[0].name, "M\xf3vil");
+  EXPECT_STREQ(p.gateways.items[0].from, "\xd1u");
+}
+
+}  // namespace

@@ -107,7 +107,7 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
   std::string_view tokens[kMaxTokens + 2];
   const int count = split_tokens(line, tokens, max_tokens);
 
-  std::memset(job, 0, sizeof *job);
+  *job = SendJob{};
   bool proxy_too_long = false;
   bool have_phone = false;
   bool have_message = false;

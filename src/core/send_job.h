@@ -13,7 +13,7 @@ struct SendJob {
   // Gateway indices, tried in this order: 0-9 the table's, from
   // kGatewayCount on the user's own (kGatewayCount + their place in the list).
   std::int32_t servers[kMaxServers];
-  std::int32_t server_count;            // how many of servers are used
+  std::int32_t server_count = kGatewayCount;  // how many of servers are used
   char phone[32];                       // recipient's number, digits as typed
   char text[3000];                      // whole message (signature included), at most 2999
                                         // characters; cut short in place when reversed

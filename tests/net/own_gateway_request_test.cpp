@@ -120,7 +120,7 @@ TEST_F(OwnSendTest, SendsmsIsSentOnlyOnA2xxWhoseBodyStartsWithZeroOrThree) {
     EXPECT_EQ(page().find("se&c=r"), std::string::npos);
     server_.stop();
   }
-  EXPECT_EQ(page(), "");  // the last reply had an empty body
+  EXPECT_EQ(page(), kReplyPageGuard);  // the last reply had an empty body
 }
 
 TEST_F(OwnSendTest, ATemplateIsSentOnItsTextOrOnA2xx) {
@@ -135,7 +135,7 @@ TEST_F(OwnSendTest, ATemplateIsSentOnItsTextOrOnA2xx) {
   EXPECT_EQ(send(wanting, "HTTP/1.1 200 OK\r\nContent-Length: 8\r\n\r\n{\"id\":1}", &said), kPartRejected);
   server_.stop();
   EXPECT_EQ(send(wanting, "HTTP/1.1 200 OK\r\nContent-Length: 18\r\n\r\n{\"state\":\"Queued\"}", &said), kPartSent);
-  EXPECT_EQ(page(), "{\"state\":\"Queued\"}");
+  EXPECT_EQ(page(), std::string(kReplyPageGuard) + "{\"state\":\"Queued\"}");
 }
 
 TEST_F(OwnSendTest, NoReplyIsAFailureWithNothingSaid) {

@@ -475,8 +475,15 @@ void draw_list_row(Canvas& canvas, int y, int width, int value_column, const cha
   flush_cells(canvas, y, cells, colour, bold);
 }
 
-void paint_list(ListWindow& list, Canvas& canvas) {
-  ListLock guard(list);
+namespace {
+
+// Rows of pixels a row's ink covers from its top: the glyphs and, one lower,
+// their shadows; the selection bar as well.
+constexpr int kRowInkHeight = kListRowHeight + 1;
+
+// Everything of the list that falls within rows y0 <= y < y1 of the canvas
+// (which the caller may have clipped to them).
+void paint_list_rows(ListWindow& list, Canvas& canvas, int y0, int y1) {
   const int w = list.width;
   const int h = list.height;
   paint_background(canvas, {0, 0, w, h}, list.x, list.y);
@@ -490,11 +497,78 @@ void paint_list(ListWindow& list, Canvas& canvas) {
   canvas.line(0, 0, w, 0, kListFrame);
   canvas.line(0, 0, 0, h, kListFrame);
   canvas.line(0, h - 1, w, h - 1, kListFrame);
-  const int end = std::min(top + list.visible_rows, list.count);
-  for (int i = top; i < end; ++i) {
-    draw_list_row(canvas, (i - top) * kListRowHeight, w, list.options.value_column,
-                  list.texts[i], list_row_colour(i, i == list.selection), list.states[i]);
+  const int first = std::max(top, top + (y0 - kRowInkHeight + 1) / kListRowHeight);
+  const int end = std::min({top + list.visible_rows, list.count,
+                            top + (y1 + kListRowHeight - 1) / kListRowHeight});
+  for (int i = first; i < end; ++i) {
+    const int y = (i - top) * kListRowHeight;
+    if (y + kRowInkHeight <= y0 || y >= y1) continue;
+    draw_list_row(canvas, y, w, list.options.value_column, list.texts[i],
+                  list_row_colour(i, i == list.selection), list.states[i]);
   }
+}
+
+// Whether row r of the view now shows what the drawing holds for it; if
+// not, the drawing's record of the row is brought up to date.
+bool row_stands(ListWindow& list, ListDrawing& drawing, int r) {
+  DrawnRow& row = drawing.rows[static_cast<std::size_t>(r)];
+  const int i = std::max(list.top_row, 0) + r;
+  if (i >= list.count) {
+    const bool stands = !row.item;
+    row.item = false;
+    return stands;
+  }
+  const char* text = list.texts[i];
+  const Colour colour = list_row_colour(i, i == list.selection);
+  const int state = list.states[i];
+  if (row.item && row.colour == colour && row.state == state && row.text == text) return true;
+  row.item = true;
+  row.text = text;
+  row.colour = colour;
+  row.state = state;
+  return false;
+}
+
+}  // namespace
+
+void paint_list(ListWindow& list, Canvas& canvas) {
+  ListLock guard(list);
+  paint_list_rows(list, canvas, 0, list.height);
+}
+
+void paint_list_kept(ListWindow& list, Canvas& canvas) {
+  ListLock guard(list);
+  if (!list.drawn) list.drawn = std::make_unique<ListDrawing>();
+  ListDrawing& drawing = *list.drawn;
+  const int w = list.width;
+  const int h = list.height;
+  const bool whole = drawing.width != w || drawing.height != h || drawing.x != list.x ||
+                     drawing.y != list.y || drawing.value_column != list.options.value_column ||
+                     drawing.texture_generation != background_texture_generation();
+  if (whole) {
+    if (drawing.width != w || drawing.height != h) drawing.pixels.resize(w, h);
+    drawing.rows.assign(static_cast<std::size_t>(std::max(list.visible_rows, 0)), DrawnRow{});
+    for (int r = 0; r < list.visible_rows; ++r) row_stands(list, drawing, r);
+    paint_list_rows(list, drawing.pixels, 0, h);
+    drawing.width = w;
+    drawing.height = h;
+    drawing.x = list.x;
+    drawing.y = list.y;
+    drawing.value_column = list.options.value_column;
+    // Read after the paint, which builds the texture when there is none.
+    drawing.texture_generation = background_texture_generation();
+  } else {
+    const PixelRows rows = drawing.pixels.pixel_rows();
+    for (int r = 0; r < list.visible_rows; ++r) {
+      if (row_stands(list, drawing, r)) continue;
+      // The row's band drawn anew, with all that reaches into it.
+      const int y0 = r * kListRowHeight;
+      const int y1 = std::min(y0 + kRowInkHeight, h);
+      CanvasView band(clip_rows(rows, 0, y0, w, y1), 0, 0, w, h);
+      paint_list_rows(list, band, y0, y1);
+    }
+  }
+  canvas.copy_block(0, 0, w, h, drawing.pixels, 0, 0);
 }
 
 // Workers read the window to ask for repaints: it changes under the lock.
@@ -511,7 +585,8 @@ void ListWindow::on_destroyed() {
 
 void ListWindow::on_paint(Canvas& canvas) {
   ListLock guard(*this);
-  paint_offscreen(*this, canvas, width, height, [this](Canvas& off) { paint_list(*this, off); });
+  // Drawn off-screen, shown in one block copy.
+  paint_list_kept(*this, canvas);
 }
 
 void ListWindow::on_mouse_down(platform::MouseButton which, int, int y, platform::KeyModifiers) {

@@ -31,6 +31,8 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "base/callback.h"
 #include "base/canvas.h"
@@ -71,6 +73,28 @@ struct ListOptions {
   int value_column = 0;          // character column (6 pixels each) where the value starts
 };
 
+// One row as the last paint drew it: a row is drawn again only once its
+// text, state or colour (its selection among them) changed.
+struct DrawnRow {
+  bool item = false;  // an item stood there
+  std::string text;
+  Colour colour = 0;
+  int state = 0;
+};
+
+// What a list's paints keep: the list as last drawn, its rows, and what the
+// whole picture depends on besides them.
+struct ListDrawing {
+  MemoryCanvas pixels{0, 0};
+  std::vector<DrawnRow> rows;  // one per visible row
+  int width = -1;
+  int height = -1;
+  int x = 0;                   // the texture is drawn from there
+  int y = 0;
+  int value_column = 0;
+  unsigned texture_generation = 0;
+};
+
 struct ListWindow final : ControlWindow {
   ListOptions options;                   // the owner's choices, kept as given
   int x = 0;                             // place in the parent's client area; the background
@@ -90,6 +114,7 @@ struct ListWindow final : ControlWindow {
   unsigned changes = 0;                  // counts the changes of the texts or their order
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
+  std::unique_ptr<ListDrawing> drawn;    // what the last paint drew; made by the first
 
   void on_created(platform::Window created) override;
   void on_destroyed() override;
@@ -168,6 +193,9 @@ void list_double_click(ListWindow& list);
 // Paints the whole list (texture, selection bar, three-sided frame, the
 // visible rows) onto a canvas of its size, holding the mutex.
 void paint_list(ListWindow& list, Canvas& canvas);
+// The same picture, from what the list's last paint drew: only the rows
+// that changed since are drawn again, then the whole is copied to the canvas.
+void paint_list_kept(ListWindow& list, Canvas& canvas);
 // One row at y of a list of the given width: icon for states 1 and 2, text
 // with its shadow, bold on a second pass, dots where it is cut.
 void draw_list_row(Canvas& canvas, int y, int width, int value_column, const char* text,

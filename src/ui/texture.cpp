@@ -31,6 +31,7 @@ namespace {
 
 // One texture for every window of the program; GUI thread only.
 std::unique_ptr<Canvas> g_texture;
+unsigned g_texture_generation = 0;
 
 // The first window to paint sizes the texture; it is made at least this
 // large so that every window of the program copies from inside it.
@@ -103,6 +104,7 @@ void make_background_texture(const Canvas& like, int width, int height, std::uin
     }
   }
   g_texture = std::move(texture);
+  ++g_texture_generation;
 }
 
 void paint_background(Canvas& canvas, const platform::Rect& client, int source_x, int source_y,
@@ -119,4 +121,9 @@ void paint_background(Canvas& canvas, const platform::Rect& client, int source_x
 
 const Canvas* background_texture() { return g_texture.get(); }
 
-void free_background_texture() { g_texture.reset(); }
+unsigned background_texture_generation() { return g_texture_generation; }
+
+void free_background_texture() {
+  g_texture.reset();
+  ++g_texture_generation;
+}

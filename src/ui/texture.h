@@ -30,5 +30,8 @@ void paint_background(Canvas& canvas, const platform::Rect& client, int source_x
                       int first_row = 0);
 // The texture, nullptr before the first build.
 const Canvas* background_texture();
+// Grows whenever the texture is built or freed: a painter that keeps what
+// it drew over the texture compares it to know its pixels still stand.
+unsigned background_texture_generation();
 // Deletes the texture (once, at the end of the program).
 void free_background_texture();

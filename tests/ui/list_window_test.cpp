@@ -602,4 +602,49 @@ TEST_F(ListWindowTest, PaintsFrameSelectionBarAndRowColours) {
   EXPECT_EQ(again.pixel(x, 40 + y), kListRowSelected);
 }
 
+// A paint redraws only the rows that changed: after each step below, what
+// it shows is what a whole paint of the list shows.
+TEST(ListPaint, KeptRowsShowWhatAWholePaintShows) {
+  ListWindow list;
+  ListOptions options;
+  options.value_column = 12;
+  ASSERT_EQ(init_list(list, 200, 114, options), 0);
+  fill(list, 20);
+  list_add(list, "\x02grupo\x01uno", kItemPlain);
+  MemoryCanvas shown(200, 114);
+  make_background_texture(shown, 640, 480, 3);
+  struct Step {
+    const char* name;
+    void (*change)(ListWindow&);
+  };
+  const Step steps[] = {
+      {"first paint", [](ListWindow&) {}},
+      {"nothing changed", [](ListWindow&) {}},
+      {"a selection", [](ListWindow& l) { l.selection = 3; }},
+      {"the selection one row down", [](ListWindow& l) { l.selection = 4; }},
+      {"the selection on the last row", [](ListWindow& l) { l.selection = 13; }},
+      {"no selection", [](ListWindow& l) { l.selection = -1; }},
+      {"an item sending", [](ListWindow& l) { list_set_state(l, 2, kItemSending); }},
+      {"an item failed", [](ListWindow& l) { list_set_state(l, 2, kItemFailed); }},
+      {"a value replaced", [](ListWindow& l) { list_add(l, "item5\x01cinco mil", kItemPlain); }},
+      {"an item removed", [](ListWindow& l) { list_remove_at(l, 0); }},
+      {"scrolled", [](ListWindow& l) { l.top_row = 7; }},
+      {"scrolled to the end, rows left empty", [](ListWindow& l) { l.top_row = 15; }},
+      {"another place, so another piece of the texture", [](ListWindow& l) { list_move(l, 30, 40, 200, 114); }},
+      {"another texture", [](ListWindow&) { make_background_texture(MemoryCanvas(1, 1), 640, 480, 9); }},
+      {"narrower", [](ListWindow& l) { list_move(l, 30, 40, 150, 114); }},
+      {"cleared", [](ListWindow& l) { list_clear(l); }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(list);
+    MemoryCanvas whole(list.width, list.height);
+    paint_list(list, whole);
+    MemoryCanvas kept(list.width, list.height);
+    list.on_paint(kept);
+    ASSERT_EQ(std::memcmp(kept.data(), whole.data(), sizeof(Colour) * list.width * list.height), 0);
+  }
+  free_background_texture();
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 // the old file's entries and footer are copied after it, and only then does
 // the new file take the old one's place, all under a lock file that every
 // copy of the program takes. Entries that wait for the log meanwhile go in
-// together: one rewrite for all of them, not one each.
+// together: one rewrite for all of them, not one each. A copy that waits
+// leaves its entries in a waiting file it claims; whoever writes first takes
+// every claimed, whole waiting file and empties it once its batch is in
+// place, which tells the copy that waited its entries are written.
 #include "core/sending_log.h"
 
 #include <algorithm>
@@ -11,9 +14,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -175,13 +180,19 @@ LogQueue& log_queue() {
 
 // Rewrites the log at log_path with the batch on top, newest first: one
 // header, the new entries, the old entries and footer, one flush, one rename.
-int write_batch(const char* log_path, std::vector<WaitingEntry*>& batch) {
+// An entry of a batch: this process's, or one another copy left waiting.
+struct BatchEntry {
+  std::int64_t seconds;
+  const std::string* text;
+};
+
+int write_batch(const char* log_path, std::vector<BatchEntry>& batch) {
   const std::string new_path = std::string(log_path) + kNewSuffix;
   // Oldest first, arrival breaking ties, then written from the end.
   std::stable_sort(batch.begin(), batch.end(),
-                   [](const WaitingEntry* a, const WaitingEntry* b) { return a->seconds < b->seconds; });
+                   [](const BatchEntry& a, const BatchEntry& b) { return a.seconds < b.seconds; });
   std::string top = kHeader;
-  for (auto it = batch.rbegin(); it != batch.rend(); ++it) top += (*it)->text;
+  for (auto it = batch.rbegin(); it != batch.rend(); ++it) top += *it->text;
 
   // Only a log that is not there starts anew; one that is there but cannot
   // be read (or is no file at all) must not get a second header.
@@ -214,32 +225,135 @@ int write_batch(const char* log_path, std::vector<WaitingEntry*>& batch) {
   return 0;
 }
 
-// Takes the lock file, then every entry of this process waiting for the same
-// log, and writes them as one batch. Called with the queue's lock held by
-// `held`, which it lets go meanwhile; every entry taken is done on return.
+// The entries of a waiting file: for each, its time in seconds, its length
+// and its text, then a closing line. A file that does not read so (being
+// written, or cut) offers nothing.
+constexpr const char* kWaitingEnd = "end\n";
+
+std::string waiting_text(const std::vector<WaitingEntry*>& entries) {
+  std::string text;
+  for (const WaitingEntry* entry : entries) {
+    text += std::to_string(entry->seconds) + " " + std::to_string(entry->text.size()) + "\n";
+    text += entry->text;
+  }
+  return text + kWaitingEnd;
+}
+
+bool read_waiting(const std::string& path, std::vector<std::pair<std::int64_t, std::string>>* entries) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  std::string text;
+  char buffer[8192];
+  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, got);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return false;
+  std::size_t at = 0;
+  const std::size_t end_size = std::strlen(kWaitingEnd);
+  while (text.size() - at != end_size || text.compare(at, end_size, kWaitingEnd) != 0) {
+    const std::size_t line_end = text.find('\n', at);
+    if (line_end == std::string::npos) return false;
+    long long seconds = 0;
+    unsigned long long size = 0;
+    int used = 0;
+    const std::string line = text.substr(at, line_end - at);
+    if (std::sscanf(line.c_str(), "%lld %llu%n", &seconds, &size, &used) != 2 ||
+        static_cast<std::size_t>(used) != line.size() || size > text.size() - line_end - 1) {
+      return false;
+    }
+    entries->emplace_back(seconds, text.substr(line_end + 1, size));
+    at = line_end + 1 + size;
+  }
+  return true;
+}
+
+// Waiting files beside the log, one per copy of the program waiting for it.
+constexpr int kWaitingFiles = 32;
+constexpr const char* kWaitingSuffix = ".wait";
+
+std::string waiting_path(const char* log_path, int n) {
+  return std::string(log_path) + kWaitingSuffix + std::to_string(n);
+}
+
+// Leaves the entries in the first waiting file free, for another copy that
+// writes the log first to take. nullptr when no file is free or writing it
+// failed: the entries then wait only here.
+std::unique_ptr<platform::ClaimedFile> leave_waiting(const char* log_path,
+                                                      const std::vector<WaitingEntry*>& entries, int* number) {
+  const std::string text = waiting_text(entries);
+  for (int n = 0; n < kWaitingFiles; ++n) {
+    auto file = std::make_unique<platform::ClaimedFile>(waiting_path(log_path, n).c_str());
+    if (!file->claimed()) continue;
+    if (!file->hold(text)) return nullptr;
+    *number = n;
+    return file;
+  }
+  return nullptr;
+}
+
+// Takes the lock file, then every entry waiting for the same log, this
+// process's and those other copies left, and writes them as one batch.
+// Called with the queue's lock held by `held`, which it lets go meanwhile;
+// every entry of this process taken is done on return.
 void write_waiting(const char* log_path, std::unique_lock<std::mutex>& held) {
   LogQueue& queue = log_queue();
   queue.writing = true;
+  std::vector<WaitingEntry*> left;
+  for (WaitingEntry* entry : queue.waiting) {
+    if (std::strcmp(entry->log_path, log_path) == 0) left.push_back(entry);
+  }
   held.unlock();
   std::vector<WaitingEntry*> batch;
   int result = -1;
   try {
+    int own = -1;
+    std::unique_ptr<platform::ClaimedFile> waiting = leave_waiting(log_path, left, &own);
     // Other copies of the program may log into the same folder: the lock
     // file holds them off for the whole read, copy and replace. The entries
     // that come meanwhile join this batch.
     const std::string lock_path = std::string(log_path) + kLockSuffix;
     const platform::FileLock folder_lock(lock_path.c_str());
+    // Emptied: another copy's batch, now in place, took what was left.
+    const bool taken = waiting != nullptr && waiting->size() == 0;
+    waiting.reset();  // before the lock goes, so that nobody takes it twice
     held.lock();
     for (std::size_t i = 0; i < queue.waiting.size();) {
-      if (std::strcmp(queue.waiting[i]->log_path, log_path) == 0) {
-        batch.push_back(queue.waiting[i]);
-        queue.waiting.erase(queue.waiting.begin() + static_cast<std::ptrdiff_t>(i));
-      } else {
+      WaitingEntry* entry = queue.waiting[i];
+      if (std::strcmp(entry->log_path, log_path) != 0) {
         ++i;
+        continue;
       }
+      if (taken && std::find(left.begin(), left.end(), entry) != left.end()) {
+        entry->result = 0;
+        entry->done = true;
+      } else {
+        batch.push_back(entry);
+      }
+      queue.waiting.erase(queue.waiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
     held.unlock();
-    if (folder_lock.held()) result = write_batch(log_path, batch);
+    if (folder_lock.held()) {
+      // What other copies waiting now left for whoever writes first; a file
+      // nobody claims is a killed copy's, whose entries were never logged.
+      std::vector<std::pair<std::int64_t, std::string>> others;
+      std::vector<std::string> others_paths;
+      for (int n = 0; n < kWaitingFiles; ++n) {
+        const std::string path = waiting_path(log_path, n);
+        if (n == own || !platform::file_claimed(path.c_str())) continue;
+        std::vector<std::pair<std::int64_t, std::string>> entries;
+        if (!read_waiting(path, &entries)) continue;
+        others.insert(others.end(), entries.begin(), entries.end());
+        others_paths.push_back(path);
+      }
+      std::vector<BatchEntry> entries;
+      for (const WaitingEntry* entry : batch) entries.push_back({entry->seconds, &entry->text});
+      for (const auto& other : others) entries.push_back({other.first, &other.second});
+      result = entries.empty() ? 0 : write_batch(log_path, entries);
+      // Told through their emptied files once the batch is in place.
+      if (result == 0) {
+        for (const std::string& path : others_paths) platform::empty_file(path.c_str());
+      }
+    }
   } catch (const std::bad_alloc&) {
     result = -1;
   }

@@ -11,8 +11,9 @@ constexpr const char* kLogFileName = "log.html";
 // file, or a file beside it cannot be made (the old log is then left as it
 // was). Safe to call from any thread and from several copies of the program
 // at once: a lock file beside the log ("log.html.lock") serialises them all.
-// The entries of this process that wait for the log at the same time are
-// written by one rewrite, and each call returns once that is in place.
+// The entries that wait for the log at the same time, of this process and of
+// other copies (which leave theirs in "log.html.wait<n>" files beside it),
+// are written by one rewrite, and each call returns once that is in place.
 int log_attempt(int success, int outbox_id, const char* phone, const char* server, const char* part,
                 double seconds);
 // The same for a log at another path.

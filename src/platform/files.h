@@ -85,4 +85,34 @@ class FileLock {
   std::intptr_t handle_ = kNoHandle;  // descriptor on POSIX, HANDLE on Windows
 };
 
+// A file this record claims for as long as it lives, which others (in this
+// process or another) can see claimed without waiting: what a copy of the
+// program leaves for another to pick up while it waits. The file is removed
+// when the record goes.
+class ClaimedFile {
+ public:
+  // Opens the file at path, creating it, and claims it without waiting;
+  // claimed() is false when another record holds it (or it cannot be opened).
+  explicit ClaimedFile(const char* path);
+  ~ClaimedFile();
+  ClaimedFile(const ClaimedFile&) = delete;
+  ClaimedFile& operator=(const ClaimedFile&) = delete;
+
+  bool claimed() const { return handle_ != kNoHandle; }
+  // Makes the file hold exactly these bytes. False on failure.
+  bool hold(const std::string& bytes);
+  // Its size as this record sees it: 0 once another has emptied it; -1 on failure.
+  long size() const;
+
+ private:
+  static constexpr std::intptr_t kNoHandle = -1;
+  std::string path_;
+  std::intptr_t handle_ = kNoHandle;
+};
+
+// Whether a ClaimedFile record claims the file at path now.
+bool file_claimed(const char* path);
+// Empties the file at path, which stays. False on failure.
+bool empty_file(const char* path);
+
 }  // namespace platform

@@ -405,6 +405,46 @@ TEST_F(SendingLogTest, AFailedBatchFailsEveryEntryInIt) {
   EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"luego", "viejo"}));
 }
 
+// What another copy of the program leaves beside the log while it waits:
+// each entry's time and length, the entry, then a closing line.
+std::string left_waiting(std::int64_t seconds, const std::string& entry) {
+  return std::to_string(seconds) + " " + std::to_string(entry.size()) + "\n" + entry + "end\n";
+}
+
+TEST_F(SendingLogTest, EntriesAnotherCopyLeftWaitingGoInThisCopysRewrite) {
+  const std::string entry = format_log_entry(
+      LogEntry{0, 0, "699999999", "Navegalia\t\t(140)", "ajena", 4.0, "05-01-2003", "09:07:03"});
+  platform::ClaimedFile other((path_ + ".wait3").c_str());
+  ASSERT_TRUE(other.claimed());
+  // Older than this copy's entry: it comes after it.
+  ASSERT_TRUE(other.hold(left_waiting(platform::now_seconds() - 100, entry)));
+  const int flushes = platform::files_flushed();
+  ASSERT_EQ(log(1, "propia"), 0);
+  EXPECT_EQ(platform::files_flushed() - flushes, 1);
+  const std::string text = read_log();
+  EXPECT_EQ(contents(text), (std::vector<std::string>{"propia", "ajena"}));
+  EXPECT_NE(text.find(entry), std::string::npos);
+  // Emptied: the other copy is told its entry is in place.
+  EXPECT_EQ(other.size(), 0);
+}
+
+TEST_F(SendingLogTest, WhatAKilledCopyLeftOrACopyIsStillWritingIsNotLogged) {
+  const std::string entry = format_log_entry(LogEntry{1, 0, "6", "s", "ajena", 1.0, "d", "t"});
+  const std::string whole = left_waiting(platform::now_seconds(), entry);
+  // Left by a copy that is gone: nobody claims the file.
+  std::ofstream(path_ + ".wait0", std::ios::binary) << whole;
+  // Claimed, but cut short or still being written.
+  platform::ClaimedFile cut((path_ + ".wait1").c_str());
+  ASSERT_TRUE(cut.claimed());
+  ASSERT_TRUE(cut.hold(whole.substr(0, whole.size() - 2)));
+  platform::ClaimedFile empty((path_ + ".wait2").c_str());
+  ASSERT_TRUE(empty.claimed());
+  ASSERT_EQ(log(1, "propia"), 0);
+  EXPECT_EQ(contents(read_log()), std::vector<std::string>{"propia"});
+  EXPECT_GT(cut.size(), 0);  // left for its copy to write itself
+  EXPECT_FALSE(fs::exists(path_ + ".wait0"));  // taken over for this copy's own wait, then removed
+}
+
 TEST_F(SendingLogTest, ConcurrentSendersEachAddWholeEntries) {
   constexpr int kThreads = 64;
   constexpr int kEach = 15;

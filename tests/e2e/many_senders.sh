@@ -42,6 +42,37 @@ start_sim --fail 0:status:500 && {
 }
 end
 
+if [ "$flavour" = native ]; then
+begin "copies waiting for the log leave their entries to whoever writes it first"
+# The lock file held here (Wine's locks are its own: native only): every
+# copy makes its attempt, leaves its entry beside the log and waits.
+start_sim && {
+  printf 'Esperando' > msg.txt
+  exec 9> log.html.lock
+  flock 9
+  pids=()
+  for i in $(seq "$copies"); do
+    # Not given the held descriptor, which would keep the lock with them.
+    "${program[@]}" -t "$(printf '6%08d' "$i")" -m msg.txt -ph 127.0.0.1 -pp "$port" > "out$i.txt" 2>&1 9>&- &
+    pids+=($!)
+  done
+  for _ in $(seq 300); do
+    [ "$(ls -A | grep -c '^log\.html\.wait')" -eq "$copies" ] && break
+    sleep 0.1
+  done
+  left=$(ls -A | grep -c '^log\.html\.wait')
+  [ "$left" -eq "$copies" ] || fail "$left of $copies copies left their entry waiting"
+  exec 9>&-
+  for pid in "${pids[@]}"; do wait "$pid" || fail "a copy ended with $?"; done
+  problems=$(log_whole)
+  [ -z "$problems" ] || fail "log not whole: $problems"
+  [ "$(log_entries)" -eq "$copies" ] || fail "$(log_entries) entries for $copies attempts"
+  [ "$(ls -A | grep -c '^log\.html\.wait')" -eq 0 ] || fail "waiting files left: $(ls -A)"
+  grep -q 'No se ha podido' out*.txt && fail "a copy could not log"
+}
+end
+fi
+
 begin "copies killed at random moments leave a whole log"
 start_sim && {
   printf 'Uno cada vez' > msg.txt

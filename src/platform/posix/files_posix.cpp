@@ -138,6 +138,62 @@ FileLock::~FileLock() {
   close(static_cast<int>(handle_));  // closing the last descriptor releases the lock
 }
 
+ClaimedFile::ClaimedFile(const char* path) : path_(path) {
+  const int descriptor = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (descriptor < 0) return;
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    close(descriptor);
+    return;
+  }
+  handle_ = descriptor;
+}
+
+ClaimedFile::~ClaimedFile() {
+  if (handle_ == kNoHandle) return;
+  // Removed while still claimed: nobody takes it for a file left unclaimed.
+  unlink(path_.c_str());
+  close(static_cast<int>(handle_));
+}
+
+bool ClaimedFile::hold(const std::string& bytes) {
+  if (handle_ == kNoHandle) return false;
+  const int descriptor = static_cast<int>(handle_);
+  if (ftruncate(descriptor, 0) != 0) return false;
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  off_t at = 0;
+  while (left > 0) {
+    const ssize_t written = pwrite(descriptor, p, left, at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    p += written;
+    left -= static_cast<std::size_t>(written);
+    at += written;
+  }
+  return true;
+}
+
+long ClaimedFile::size() const {
+  struct stat info;
+  if (handle_ == kNoHandle || fstat(static_cast<int>(handle_), &info) != 0) return -1;
+  return static_cast<long>(info.st_size);
+}
+
+bool file_claimed(const char* path) {
+  const int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool claimed = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(descriptor);  // and with it any lock taken here
+  return claimed;
+}
+
+bool empty_file(const char* path) {
+  const int descriptor = open(path, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool emptied = ftruncate(descriptor, 0) == 0;
+  return close(descriptor) == 0 && emptied;
+}
+
 namespace {
 
 // Closes a descriptor when it goes out of scope.

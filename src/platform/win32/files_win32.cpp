@@ -145,6 +145,75 @@ FileLock::~FileLock() {
 
 namespace {
 
+// The claim is a lock on one byte far past any content, so that the bytes
+// themselves stay readable and writable by others.
+constexpr DWORD kClaimOffset = 0x7FFFFFF0;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+}  // namespace
+
+ClaimedFile::ClaimedFile(const char* path) : path_(path) {
+  const HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  OVERLAPPED at = {};
+  at.Offset = kClaimOffset;
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+    CloseHandle(file);
+    return;
+  }
+  handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+ClaimedFile::~ClaimedFile() {
+  if (handle_ == kNoHandle) return;
+  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  // Removed while still claimed (gone once the handle closes): nobody takes
+  // it for a file left unclaimed.
+  DeleteFileA(path_.c_str());
+  OVERLAPPED at = {};
+  at.Offset = kClaimOffset;
+  UnlockFileEx(file, 0, 1, 0, &at);
+  CloseHandle(file);
+}
+
+bool ClaimedFile::hold(const std::string& bytes) {
+  if (handle_ == kNoHandle) return false;
+  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  if (SetFilePointer(file, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(file)) {
+    return false;
+  }
+  DWORD written = 0;
+  return bytes.empty() || (WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                           written == bytes.size());
+}
+
+long ClaimedFile::size() const {
+  LARGE_INTEGER size;
+  if (handle_ == kNoHandle || !GetFileSizeEx(reinterpret_cast<HANDLE>(handle_), &size)) return -1;
+  return static_cast<long>(size.QuadPart);
+}
+
+bool file_claimed(const char* path) {
+  const HANDLE file = CreateFileA(path, GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  OVERLAPPED at = {};
+  at.Offset = kClaimOffset;
+  const bool free = LockFileEx(file, LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at) != 0;
+  if (free) UnlockFileEx(file, 0, 1, 0, &at);
+  CloseHandle(file);
+  return !free;
+}
+
+bool empty_file(const char* path) {
+  const HANDLE file = CreateFileA(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool emptied = SetEndOfFile(file) != 0;
+  return CloseHandle(file) != 0 && emptied;
+}
+
+namespace {
+
 // Closes a file handle when it goes out of scope.
 class FileHandle {
  public:

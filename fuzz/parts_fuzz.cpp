@@ -14,7 +14,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  const int max_chars = 10 + data[0] % 191;  // 10 to 200
+  const int max_chars = 1 + data[0] % 200;  // 1 to 200
   const bool numbering = (data[1] & 1) != 0;
   const bool reversed = (data[1] & 2) != 0;
   std::string text(reinterpret_cast<const char*>(data + 2), size - 2);

@@ -25,11 +25,12 @@ std::string cut_part(const char* remaining, int max_chars, int part, int parts, 
   result.reserve(static_cast<std::size_t>(max_chars));
   int prefix = 0;
   if (numbering) {
-    // Two ints always fit; a prefix longer than the part is cut to it.
+    // Two ints always fit. A prefix is cut to leave at least one character
+    // of text, or a part too short for it would send no text, forever.
     char label[32];
     const int shown = reversed ? parts - part + 1 : part;
     prefix = std::snprintf(label, sizeof label, "(%d/%d)", shown, parts);
-    if (prefix > max_chars) prefix = max_chars;
+    if (prefix > max_chars - 1) prefix = max_chars > 1 ? max_chars - 1 : 0;
     result.append(label, static_cast<std::size_t>(prefix));
   }
   const int length = static_cast<int>(std::strlen(remaining));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,39 @@ TEST(CutPartTest, TwoDigitPrefixesAreMeasuredNotReckoned) {
   EXPECT_TRUE(done);
   EXPECT_EQ(joined, text);
   EXPECT_EQ(part - 1, 11);
+}
+
+TEST(CutPartTest, PartsTooShortForTheirPrefixStillCarryTheText) {
+  // A gateway of the user's may take fewer characters than "(1/9)" needs.
+  for (const bool reversed : {false, true}) {
+    for (const int max_chars : {1, 2, 5, 6}) {
+      const std::string text = "abcdefghij";
+      std::vector<char> job(text.begin(), text.end());
+      job.push_back('\0');
+      std::vector<std::string> pieces;
+      int cursor = 0;
+      bool done = false;
+      int parts = count_parts_for(10, max_chars, true);
+      for (int part = 1; !done && part <= 20; ++part) {
+        if (parts < part) parts = part;
+        int prefix = 0;
+        const std::string piece = cut_part(job.data() + cursor, max_chars, part, parts, true, reversed, &prefix);
+        ASSERT_EQ(piece.size(), static_cast<std::size_t>(max_chars));
+        ASSERT_LT(prefix, max_chars);
+        const int remaining = static_cast<int>(std::strlen(job.data() + cursor));
+        pieces.push_back(piece.substr(prefix, std::min(max_chars - prefix, remaining)));
+        done = advance_part(job.data(), &cursor, remaining, max_chars, prefix, reversed);
+      }
+      ASSERT_TRUE(done) << max_chars << (reversed ? " reversed" : "");
+      std::string joined;
+      if (reversed) {
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) joined += *it;
+      } else {
+        for (const std::string& p : pieces) joined += p;
+      }
+      EXPECT_EQ(joined, text) << max_chars << (reversed ? " reversed" : "");
+    }
+  }
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ wall_ms=$(( ($(date +%s%N) - started) / 1000000 ))
 peak_kb=$(awk '/^VmHWM:/ {print $2}' "/proc/$PROGRAM_PID/status" 2>/dev/null)
 echo "members sent: $sent of $members, failed: $((members - sent)), wall time: ${wall_ms} ms, peak memory: $(( ${peak_kb:-0} / 1024 )) MiB"
 [ "$sent" -eq "$members" ] || fail "$((members - sent)) members got nothing"
-sleep 3
+# The simulator counts a form when it arrives; its answer comes 2 s later.
+sleep 6
 
 # The close spot: the sent items are in enviados.vlx.
 xdotool mousemove 502 12 click 1

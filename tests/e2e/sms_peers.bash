@@ -113,6 +113,15 @@ EOF
   return 1
 }
 
+# kannel_gateway NAME PASSWORD [LINE...]: a section of pasarelas.txt for
+# the Kannel of start_kannel, with more key = value lines if given.
+kannel_gateway() {
+  printf '[%s]\nkind = sendsms\nhost = 127.0.0.1\nport = %s\nusername = %s\npassword = %s\n' \
+    "$1" "$kannel_port" "$kannel_user" "$2"
+  shift 2
+  printf '%s\n' "$@"
+}
+
 # kannel_admin PAGE: a page of Kannel's administration interface.
 kannel_admin() {
   (
@@ -128,9 +137,10 @@ start_phone() {
   start_peer phone phone_port --out phone.txt --user "${1:-sms}" --password "${2:-secreto}"
 }
 
-# start_proxy: the forwarding proxy; its port in proxy_port.
+# start_proxy [SIMULATOR_PORT]: the forwarding proxy, its port in proxy_port;
+# with the simulator's port, the ten services' requests go there.
 start_proxy() {
-  start_peer proxy proxy_port
+  start_peer proxy proxy_port ${1:+--others "$1"}
 }
 
 # wait_for_lines FILE N [SECONDS]: until FILE holds at least N lines.

@@ -5,7 +5,9 @@
             writes one line per message (coding, sender, receiver, text)
   phone     plays the HTTP interface of an SMS-gateway app on a phone:
             a JSON body, Basic authorization, 201 on success, 401 otherwise
-  proxy     a plain HTTP forwarding proxy that reaches 127.0.0.1 only
+  proxy     a plain HTTP forwarding proxy that reaches 127.0.0.1 only; with
+            --others PORT every other host's request goes, as it came, to
+            the proxy on 127.0.0.1:PORT (the simulator of the ten services)
 
 Every peer binds 127.0.0.1, on the port given or one the kernel picks (then
 written to --port-file once it listens). Texts in the record files are UTF-8
@@ -132,6 +134,7 @@ class ProxyHandler(socketserver.StreamRequestHandler):
     """One request per connection: its absolute-form target is sent on as a
     path to the origin, which must be on 127.0.0.1; the reply comes back as
     it is, to the origin's end of it."""
+    others = None
 
     def refuse(self, status, why):
         body = why.encode()
@@ -151,7 +154,10 @@ class ProxyHandler(socketserver.StreamRequestHandler):
             url = urllib.parse.urlsplit(target)
         except ValueError:
             return self.refuse(400, 'Bad Request')
-        if url.scheme != 'http' or url.hostname not in ('127.0.0.1', 'localhost'):
+        if url.scheme != 'http':
+            return self.refuse(403, 'Forbidden')
+        local = url.hostname in ('127.0.0.1', 'localhost')
+        if not local and not self.others:
             return self.refuse(403, 'Forbidden')
         length = 0
         kept = []
@@ -166,8 +172,11 @@ class ProxyHandler(socketserver.StreamRequestHandler):
         path = url.path or '/'
         if url.query:
             path += '?' + url.query
+        if not local:
+            path = target
         try:
-            upstream = socket.create_connection(('127.0.0.1', url.port or 80), timeout=30)
+            upstream = socket.create_connection(('127.0.0.1', (url.port or 80) if local else self.others),
+                                                timeout=30)
         except OSError:
             return self.refuse(502, 'Bad Gateway')
         with upstream:
@@ -194,9 +203,11 @@ def main():
     parser.add_argument('--out', help='record file (recorder, phone)')
     parser.add_argument('--user', default='sms')
     parser.add_argument('--password', default='secreto')
+    parser.add_argument('--others', type=int, help='proxy: where requests for other hosts go')
     args = parser.parse_args()
 
     if args.peer == 'proxy':
+        ProxyHandler.others = args.others
         server = ThreadingTCPServer(('127.0.0.1', args.port), ProxyHandler)
     else:
         if not args.out:

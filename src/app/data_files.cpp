@@ -1,5 +1,6 @@
 #include "app/data_files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -114,7 +115,9 @@ ListWindow* list_of(DataFiles& files, DataFile which) {
 // settings file's bytes themselves, which are few. Taken under the list's
 // lock, as its bytes are.
 std::string stamp_of(DataFiles& files, DataFile which) {
-  if (which == kSettingsFile) return settings_file_bytes(files);
+  if (which == kSettingsFile) {
+    return settings_file_bytes(files) + (files.servers != nullptr ? own_order_text(*files.servers) : "");
+  }
   std::string stamp = std::to_string(list_of(files, which)->changes);
   if (which == kContactsFile) stamp += "/" + std::to_string(files.groups->changes);
   return stamp;
@@ -217,6 +220,12 @@ bool save_changed(DataFiles& files, const char* folder, DataFile which, bool ret
   if (due_of(memo, stamp, retry) != Due::write) return true;
   const std::string path = data_file_path(folder, kFileNames[which]);
   if (write_data_file(path.c_str(), bytes_of(files, which))) {
+    // The places of the user's own gateways among the ten, in a file of
+    // their own: the settings file stays as it is read.
+    const std::string own_order = which == kSettingsFile && files.servers != nullptr
+                                      ? own_order_text(*files.servers)
+                                      : std::string();
+    if (!own_order.empty()) write_data_file(data_file_path(folder, kOwnOrderFileName).c_str(), own_order);
     memo.known = true;
     memo.written = stamp;
     memo.failed = false;
@@ -229,6 +238,13 @@ bool save_changed(DataFiles& files, const char* folder, DataFile which, bool ret
 }
 
 }  // namespace
+
+std::string read_own_order(const char* folder) {
+  std::string bytes;
+  if (!read_whole_file(data_file_path(folder, kOwnOrderFileName).c_str(), &bytes)) return std::string();
+  bytes.erase(std::remove(bytes.begin(), bytes.end(), '\r'), bytes.end());
+  return bytes;
+}
 
 std::string data_file_path(const char* folder, const char* name) {
   std::string path = folder;
@@ -350,7 +366,12 @@ std::string settings_file_bytes(DataFiles& files) {
   if (files.servers != nullptr) {
     ListLock guard(files.servers->list);
     const int count = list_count(files.servers->list);
-    for (int i = 0; i < kServerPositions && i < count; ++i) servers[i] = gateway_at(*files.servers, i);
+    // The ten in their order; the user's own rows are not in this file.
+    int at = 0;
+    for (int i = 0; at < kServerPositions && i < count; ++i) {
+      const int gateway = gateway_at(*files.servers, i);
+      if (gateway < kGatewayCount) servers[at++] = gateway;
+    }
   }
   return format_settings_file(*files.settings, flags, servers);
 }

@@ -43,6 +43,12 @@ extern const char* const kOutboxFileName;    // "noenviados.vlx"
 extern const char* const kSentFileName;      // "enviados.vlx"
 extern const char* const kDataLockFileName;  // "vorlix.vlx.lock"
 extern const char* const kBackupSuffix;      // ".bak"
+// The rows' order with the user's own gateways among the ten: one line a
+// row, "-" for the next of the ten or an own gateway's name. Written only
+// while there are own gateways.
+constexpr const char* kOwnOrderFileName = "pasarelas.orden";
+// That file's text in the folder, line ends as "\n"; "" when there is none.
+std::string read_own_order(const char* folder);
 
 enum DataFile { kContactsFile, kOutboxFile, kSentFile, kSettingsFile, kDataFileCount };
 

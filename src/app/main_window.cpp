@@ -407,6 +407,7 @@ void connect_send_action(MainWindow& main) {
   send.name = &main.lcds[kChildName];
   send.number = &main.lcds[kChildNumber];
   send.gateway_at = main.counters.gateway_at;
+  send.server_count = bind_callback<server_count>(main.panels.servers);
   send.settings = &settings();
   send.services = &main.sender_services;
   main.panels.tray.on_retry = bind_callback<retry_failed>(send);
@@ -465,6 +466,15 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   } else {
     load_settings_from(main.data_files, nullptr);
   }
+  // The user's own gateways beside the data files, each refused entry said
+  // on the status line, as rows among the ten where the last run left them.
+  if (main.data_folder != nullptr) {
+    load_own_gateways(data_file_path(main.data_folder, kOwnGatewaysFileName).c_str(), &main.own_gateways,
+                      plain_callback<post_status>());
+    add_own_servers(main.panels.servers, main.own_gateways, read_own_order(main.data_folder));
+  }
+  main.counters.own = &main.own_gateways;
+  main.sender_services.own_gateways = &main.own_gateways;
   // The counters, for the message and the servers' order just loaded.
   refresh_message_counters(main.counters);
   // The update check, on a thread of its own that nobody waits for, with a

@@ -79,6 +79,9 @@ struct MainWindow final : ControlWindow {
   // goes out), so whole-window tests never reach for the network; the
   // windowed mode puts in the real ones.
   SenderServices network;
+  // The user's own gateways, read at the build from the data folder; never
+  // changed afterwards, so sender threads read them freely.
+  OwnGateways own_gateways;
   // What the sender threads run with: the network above and the tray's two
   // lists for the outbox steps. Jobs may outlive the window; the records
   // live as long as the program.

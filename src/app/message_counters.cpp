@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/settings.h"
 #include "core/parts.h"
@@ -18,11 +19,18 @@ int message_length_with_signature(const char* message) {
 
 }  // namespace
 
-int count_parts(const char* message, int gateway) {
+int count_parts(const char* message, int gateway, const OwnGateways* own) {
+  const int length = message_length_with_signature(message);
+  const int own_index = gateway - kGatewayCount;
+  if (own != nullptr && own_index >= 0 && own_index < own->count) {
+    // A text outside the GSM alphabet counts at 70 on a sendsms gateway.
+    std::string whole = message;
+    if (settings().signature_on) whole += std::string(" ") + settings().signature;
+    return count_parts_for(length, own_max_chars(own->items[own_index], whole.c_str()), settings().numbering != 0);
+  }
   GatewayDescriptor descriptor;
   if (load_descriptor(gateway, &descriptor) != 0) load_descriptor(0, &descriptor);
-  return count_parts_for(message_length_with_signature(message), descriptor.max_chars,
-                         settings().numbering != 0);
+  return count_parts_for(length, descriptor.max_chars, settings().numbering != 0);
 }
 
 int counted_length(const char* message, int parts) {
@@ -37,7 +45,7 @@ namespace {
 void show_counts(MessageCounters& counters) {
   if (counters.message == nullptr) return;
   const std::string text = lcd_text(*counters.message);
-  const int parts = count_parts(text.c_str(), counters.first_gateway);
+  const int parts = count_parts(text.c_str(), counters.first_gateway, counters.own);
   const int length = counted_length(text.c_str(), parts);
   char shown[16];
   std::snprintf(shown, sizeof shown, "%03d", length);

@@ -3,6 +3,7 @@
 // puts first. They follow every change of the message.
 #pragma once
 #include "base/callback.h"
+#include "net/own_gateways.h"
 #include "ui/lcd_display.h"
 
 struct MessageCounters {
@@ -16,11 +17,13 @@ struct MessageCounters {
   // counts against it without reading the servers list, whose lock may not
   // be taken under the message's (a reorder takes them the other way round).
   int first_gateway = 0;
+  const OwnGateways* own = nullptr;  // the user's own gateways; not owned
 };
 
 // What they show: the message plus the signature, with the numbering of
 // the settings, on the gateway of that index (gateway 0 for an unknown one).
-int count_parts(const char* message, int gateway);
+// The user's own gateways count from kGatewayCount on (own: their list).
+int count_parts(const char* message, int gateway, const OwnGateways* own = nullptr);
 int counted_length(const char* message, int parts);
 
 // Makes the counters follow the message field's changes.

@@ -3,6 +3,7 @@
 // waiting for any of them.
 #include "app/send_action.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -69,8 +70,10 @@ void start_job(const SendAction& action, const std::string& recipient, const std
     return;
   }
   const Settings& s = *action.settings;
-  for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = action.gateway_at(i);
-  job->server_count = kGatewayCount;
+  // The ten, and the user's own gateways among them when there are any.
+  const int rows = action.server_count();
+  job->server_count = rows > kGatewayCount ? std::min(rows, kMaxServers) : kGatewayCount;
+  for (int i = 0; i < job->server_count; ++i) job->servers[i] = action.gateway_at(i);
   std::string text = message;
   if (s.signature_on) {
     text += ' ';

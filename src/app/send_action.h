@@ -31,6 +31,8 @@ struct SendAction {
   // The gateway at a position (0-9) of the servers panel, read when each
   // job is built; gateway 0 everywhere by default.
   Callback<int(int position)> gateway_at;
+  // How many rows the servers panel has (0 until it says: the ten).
+  Callback<int()> server_count;
   const Settings* settings = nullptr;        // signature, numbering, reversed, proxy
   const SenderServices* services = nullptr;  // what the jobs run with; outlives every job
   Callback<SendJob*()> new_job = plain_callback<allocate_send_job>();

@@ -1,6 +1,9 @@
 #include "app/servers_panel.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/help_band.h"
 #include "net/gateway_table.h"
@@ -80,11 +83,67 @@ void add_servers_in_table_order(ServersPanel& panel) {
   for (const char* entry : gateway_table) list_add(panel.list, entry, kItemPlain);
 }
 
+namespace {
+
+std::string own_row(const OwnGateway& gateway) {
+  return std::string(gateway.name) + kFieldSeparator + "(" + std::to_string(gateway.max_chars) + ")";
+}
+
+}  // namespace
+
 int gateway_at(ServersPanel& panel, int position) {
   ListSlot text;
   if (list_get_text(panel.list, position, text, sizeof text) != 0) return 0;
   for (int gateway = 0; gateway < kGatewayCount; ++gateway) {
     if (std::strcmp(text, gateway_table[gateway]) == 0) return gateway;
   }
+  for (int i = 0; panel.own != nullptr && i < panel.own->count; ++i) {
+    if (own_row(panel.own->items[i]) == text) return kGatewayCount + i;
+  }
   return 0;
+}
+
+int server_count(ServersPanel& panel) { return list_count(panel.list); }
+
+void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::string& order) {
+  panel.own = &own;
+  if (own.count == 0) return;
+  ListLock guard(panel.list);
+  std::vector<int> ten;
+  for (int i = 0; i < list_count(panel.list); ++i) ten.push_back(gateway_at(panel, i));
+  std::vector<std::string> rows;
+  std::vector<bool> placed(static_cast<std::size_t>(own.count), false);
+  std::size_t next_ten = 0;
+  for (std::size_t at = 0; at < order.size();) {
+    const std::size_t end = std::min(order.find('\n', at), order.size());
+    const std::string line = order.substr(at, end - at);
+    at = end + 1;
+    if (line == "-") {
+      if (next_ten < ten.size()) rows.push_back(gateway_table[ten[next_ten++]]);
+      continue;
+    }
+    const int index = own_gateway_index(own, line.c_str());
+    if (index >= 0 && !placed[static_cast<std::size_t>(index)]) {
+      placed[static_cast<std::size_t>(index)] = true;
+      rows.push_back(own_row(own.items[index]));
+    }
+  }
+  while (next_ten < ten.size()) rows.push_back(gateway_table[ten[next_ten++]]);
+  for (int i = 0; i < own.count; ++i) {
+    if (!placed[static_cast<std::size_t>(i)]) rows.push_back(own_row(own.items[i]));
+  }
+  list_clear(panel.list);
+  for (const std::string& row : rows) list_add(panel.list, row.c_str(), kItemPlain);
+}
+
+std::string own_order_text(ServersPanel& panel) {
+  if (panel.own == nullptr || panel.own->count == 0) return std::string();
+  ListLock guard(panel.list);
+  std::string text;
+  for (int i = 0; i < list_count(panel.list); ++i) {
+    const int gateway = gateway_at(panel, i);
+    text += gateway >= kGatewayCount ? std::string(panel.own->items[gateway - kGatewayCount].name) : "-";
+    text += "\n";
+  }
+  return text;
 }

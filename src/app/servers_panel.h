@@ -5,6 +5,7 @@
 #pragma once
 #include "app/message_counters.h"
 #include "app/panel_inputs.h"
+#include "net/own_gateways.h"
 #include "platform/window_host.h"
 #include "ui/list_window.h"
 #include "ui/sticky_window.h"
@@ -16,6 +17,7 @@ struct ServersPanel {
   StickyWindow sticky;  // the panel, frame style 1
   ListWindow list;      // gateway table entries, in the user's order
   MessageCounters* counters = nullptr;  // counting on the first gateway; not owned
+  const OwnGateways* own = nullptr;     // the user's own gateways, rows among the ten; not owned
 };
 
 // Creates the hidden panel in the group at the screen rectangle (whole
@@ -31,6 +33,15 @@ void layout_panel(ServersPanel& panel);
 // Adds the ten gateways in table order (the order of a first start).
 void add_servers_in_table_order(ServersPanel& panel);
 // The gateway whose table entry is the text of the item at the position,
-// byte for byte (the first such gateway); 0 when none is, or there is no
-// item there.
+// byte for byte (the first such gateway), or kGatewayCount + i for the row
+// of the user's own gateway i; 0 when none is, or there is no item there.
 int gateway_at(ServersPanel& panel, int position);
+// The rows: the ten and the user's own.
+int server_count(ServersPanel& panel);
+
+// The user's own gateways as rows ("name", "(max)") after the ten, then put
+// where the order text (one line a row: "-" a place of the ten in their
+// order, or an own gateway's name) had them. The ten keep their order.
+void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::string& order);
+// The order text of the rows as they stand; "" without own gateways.
+std::string own_order_text(ServersPanel& panel);

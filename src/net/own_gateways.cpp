@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string>
 
+#include "base/list_item.h"
 #include "base/text_encoding.h"
+#include "net/gateway_table.h"
 
 namespace {
 
@@ -196,6 +198,11 @@ std::string check(Entry& e, const OwnGateways& done) {
     if (e.has_password && !e.has_username) return "password sin username";
   }
   if (find_own_gateway(done, g.name) != nullptr) return "nombre repetido";
+  // A row of the servers panel is found by its key: the ten's are theirs.
+  for (const char* entry : gateway_table) {
+    if (same_name(item_key(entry), g.name)) return "nombre repetido";
+  }
+  if (std::strcmp(g.name, "-") == 0) return "sin nombre";  // stands for one of the ten in the order file
   if (done.count >= kMaxOwnGateways) return "demasiadas pasarelas";
   return "";
 }

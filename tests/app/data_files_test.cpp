@@ -15,21 +15,11 @@
 #include "net/gateway_table.h"
 #include "platform/files_testing.h"
 #include "support/built_main_window.h"
+#include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "ui/artwork.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void write_file(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::string with_line_end(const std::string& crlf, const char* line_end) {
   std::string out;

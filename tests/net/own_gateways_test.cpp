@@ -83,6 +83,7 @@ TEST(OwnGatewaysTest, EachBadEntryIsNamedOnceAndTheGoodOnesStay) {
       {"[A]\nkind = template\nhost = h\nport = 1\nsin igual\n", "Pasarela A no valida: linea sin ="},
       {"[]\nkind = template\nhost = h\nport = 1\n", "Pasarela ? no valida: sin nombre"},
       {"[Kannel]\nkind = template\nhost = h\nport = 1\n", "Pasarela Kannel no valida: nombre repetido"},
+      {"[WWW.Lycos.es]\nkind = template\nhost = h\nport = 1\n", "Pasarela WWW.Lycos.es no valida: nombre repetido"},
       {"[A]\nkind = template\nport = 1\nhost = " + std::string(64, 'h') + "\n",
        "Pasarela A no valida: host vacio o demasiado largo"},
   };

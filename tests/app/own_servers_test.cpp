@@ -1,0 +1,97 @@
+// The user's own gateways in the window: rows of the servers panel among the
+// ten, counted on when first, sent through in the panel's order, and their
+// places kept in a file of their own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/data_files.h"
+#include "app/servers_panel.h"
+#include "net/gateway_table.h"
+#include "support/built_main_window.h"
+#include "support/file_bytes.h"
+
+namespace {
+
+const std::string kGateways =
+    "[Kannel]\nkind = sendsms\nhost = 127.0.0.1\nport = 13013\nusername = u\npassword = p\n"
+    "[Broken]\nkind = sendsms\n"
+    "[Movil]\nkind = template\nhost = 127.0.0.1\nport = 8080\nmax = 100\n";
+const std::string kFirstStartSettings =
+    "\r\n382\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n192.168.0.1\r\n8080\r\n";
+
+class OwnServersTest : public BuiltMainWindow {
+ protected:
+  std::string file(const char* name) const { return folder.file(name); }
+  ListWindow& servers() { return main.panels.servers.list; }
+  std::string row(int index) {
+    char text[kListSlotSize];
+    list_get_text(servers(), index, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(OwnServersTest, TheyFollowTheTenAndADraggedOneCountsAndLeavesTheSettingsFileAsItWas) {
+  write_file(file(kOwnGatewaysFileName), kGateways);
+  use_data_folder();
+  build();
+  const std::string said = status_snapshot().text;
+  EXPECT_NE(said.find("Pasarela Broken no valida: falta host"), std::string::npos);
+  ASSERT_EQ(list_count(servers()), 12);
+  EXPECT_EQ(row(10), "Kannel\x01(160)");
+  EXPECT_EQ(row(11), "Movil\x01(100)");
+  EXPECT_EQ(gateway_at(main.panels.servers, 11), kGatewayCount + 1);
+  EXPECT_EQ(main.send.server_count(), 12);
+
+  // Movil dragged to the top: the counters count on its 100.
+  list_press(servers(), 11 * kListRowHeight + 3);
+  list_drag_to(servers(), 3);
+  list_release(servers());
+  EXPECT_EQ(main.send.gateway_at(0), kGatewayCount + 1);
+  retype(kChildMessage, std::string(101, 'a'));
+  EXPECT_EQ(text_of(kChildPartCount), "02");
+
+  close();
+  EXPECT_EQ(read_file(file(kSettingsFileName)), kFirstStartSettings);  // the ten, as ever
+  std::string order = "Movil\n";
+  for (int i = 0; i < kGatewayCount; ++i) order += "-\n";
+  EXPECT_EQ(read_file(file(kOwnOrderFileName)), order + "Kannel\n");
+}
+
+TEST_F(OwnServersTest, TheirPlacesComeBackAmongTheTensOwnOrder) {
+  write_file(file(kOwnGatewaysFileName), kGateways);
+  write_file(file(kSettingsFileName),
+             "\r\n382\r\n9\r\n8\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n192.168.0.1\r\n8080\r\n");
+  write_file(file(kOwnOrderFileName), "-\r\nKannel\r\nNadie\r\n-\r\n");
+  use_data_folder();
+  build();
+  ASSERT_EQ(list_count(servers()), 12);
+  EXPECT_EQ(row(0), gateway_table[9]);
+  EXPECT_EQ(row(1), "Kannel\x01(160)");
+  EXPECT_EQ(row(2), gateway_table[8]);
+  EXPECT_EQ(row(3), gateway_table[7]);
+  EXPECT_EQ(row(11), "Movil\x01(100)");  // not placed: after the rest
+  // Kannel's counters: 160, and 70 once the text leaves the GSM alphabet.
+  list_press(servers(), 1 * kListRowHeight + 3);
+  list_drag_to(servers(), 3);
+  list_release(servers());
+  retype(kChildMessage, std::string(150, 'a'));
+  EXPECT_EQ(text_of(kChildPartCount), "01");
+  retype(kChildMessage, std::string(150, 'a') + "\xe1");
+  EXPECT_EQ(text_of(kChildPartCount), "03");
+}
+
+TEST_F(OwnServersTest, WithoutTheFileNothingChanges) {
+  write_file(file(kOwnGatewaysFileName), "");
+  use_data_folder();
+  build();
+  EXPECT_EQ(list_count(servers()), kGatewayCount);
+  close();
+  EXPECT_EQ(read_file(file(kSettingsFileName)), kFirstStartSettings);
+  EXPECT_FALSE(std::filesystem::exists(file(kOwnOrderFileName)));
+}
+
+}  // namespace

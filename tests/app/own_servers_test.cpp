@@ -3,14 +3,17 @@
 // places kept in a file of their own.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "app/data_files.h"
 #include "app/servers_panel.h"
 #include "net/gateway_table.h"
+#include "platform/clock.h"
 #include "support/built_main_window.h"
 #include "support/file_bytes.h"
 
@@ -92,6 +95,44 @@ TEST_F(OwnServersTest, WithoutTheFileNothingChanges) {
   close();
   EXPECT_EQ(read_file(file(kSettingsFileName)), kFirstStartSettings);
   EXPECT_FALSE(std::filesystem::exists(file(kOwnOrderFileName)));
+}
+
+// What a scripted network saw: the ten refuse, the own gateways accept.
+struct OwnSends {
+  std::mutex lock;
+  std::vector<std::string> names;
+  int ten = 0;
+};
+
+TEST_F(OwnServersTest, ASendTriesTheTenThenTheOwnInThePanelsOrder) {
+  write_file(file(kOwnGatewaysFileName), kGateways);
+  OwnSends seen;
+  main.network.check_direct = {[](void*, const char**) { return 0; }, nullptr};
+  const auto refuse = [](void* c, const PartRequest&) {
+    std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
+    return ++static_cast<OwnSends*>(c)->ten, 1;
+  };
+  main.network.send_part_by_query = {refuse, &seen};
+  main.network.send_part_by_form = {refuse, &seen};
+  main.network.send_own_part = {[](void* c, const OwnPartRequest& r, std::string*) {
+                                  std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
+                                  static_cast<OwnSends*>(c)->names.push_back(r.gateway.name);
+                                  return 0;
+                                },
+                                &seen};
+  use_data_folder();
+  build();
+  retype(kChildMessage, "Hola");
+  retype(kChildNumber, "612345678");
+  click_child(kChildSend);
+  const std::int64_t limit = platform::monotonic_ms() + 20000;
+  while (list_count(main.panels.tray.sent) == 0 && platform::monotonic_ms() < limit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(list_count(main.panels.tray.sent), 1);
+  std::lock_guard<std::mutex> guard(seen.lock);
+  EXPECT_EQ(seen.ten, 3 * kGatewayCount);
+  EXPECT_EQ(seen.names, std::vector<std::string>{"Kannel"});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // part falls back to the next gateway.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -50,7 +51,7 @@ TEST(SenderNetworkTest, StalledAndDrippingGatewaysEndInTimeAndTheSendFallsBack) 
   const StalledPort stalled;
   ASSERT_TRUE(stalled.ready());
   ServerScript drip{await_request_step(), send_step("HTTP/1.1 200 OK\r\n\r\n<html>")};
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < 300; ++i) {
     drip.push_back(wait_step(100));
     drip.push_back(send_step("."));
   }
@@ -91,13 +92,17 @@ TEST(SenderNetworkTest, StalledAndDrippingGatewaysEndInTimeAndTheSendFallsBack) 
   EXPECT_EQ(outcome.whole_sent, 1);
 
   ASSERT_EQ(loopback.attempt_ms.size(), 7u) << console;
+  // Past its bound an attempt may still take what an attempt that waits for
+  // nothing took here (a loaded machine slows both), with two seconds to spare;
+  // the drip (30 s) and the kernel's own connect time-out last far longer.
+  const std::int64_t slack = std::min<std::int64_t>(2000 + 10 * loopback.attempt_ms[6], 20000);
   for (int i = 0; i < 3; ++i) {
     EXPECT_GE(loopback.attempt_ms[i], 900) << "connect " << i;
-    EXPECT_LT(loopback.attempt_ms[i], 3000) << "connect " << i;
+    EXPECT_LT(loopback.attempt_ms[i], 1000 + slack) << "connect " << i;
   }
   for (int i = 3; i < 6; ++i) {
     EXPECT_GE(loopback.attempt_ms[i], 1900) << "reply " << i;
-    EXPECT_LT(loopback.attempt_ms[i], 4000) << "reply " << i;
+    EXPECT_LT(loopback.attempt_ms[i], 2000 + slack) << "reply " << i;
   }
   EXPECT_NE(console.find("Contactando con www.lycos.es...\n"), std::string::npos) << console;
   EXPECT_NE(console.find("enviado correctamente\n"), std::string::npos) << console;

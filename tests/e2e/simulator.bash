@@ -60,7 +60,8 @@ start_sim() {
   rm -rf "$work/case" && mkdir -p "$work/case" && cd "$work/case"
   "$sim" --port-file port --summary summary.txt --log requests.txt --lifetime 300 "$@" >/dev/null 2>sim.err &
   sim_pid=$!
-  for _ in $(seq 100); do [ -s port ] && break; sleep 0.05; done
+  # (a loaded machine may take long to start it)
+  for _ in $(seq 600); do [ -s port ] && break; kill -0 "$sim_pid" 2>/dev/null || break; sleep 0.05; done
   port=$(cat port 2>/dev/null)
   [ -n "$port" ] || { fail "simulator did not start: $(cat sim.err)"; return 1; }
 }

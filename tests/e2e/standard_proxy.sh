@@ -14,23 +14,31 @@ stop_proxy() { [ -n "$tp_pid" ] && { kill "$tp_pid" 2>/dev/null; wait "$tp_pid" 
 trap 'stop_proxy; cleanup' EXIT
 
 # start_proxy: tinyproxy in front of the running simulator; sets tp_port.
-# Other tests run beside this one, so a port that is taken means another try.
+# Other tests run beside this one, so a port that is taken means another try;
+# the ports lie below the kernel's own range, and the port counts as open only
+# once tinyproxy itself listens there (a connect could reach another test's
+# listener while tinyproxy is still failing to bind). A loaded machine may
+# take long to start it: the wait is generous, and a proxy that never comes
+# up is stopped.
+tp_listens() { ss -Hltnp "sport = :$tp_port" 2>/dev/null | grep -q "pid=$tp_pid,"; }
 start_proxy() {
   stop_proxy
-  local _
+  local _ low
+  low=$(cut -f1 /proc/sys/net/ipv4/ip_local_port_range 2>/dev/null)
+  ((low > 11000)) || low=32768
   for _ in $(seq 20); do
-    tp_port=$((20000 + RANDOM % 30000))
+    tp_port=$((10000 + RANDOM % (low - 10000)))
     printf 'Port %s\nListen 127.0.0.1\nTimeout 60\nMaxClients 40\nLogLevel Warning\nUpstream http 127.0.0.1:%s\n' \
       "$tp_port" "$port" > tinyproxy.conf
     tinyproxy -d -c tinyproxy.conf > tinyproxy.log 2>&1 &
     tp_pid=$!
     local i
-    for i in $(seq 50); do
+    for i in $(seq 600); do
       kill -0 "$tp_pid" 2>/dev/null || break
-      (: > "/dev/tcp/127.0.0.1/$tp_port") 2>/dev/null && return 0
+      tp_listens && return 0
       sleep 0.05
     done
-    wait "$tp_pid" 2>/dev/null; tp_pid=
+    stop_proxy
   done
   fail "tinyproxy did not start: $(cat tinyproxy.log)"; return 1
 }

@@ -376,14 +376,15 @@ TEST_F(GatewayProceduresTest, AnAttemptWhoseRepliesAllDripEndsByItsOwnDeadline) 
   GatewayDescriptor d;
   ASSERT_EQ(load_descriptor(2, &d), 0);
   reset_status_line();
-  // Each reply may take 3 s, the whole attempt 4 s.
-  const ProcedureSettings s{{2, 1, proxy.port(), 2, 3, 4}, reply_page_.c_str()};
+  // Each reply may take 4 s, the whole attempt 5 s: the post's reply ends
+  // after 1 s where its own bound would give it 4 (8 s in all).
+  const ProcedureSettings s{{2, 1, proxy.port(), 2, 4, 5}, reply_page_.c_str()};
   const std::int64_t start = platform::monotonic_ms();
   const int result = send_part_by_form_with({d, "612345678", "Hola", "", "127.0.0.1", proxy.port()}, s);
   const std::int64_t took = platform::monotonic_ms() - start;
   EXPECT_EQ(result, kPartRejected);
-  EXPECT_GE(took, 3900);
-  EXPECT_LT(took, 5000);
+  EXPECT_GE(took, 4900);
+  EXPECT_LT(took, 7000);
   ASSERT_TRUE(proxy.wait_for_connections(2, 1000));
   EXPECT_EQ(proxy.received(1).compare(0, 5, "POST "), 0) << "the post was not sent";
   EXPECT_EQ(posted(), (Lines{"Receive timeout", "Receive timeout"}));

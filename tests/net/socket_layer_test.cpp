@@ -213,22 +213,27 @@ TEST_F(SocketLayerTest, ResetConnectionFailsTheReceive) {
 #ifdef _WIN32
   GTEST_SKIP() << "Wine closes a socket with a zero linger in order, so no reset reaches the client";
 #endif
-  serve({{reset_step()}});
+  // The server resets only once it has the request: a reset that comes while
+  // the connect is still being looked at fails the connect instead.
+  serve({{await_request_step(), reset_step()}});
   char buffer[16];
   const Connection c = connect_to("127.0.0.1", server_.port());
   ASSERT_NE(c, kNoConnection);
-  ASSERT_TRUE(server_.wait_until_done(0, 2000));
+  ASSERT_EQ(send_with_timeout(c, "\r\n\r\n", 4, 2), 4);
+  ASSERT_TRUE(server_.wait_until_done(0, 5000));
   EXPECT_EQ(receive_with_timeout(c, buffer, sizeof buffer, 2), -1);
   close_connection(c);
   EXPECT_EQ(posted(), Lines{"Error en la recepcion"});
 }
 
 TEST_F(SocketLayerTest, ClosedPeerFailsTheSend) {
-  serve({{reset_step()}});
+  serve({{await_request_step(), reset_step()}});
   const Connection c = connect_to("127.0.0.1", server_.port());
   ASSERT_NE(c, kNoConnection);
-  ASSERT_TRUE(server_.wait_until_done(0, 2000));
-  platform::sleep_ms(50);
+  ASSERT_EQ(send_with_timeout(c, "\r\n\r\n", 4, 2), 4);
+  ASSERT_TRUE(server_.wait_until_done(0, 5000));
+  // The reset has reached the client once it reads as readable.
+  ASSERT_EQ(platform::wait_readable(static_cast<platform::SocketHandle>(c), 5000), platform::WaitResult::ready);
   // The first write after the peer went away may still be taken; the next cannot.
   int result = 0;
   for (int i = 0; i < 3 && result >= 0; ++i) result = send_with_timeout(c, "GET", 3, 2);

@@ -400,3 +400,9 @@ int log_attempt_at(const char* log_path, int success, int outbox_id, const char*
   }
   return entry.result;
 }
+
+int log_attempts_waiting() {
+  LogQueue& queue = log_queue();
+  const std::lock_guard<std::mutex> held(queue.lock);
+  return static_cast<int>(queue.waiting.size());
+}

@@ -20,6 +20,10 @@ int log_attempt(int success, int outbox_id, const char* phone, const char* serve
 int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
                    const char* server, const char* part, double seconds);
 
+// How many attempts of this process wait for a log, not yet taken into a
+// batch (while another copy holds the lock file, every one that came).
+int log_attempts_waiting();
+
 // The values of one entry. Texts are shown HTML-escaped.
 struct LogEntry {
   int success;         // 1 sent, 0 failed

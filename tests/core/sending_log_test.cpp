@@ -343,13 +343,10 @@ class WaitingSenders {
  public:
   WaitingSenders(int count, const std::function<int(int)>& log) : results_(count, 1) {
     for (int i = 0; i < count; ++i) {
-      threads_.emplace_back([this, i, log] {
-        ++started_;
-        results_[i] = log(i);
-      });
+      threads_.emplace_back([this, i, log] { results_[i] = log(i); });
     }
-    while (started_ < count) platform::sleep_ms(5);
-    platform::sleep_ms(300);  // from started to waiting is a few instructions
+    // Each is queued before it waits; a loaded machine may take a while.
+    for (int i = 0; i < 6000 && log_attempts_waiting() < count; ++i) platform::sleep_ms(5);
   }
   // Each thread's result, once all have ended.
   std::vector<int> results() {
@@ -362,7 +359,6 @@ class WaitingSenders {
   }
 
  private:
-  std::atomic<int> started_{0};
   std::vector<int> results_;
   std::vector<std::thread> threads_;
 };

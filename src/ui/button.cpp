@@ -30,7 +30,11 @@ int create_button(Button& button, platform::WindowHost& host, platform::Window p
   shape.shows_parent = true;
   if (create_control_window(button, host, shape) != 0) return -1;
   create_help_tip(button.help, host, button.window, help_text, shared_pointer);
-  host.set_timer(button.window, kControlTimerId, kControlTimerPeriodMs);
+  if (shared_pointer != nullptr) {
+    join_ticks(*shared_pointer, host, button.window, bind_callback<button_tick>(button));
+  } else {
+    host.set_timer(button.window, kControlTimerId, kControlTimerPeriodMs);
+  }
   return 0;
 }
 
@@ -70,9 +74,9 @@ void button_release(Button& button) {
   repaint_control(button);
 }
 
-void button_tick(Button& button) {
-  if (button.host == nullptr || button.window == nullptr) return;
-  tick_help_tip(button.help, *button.host, button.window);
+bool button_tick(Button& button) {
+  if (button.host == nullptr || button.window == nullptr) return false;
+  return tick_help_tip(button.help, *button.host, button.window);
 }
 
 void paint_button(const Button& button, Canvas& canvas) {
@@ -94,6 +98,21 @@ void Button::on_mouse_up(platform::MouseButton which, int, int, platform::KeyMod
   if (which == platform::MouseButton::left) button_release(*this);
 }
 
+// However the window goes (with its parent too), it ticks no more.
+void Button::on_destroyed() {
+  if (help.shared_pointer != nullptr) leave_ticks(*help.shared_pointer, window);
+  ControlWindow::on_destroyed();
+}
+
+void Button::on_mouse_move(int, int, platform::KeyModifiers) {
+  if (help.shared_pointer != nullptr) wake_ticks(*help.shared_pointer);
+}
+
 void Button::on_timer(int timer_id) {
-  if (timer_id == kControlTimerId) button_tick(*this);
+  if (timer_id != kControlTimerId) return;
+  if (help.shared_pointer != nullptr) {
+    run_ticks(*help.shared_pointer, window);
+  } else {
+    button_tick(*this);
+  }
 }

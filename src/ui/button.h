@@ -51,6 +51,8 @@ struct Button final : ControlWindow {
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_destroyed() override;
+  void on_mouse_move(int x, int y, platform::KeyModifiers) override;
   void on_timer(int timer_id) override;
 };
 
@@ -60,8 +62,8 @@ void init_button(Button& button, const Image& image, ButtonKind kind, ButtonClic
 
 // Creates the visible child window at (x, y) in the parent's client area,
 // image.width x (image.height + 1), with its tooltip and its 250 ms timer.
-// Controls that tick together may share one pointer reading per tick
-// (shared_pointer, owned by their window). 0 success, -1 when the window
+// Controls that tick together may share one pointer reading per tick and
+// one timer (shared_pointer, owned by their window). 0 success, -1 when the window
 // could not be created.
 int create_button(Button& button, platform::WindowHost& host, platform::Window parent, int x,
                   int y, const Image& image, ButtonKind kind, ButtonClick on_click,
@@ -78,8 +80,8 @@ void set_button_state(Button& button, int state);
 // Mouse events of the left button, as the window receives them.
 void button_press(Button& button);
 void button_release(Button& button);
-// The 250 ms tick.
-void button_tick(Button& button);
+// The 250 ms tick; whether the button wants the next one (its help does).
+bool button_tick(Button& button);
 
 // Paints the face at (0, 0), pressed look when the state is non-zero. Erases
 // nothing.

@@ -74,13 +74,6 @@ int caret_on(const LcdDisplay& lcd) {
   return lcd.editable && lcd.look == kLcdLit && lcd.blink == 1 ? 1 : 0;
 }
 
-// Whether the display shows what its tick would have it show now (GUI
-// thread; no mutex needed).
-bool shows_now(const LcdDisplay& lcd) {
-  return lcd.shown.valid && lcd.shown.text_revision == lcd.text_revision.load() &&
-         lcd.shown.caret_on == caret_on(lcd);
-}
-
 void remember_shown(LcdDisplay& lcd) {
   lcd.shown.text_revision = lcd.text_revision.load();
   lcd.shown.caret_on = caret_on(lcd);
@@ -142,7 +135,11 @@ int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window par
   spec.double_clicks = true;
   if (create_control_window(lcd, host, spec) != 0) return -1;
   create_help_tip(lcd.help, host, lcd.window, help_text, shared_pointer);
-  host.set_timer(lcd.window, kControlTimerId, kControlTimerPeriodMs);
+  if (shared_pointer != nullptr) {
+    join_ticks(*shared_pointer, host, lcd.window, bind_callback<lcd_tick>(lcd));
+  } else {
+    host.set_timer(lcd.window, kControlTimerId, kControlTimerPeriodMs);
+  }
   return 0;
 }
 
@@ -181,8 +178,9 @@ void set_lcd_text(LcdDisplay& lcd, const char* text) {
   if (lcd.editable) {
     lcd.caret = static_cast<int>(length);
     lcd.first_visible = std::max(0, static_cast<int>(length) - cells_of(lcd) + 1);
-    repaint(lcd);
   }
+  // Asked for now: an idle window's displays get no tick to show it.
+  repaint(lcd);
   lcd.on_change();
 }
 
@@ -369,16 +367,19 @@ void lcd_focus(LcdDisplay& lcd, bool gained) {
   if (lcd.editable || !gained) repaint(lcd);
 }
 
-void lcd_tick(LcdDisplay& lcd) {
+bool lcd_tick(LcdDisplay& lcd) {
   lcd.blink = 1 - lcd.blink;
-  if (!shows_now(lcd)) {
+  // A new text asked for its repaint when it was set: only the caret's
+  // phase is the tick's to show.
+  if (!lcd.shown.valid || lcd.shown.caret_on != caret_on(lcd)) {
     // Asked for once: a display that is not painted meanwhile (hidden) is
     // not asked again for the same picture.
     remember_shown(lcd);
     repaint(lcd);
   }
-  if (lcd.host == nullptr || lcd.window == nullptr) return;
-  tick_help_tip(lcd.help, *lcd.host, lcd.window);
+  if (lcd.host == nullptr || lcd.window == nullptr) return false;
+  const bool blinks = lcd.editable && lcd.look == kLcdLit;
+  return tick_help_tip(lcd.help, *lcd.host, lcd.window) || blinks;
 }
 
 Colour lcd_glass_colour(int look) {
@@ -469,8 +470,27 @@ void LcdDisplay::on_key_down(int key, platform::KeyModifiers modifiers) {
 
 void LcdDisplay::on_char(unsigned char c) { lcd_char(*this, c); }
 
-void LcdDisplay::on_timer(int timer_id) {
-  if (timer_id == kControlTimerId) lcd_tick(*this);
+// However the window goes (with its parent too), it ticks no more.
+void LcdDisplay::on_destroyed() {
+  if (help.shared_pointer != nullptr) leave_ticks(*help.shared_pointer, window);
+  ControlWindow::on_destroyed();
 }
 
-void LcdDisplay::on_focus(bool gained) { lcd_focus(*this, gained); }
+void LcdDisplay::on_mouse_move(int, int, platform::KeyModifiers) {
+  if (help.shared_pointer != nullptr) wake_ticks(*help.shared_pointer);
+}
+
+void LcdDisplay::on_timer(int timer_id) {
+  if (timer_id != kControlTimerId) return;
+  if (help.shared_pointer != nullptr) {
+    run_ticks(*help.shared_pointer, window);
+  } else {
+    lcd_tick(*this);
+  }
+}
+
+void LcdDisplay::on_focus(bool gained) {
+  lcd_focus(*this, gained);
+  // The caret blinks from now on.
+  if (gained && help.shared_pointer != nullptr) wake_ticks(*help.shared_pointer);
+}

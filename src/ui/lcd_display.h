@@ -54,9 +54,9 @@ enum LcdLook {
 };
 
 // What a display last painted (or asked to repaint) of what only its tick
-// changes on its own: a text a worker set, the caret's blink phase. A tick
-// repaints the display only when one of them differs. Every other change
-// (typing, keys, clicks, focus) asks for its repaint at once.
+// changes on its own, the caret's blink phase: a tick repaints the display
+// only when it differs. Every other change (a text set, typing, keys,
+// clicks, focus) asks for its repaint at once.
 struct LcdShown {
   unsigned text_revision = 0;  // LcdDisplay::text_revision then
   int caret_on = 0;            // editable, focused and in the blink's on phase
@@ -93,6 +93,8 @@ struct LcdDisplay final : ControlWindow {
 
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
+  void on_destroyed() override;
+  void on_mouse_move(int x, int y, platform::KeyModifiers) override;
   void on_double_click(platform::MouseButton which, int x, int y,
                        platform::KeyModifiers) override;
   void on_key_down(int key, platform::KeyModifiers modifiers) override;
@@ -109,7 +111,7 @@ void init_lcd(LcdDisplay& lcd, const LcdShape& shape);
 // Creates the visible child window at (x, y) in the parent's client area,
 // lcd_window_width(columns) x lcd_window_height(rows), with its tooltip and
 // its 250 ms timer. Controls that tick together may share one pointer
-// reading per tick (shared_pointer, owned by their window). 0 success, -1
+// reading per tick and one timer (shared_pointer, owned by their window). 0 success, -1
 // when the window could not be created (the record is still usable without
 // a window).
 int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
@@ -148,8 +150,9 @@ void lcd_double_click(LcdDisplay& lcd);
 void lcd_focus(LcdDisplay& lcd, bool gained);
 // The 250 ms tick: the blink phase turns, and the display asks for a
 // repaint only when what it shows changed (a worker's text, the caret's
-// phase while focused).
-void lcd_tick(LcdDisplay& lcd);
+// phase while focused). Whether the display wants the next tick: its caret
+// blinks, or its help does.
+bool lcd_tick(LcdDisplay& lcd);
 
 // The caret index a click at client point (x, y) lands on.
 int lcd_caret_at(const LcdDisplay& lcd, int x, int y);

@@ -97,12 +97,13 @@ int create_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window 
 
 void destroy_help_tip(HelpTip& help) { destroy_control_window(help.tooltip); }
 
-void tick_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window control) {
+bool tick_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window control) {
   PointerSample& pointer = help.shared_pointer != nullptr ? *help.shared_pointer : help.own_pointer;
   const platform::Point p = sample_pointer(host, pointer);
+  const bool inside = host.window_rect(control).contains(p.x, p.y);
   if (p.x == help.last_x && p.y == help.last_y) {
     // A pointer resting outside the control changes nothing.
-    if (!host.window_rect(control).contains(p.x, p.y)) return;
+    if (!inside) return tooltip_shown(help.tooltip);
     if (help.rest_ticks < INT_MAX) ++help.rest_ticks;
     if (help.rest_ticks > 0 && host.is_visible(control)) show_tooltip(help.tooltip, p.x, p.y);
   } else {
@@ -111,6 +112,7 @@ void tick_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window c
     help.last_y = p.y;
     hide_tooltip(help.tooltip);
   }
+  return inside || tooltip_shown(help.tooltip);
 }
 
 void add_front_window(platform::Window window) {

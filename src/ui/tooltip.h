@@ -58,7 +58,9 @@ void destroy_help_tip(HelpTip& help);
 // Once per tick of the control: the pointer resting inside the control at
 // the same place as at the last tick shows the tooltip; any movement hides
 // it. The pointer comes from the sample (one reading per round of ticks).
-void tick_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window control);
+// Returns whether the help wants the next tick: the pointer is inside the
+// control or its tooltip shows.
+bool tick_help_tip(HelpTip& help, platform::WindowHost& host, platform::Window control);
 
 // The program's windows whose being in front lets tooltips show: the main
 // window, the configuration dialog and the four panels add themselves.

@@ -132,14 +132,22 @@ TEST_F(MainWindowTest, PaintsHelpBandTitleAddressAndCredits) {
   expect_image(c, 306, 105, kLabelTelefono);
 }
 
-// Left alone, the window asks the system for nothing but one pointer
-// reading a round: no repaint, whatever the pointer rests on. A focused
+// Left alone, the window asks the system for nothing: no repaint, whatever
+// the pointer rests on, and with the pointer away not even a reading of it,
+// as no control ticks; over a control, one reading a round. A focused
 // message field repaints itself, and only itself, for its caret.
 TEST_F(MainWindowTest, LeftAloneItRepaintsNothingAndReadsThePointerOncePerTick) {
   const platform::Window send = main_child_window(main, kChildSend);
-  const platform::Point places[] = {{900, 700}, host.client_to_screen(send, {10, 5})};
-  for (const platform::Point at : places) {
-    host.set_pointer(at);
+  struct Place {
+    bool over_send;
+    int pointer_reads;
+  };
+  for (const Place place : {Place{false, 0}, Place{true, 8}}) {
+    if (place.over_send) {
+      host.mouse_move(send, 10, 5);
+    } else {
+      host.set_pointer({900, 700});
+    }
     host.advance_time(1000);  // the tooltip settles
     host.paint_pending();
     host.reset_call_counts();
@@ -149,11 +157,11 @@ TEST_F(MainWindowTest, LeftAloneItRepaintsNothingAndReadsThePointerOncePerTick) 
     }
     EXPECT_EQ(host.call_counts().paints, 0);
     EXPECT_EQ(host.call_counts().invalidates, 0);
-    EXPECT_EQ(host.call_counts().pointer_reads, 8);
+    EXPECT_EQ(host.call_counts().pointer_reads, place.pointer_reads);
   }
   const platform::Window message = main_child_window(main, kChildMessage);
   host.click(message, 5, 5);
-  host.set_pointer(places[0]);
+  host.set_pointer({900, 700});
   host.advance_time(1000);
   host.paint_pending();
   host.reset_call_counts();

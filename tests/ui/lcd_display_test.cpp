@@ -525,8 +525,9 @@ TEST_F(LcdWindowTest, TooltipShowsWhileThePointerRests) {
   remove_front_window(parent_window);
 }
 
-// A tick repaints a display only for what it alone brings: a text set
-// from elsewhere, and the caret's blink while focused.
+// A tick repaints a display only for what it alone brings: the caret's
+// blink while focused. A text set from elsewhere asks for its repaint at
+// once, as an idle window's displays get no ticks.
 TEST_F(LcdWindowTest, TicksRepaintOnlyWhatChanged) {
   LcdDisplay counter, name;
   ASSERT_EQ(create_lcd(counter, host, parent_window, 10, 10, {1, 3, 1, 0, 999}, ""), 0);
@@ -541,12 +542,12 @@ TEST_F(LcdWindowTest, TicksRepaintOnlyWhatChanged) {
     EXPECT_FALSE(host.needs_paint(counter.window)) << i;
     EXPECT_FALSE(host.needs_paint(name.window)) << i;  // unfocused: its caret never shows
   }
-  set_lcd_text(counter, "042");  // as a worker does: no repaint asked for yet
-  EXPECT_FALSE(host.needs_paint(counter.window));
-  tick();
+  set_lcd_text(counter, "042");  // as a worker does
   EXPECT_TRUE(host.needs_paint(counter.window));
-  tick();
-  EXPECT_FALSE(host.needs_paint(counter.window));
+  for (int i = 0; i < 2; ++i) {
+    tick();
+    EXPECT_FALSE(host.needs_paint(counter.window)) << i;  // and only once
+  }
 
   host.set_focus(name.window);
   for (int i = 0; i < 4; ++i) {

@@ -26,7 +26,9 @@ int count_parts(const char* message, int gateway, const OwnGateways* own) {
     // A text outside the GSM alphabet counts at 70 on a sendsms gateway.
     std::string whole = message;
     if (settings().signature_on) whole += std::string(" ") + settings().signature;
-    return count_parts_for(length, own_max_chars(own->items[own_index], whole.c_str()), settings().numbering != 0);
+    const OwnGateway& gateway = own->items[own_index];
+    const int counted = counts_septets(gateway, whole.c_str()) ? gsm_septets(whole) : length;
+    return count_parts_for(counted, own_max_chars(gateway, whole.c_str()), settings().numbering != 0);
   }
   GatewayDescriptor descriptor;
   if (load_descriptor(gateway, &descriptor) != 0) load_descriptor(0, &descriptor);

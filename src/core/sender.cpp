@@ -63,6 +63,7 @@ struct CutPart {
   std::string piece;    // as cut and padded, line breaks turned to spaces
   std::string encoded;  // as the form takes it
   int prefix_length = 0;
+  int max_chars = 0;    // characters the part takes of the text, prefix included
 };
 
 // The progress line of an attempt: accepted, failed for good on this
@@ -150,14 +151,28 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
 // own gateway takes the part as cut, without the padding. Throws bad_alloc
 // when memory runs out.
 CutPart cut_for(SendJob& job, const Route& route, Progress& at) {
-  const int max_chars = route.max_chars;
+  int max_chars = route.max_chars;
+  // A GSM part must fit its septets: the alphabet's extension takes two.
+  const bool septets = route.own != nullptr && counts_septets(*route.own, job.text);
   if (at.part == 1) {
-    at.parts = count_parts_for(static_cast<int>(std::strlen(job.text)), max_chars, job.numbering != 0);
+    const int length = septets ? gsm_septets(job.text) : static_cast<int>(std::strlen(job.text));
+    at.parts = count_parts_for(length, max_chars, job.numbering != 0);
   } else if (at.parts < at.part) {
     at.parts = at.part;
   }
   CutPart cut;
   const char* remaining = job.text + at.cursor;
+  if (septets) {
+    int prefix = 0;
+    if (job.numbering != 0) {
+      char label[32];
+      prefix = std::snprintf(label, sizeof label, "(%d/%d)", job.reversed != 0 ? at.parts - at.part + 1 : at.part,
+                             at.parts);
+      prefix = std::min(prefix, max_chars);
+    }
+    max_chars = prefix + chars_in_septets(remaining, max_chars - prefix, job.reversed != 0);
+  }
+  cut.max_chars = max_chars;
   cut.piece = cut_part(remaining, max_chars, at.part, at.parts, job.numbering != 0, job.reversed != 0,
                        &cut.prefix_length);
   if (route.own != nullptr) {
@@ -197,7 +212,7 @@ void send_parts(SendJob& job, const SenderServices& services, Progress& at, Send
     const int remaining_length = static_cast<int>(std::strlen(job.text + at.cursor));
     for (int attempt = 0; attempt < kAttemptsPerGateway; ++attempt) {
       if (attempt_part(job, services, route, ucs2, cut, attempt, at)) {
-        at.done = advance_part(job.text, &at.cursor, remaining_length, route.max_chars,
+        at.done = advance_part(job.text, &at.cursor, remaining_length, cut.max_chars,
                                cut.prefix_length, job.reversed != 0);
         ++result.parts_sent;
         ++at.part;
@@ -221,7 +236,14 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
   // 1. The network, or the proxy, must answer; the check posts why not. A
   // console job has no status line, so its console gets that line too.
   const char* why = nullptr;
+  // The Internet check is the ten's: a job that may reach one of the user's
+  // own gateways (often on the local network, or this machine) needs none.
+  bool reaches_own = false;
+  for (int i = 0; i < std::clamp(static_cast<int>(job->server_count), 0, kMaxServers); ++i) {
+    reaches_own = reaches_own || job->servers[i] >= kGatewayCount;
+  }
   const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port, &why)
+                    : reaches_own              ? 0
                                                : services.check_direct(&why);
   if (check != 0) {
     if (job->console && why != nullptr) {

@@ -115,7 +115,7 @@ void take_value(Entry& e, std::string_view key_text, std::string_view value) {
     e.has_port = true;
     if (!read_number(value, 1, 65535, &g.port)) fault(e, "port no valido");
   } else if (key == "max") {
-    if (!read_number(value, 1, kOwnMaxCharsLimit, &g.max_chars)) fault(e, "max no valido");
+    if (!read_number(value, kOwnMinMaxChars, kOwnMaxCharsLimit, &g.max_chars)) fault(e, "max no valido");
   } else if (key == "path") {
     e.has_path = true;
     if (value.empty() || value[0] != '/') return fault(e, "path debe empezar por /");
@@ -321,7 +321,32 @@ bool in_gsm_alphabet(unsigned char c) {
   return c >= 0x80 && std::strchr(kGsmLatin, static_cast<char>(c)) != nullptr;
 }
 
+bool is_gsm_extension(unsigned char c) { return c == 0x80 || std::strchr("[]{}\\^~|", c) != nullptr; }
+
 }  // namespace
+
+int gsm_septets(std::string_view text) {
+  int septets = 0;
+  for (unsigned char c : text) septets += c != 0 && is_gsm_extension(c) ? 2 : 1;
+  return septets;
+}
+
+int chars_in_septets(std::string_view text, int room, bool from_end) {
+  int used = 0;
+  int chars = 0;
+  const int length = static_cast<int>(text.size());
+  for (; chars < length; ++chars) {
+    const unsigned char c = static_cast<unsigned char>(from_end ? text[length - 1 - chars] : text[chars]);
+    const int cost = c != 0 && is_gsm_extension(c) ? 2 : 1;
+    if (used + cost > room) break;
+    used += cost;
+  }
+  return chars == 0 && length > 0 ? 1 : chars;
+}
+
+bool counts_septets(const OwnGateway& gateway, const char* text) {
+  return gateway.kind == OwnKind::sendsms && !needs_ucs2(text);
+}
 
 bool needs_ucs2(const char* text) {
   for (const char* p = text; *p != '\0'; ++p) {

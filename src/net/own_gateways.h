@@ -13,6 +13,7 @@ constexpr const char* kOwnGatewaysFileName = "pasarelas.txt";
 constexpr int kMaxOwnGateways = 16;
 constexpr int kOwnNameLength = 30;  // characters of a name
 constexpr int kOwnDefaultMaxChars = 160;
+constexpr int kOwnMinMaxChars = 20;  // room for the longest "(p/n)" and some text
 constexpr int kOwnMaxCharsLimit = 1000;
 constexpr int kOwnUcs2MaxChars = 70;  // characters of one part in UCS-2
 constexpr int kOwnMaxHeaders = 8;
@@ -66,6 +67,15 @@ int own_gateway_index(const OwnGateways& gateways, const char* name);
 // Whether a Windows-1252 text holds a character outside the GSM 7-bit
 // alphabet (basic set and its extension): such a text goes as UCS-2.
 bool needs_ucs2(const char* text);
+// Septets of a text in the GSM 7-bit alphabet: the characters of its
+// extension (the euro sign, [ ] { } \ ^ ~ |) take two.
+int gsm_septets(std::string_view text);
+// How many characters from the start (or the end) of the text fit in room
+// septets; at least one of a text that is not empty.
+int chars_in_septets(std::string_view text, int room, bool from_end);
+// Whether the gateway counts the text's parts in septets (a sendsms gateway
+// and a text within the GSM alphabet).
+bool counts_septets(const OwnGateway& gateway, const char* text);
 // The most characters of one part of the text on the gateway: its maximum,
 // and for a sendsms gateway and a text that needs UCS-2 at most 70.
 int own_max_chars(const OwnGateway& gateway, const char* text);

@@ -383,11 +383,53 @@ TEST_F(OwnGatewayLineTest, AccentsGoAsUcs2InPartsOf70ThroughThatGatewayOnly) {
   EXPECT_EQ(sent.find("%281%2F3%29%BFQu%E9"), 0u) << sent;
   EXPECT_NE(sent.find("%283%2F3%29"), std::string::npos);
   EXPECT_EQ(counted.sends, 0);  // none of the ten
+  EXPECT_EQ(counted.checks, 0);  // and no Internet check: the gateway may be on this network
   EXPECT_EQ(counted.console.rfind("Pasarela Broken no valida: falta host\nEnviando Mensaje...\n"
                                   "Contactando con Kannel...\nMensaje (1/3) ", 0),
             0u)
       << counted.console;
   EXPECT_EQ(counted.console.find("secreto"), std::string::npos);
+}
+
+// Percent escapes undone.
+std::string unescaped(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size()) {
+      out.push_back(static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16)));
+      i += 2;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+TEST_F(OwnGatewayLineTest, AGsmPartFitsItsSeptetsWithTheExtensionTakingTwo) {
+  std::string text;
+  for (int i = 0; i < 50; ++i) text += "[5\x80] ";  // 250 characters, 400 septets
+  const std::string message = write("llaves.txt", text);
+  LoopbackServer server;
+  ASSERT_TRUE(server.start({{await_request_step(),
+                             send_step("HTTP/1.1 202 Accepted\r\nContent-Length: 24\r\n\r\n0: Accepted for delivery"),
+                             close_step()}}));
+  CountedServices counted;
+  int status = -1;
+  parse_command_line(("-d -t 612345678 -m " + message + " -g Kannel").c_str(),
+                     loopback_services(counted, server.port()), &status);
+  EXPECT_EQ(status, kExitSent) << counted.console;
+  ASSERT_EQ(server.connections(), 3);
+  std::string joined;
+  for (int i = 0; i < 3; ++i) {
+    const std::string request = server.received(i);
+    EXPECT_EQ(request.find("coding=2"), std::string::npos);
+    const std::size_t start = request.find("&text=") + 6;
+    const std::string part = unescaped(request.substr(start, request.find("&from=") - start));
+    EXPECT_LE(gsm_septets(part), 160) << part;
+    EXPECT_EQ(part.compare(0, 5, "(" + std::to_string(i + 1) + "/3)"), 0) << part;
+    joined += part.substr(5);
+  }
+  EXPECT_EQ(joined, text);
 }
 
 TEST_F(OwnGatewayLineTest, ARefusalIsSaidInTheGatewaysOwnWordsAfterEachAttempt) {

@@ -140,6 +140,20 @@ TEST(OwnGatewaysTest, ATextOutsideTheGsmAlphabetIsCutAt70OnSendsmsOnly) {
   EXPECT_STREQ(shown, "T (160)");
 }
 
+TEST(OwnGatewaysTest, TheGsmExtensionTakesTwoSeptets) {
+  EXPECT_EQ(gsm_septets("abc"), 3);
+  EXPECT_EQ(gsm_septets("[5\x80] "), 8);
+  EXPECT_EQ(gsm_septets("{}\\^~|"), 12);
+  EXPECT_EQ(chars_in_septets("a\x80" "b", 2, false), 1);  // the euro does not fit after "a"
+  EXPECT_EQ(chars_in_septets("a\x80" "b", 3, false), 2);
+  EXPECT_EQ(chars_in_septets("a\x80" "b", 3, true), 2);   // "b" and the euro, from the end
+  EXPECT_EQ(chars_in_septets("\x80", 1, false), 1);       // a part always takes something
+  EXPECT_EQ(chars_in_septets("", 5, false), 0);
+  const Parsed p = parse(kKannel);
+  EXPECT_TRUE(counts_septets(p.gateways.items[0], "[ok]"));
+  EXPECT_FALSE(counts_septets(p.gateways.items[0], "\xe1"));
+}
+
 TEST(OwnGatewaysTest, AUtf8FileIsReadAsTheMessageFileIs) {
   const Parsed p = parse("[M\xc3\xb3vil]\nkind = template\nhost = h\nport = 1\nfrom = \xc3\x91u\n");
   ASSERT_EQ(p.gateways.count, 1);

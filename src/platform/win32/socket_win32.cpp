@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 namespace platform {
 namespace {
@@ -13,8 +14,17 @@ namespace {
 
 SOCKET handle_of(SocketHandle socket) { return static_cast<SOCKET>(socket); }
 
+// Start-ups and clean-ups of all threads take turns: the system's count of
+// them must never be seen at zero while a connection is open, since the last
+// clean-up closes every socket of the process.
+std::mutex& startup_lock() {
+  static std::mutex lock;
+  return lock;
+}
+
 bool startup_once() {
   WSADATA data;
+  std::lock_guard<std::mutex> guard(startup_lock());
   return WSAStartup(MAKEWORD(1, 1), &data) == 0;
 }
 
@@ -41,7 +51,10 @@ bool sockets_startup() {
 }
 
 void sockets_cleanup() {
-  WSACleanup();
+  {
+    std::lock_guard<std::mutex> guard(startup_lock());
+    WSACleanup();
+  }
   --socket_probe.startups;
 }
 

@@ -125,9 +125,7 @@ void copy_text(char (&field)[N], const std::string& text) {
 // Switches the main window's toggle off, which hides the dialog, and shows
 // the toggle's new look.
 void switch_toggle_off(ConfigDialog& dialog) {
-  if (dialog.toggle == nullptr) return;
-  set_button_state(*dialog.toggle, 0);
-  repaint_control(*dialog.toggle);
+  if (dialog.toggle != nullptr) switch_button_off(*dialog.toggle);
 }
 
 void destroy_controls(ConfigDialog& dialog) { destroy_control_table(controls_of(dialog)); }

@@ -81,7 +81,7 @@ bool is_temp_name(const std::string& name) {
 void set_toggle(Button* button, int on) {
   if (button == nullptr) return;
   set_button_state(*button, on != 0 ? 1 : 0);
-  if (button->host != nullptr) button->host->invalidate(button->window);
+  repaint_control(*button);
 }
 
 int toggle_on(const Button* button) { return button != nullptr && button->state != 0; }

@@ -80,10 +80,7 @@ int create_list(ListWindow& list, GroupsDialog& dialog, const ListPlace& at,
   return list_create(list, *dialog.host, dialog.window, at.x, at.y, at.width, at.height, options);
 }
 
-void switch_toggle_off(GroupsDialog& dialog) {
-  set_button_state(*dialog.toggle, 0);
-  repaint_control(*dialog.toggle);
-}
+void switch_toggle_off(GroupsDialog& dialog) { switch_button_off(*dialog.toggle); }
 
 int create_controls(GroupsDialog& dialog) {
   ListOptions contacts;

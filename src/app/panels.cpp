@@ -58,23 +58,13 @@ int create_panels(Panels& panels, platform::WindowHost& host, platform::Window m
   return 0;
 }
 
-namespace {
-
-// The toggle switched off, as a user's click would, and shown dark.
-void switch_off(Button& toggle) {
-  set_button_state(toggle, 0);
-  repaint_control(toggle);
-}
-
-}  // namespace
-
 void connect_panel_toggles(Panels& panels, Button (&buttons)[kMainButtonCount]) {
   for (const PanelRow& row : kPanels) {
     Button& toggle = buttons[main_button_index(row.toggle)];
     StickyWindow& sticky = row.calls.sticky(panels);
     toggle.on_click = bind_callback<show_sticky_window>(sticky);
     // The system's close on a panel is its toggle switched off.
-    sticky.close = bind_callback<switch_off>(toggle);
+    sticky.close = bind_callback<switch_button_off>(toggle);
   }
 }
 

@@ -54,6 +54,11 @@ void set_button_state(Button& button, int state) {
   button.on_click(state);
 }
 
+void switch_button_off(Button& button) {
+  set_button_state(button, 0);
+  repaint_control(button);
+}
+
 void button_press(Button& button) {
   button.state = button.toggle ? 1 - button.state : 1;
   button.held = 1;

@@ -76,6 +76,8 @@ void destroy_button(Button& button);
 // Stores the state and calls on_click with it, as a user's switch would; does
 // not repaint.
 void set_button_state(Button& button, int state);
+// Switches the button off as above and asks for a repaint of its new look.
+void switch_button_off(Button& button);
 
 // Mouse events of the left button, as the window receives them.
 void button_press(Button& button);

@@ -15,16 +15,13 @@ work=$(mktemp -d)
 trap 'stop_sms_peers; rm -rf "$work"' EXIT
 cd "$work"
 start_kannel || exit 1
-# Both through the same loopback proxy: a direct send first checks that the
-# Internet can be reached, which it cannot in here.
-start_proxy || exit 1
 
 kannel_gateway Kannel "$kannel_password" "from = Vorlix" > pasarelas.txt
 # Three numbered parts of the GSM alphabet.
 for i in $(seq 40); do printf 'palabra%02d ' "$i"; done > msg.txt
 export LC_ALL=C
 
-send_vorlix() { "$build/vorlix" -t 612345678 -m msg.txt -d -g Kannel -ph 127.0.0.1 -pp "$proxy_port" >out.txt 2>&1; }
+send_vorlix() { "$build/vorlix" -t 612345678 -m msg.txt -d -g Kannel >out.txt 2>&1; }
 
 # The parts as Kannel received them from Vorlix give curl its three URLs.
 send_vorlix || { echo "the send failed: $(cat out.txt)"; exit 1; }
@@ -41,7 +38,7 @@ EOF
 )
 ((${#urls[@]} == 3)) || { echo "expected three parts, got ${#urls[@]}"; exit 1; }
 # A fresh connection for each request, as the program makes them.
-send_curl() { curl -s -x "127.0.0.1:$proxy_port" -H 'Connection: close' "${urls[@]}" >/dev/null; }
+send_curl() { curl -s -H 'Connection: close' "${urls[@]}" >/dev/null; }
 
 now() { date +%s%N; }
 vorlix_ns=()

@@ -3,7 +3,9 @@
 # to real peers on loopback: a Kannel whose loopback SMSC hands every message
 # back to a recorder, and a phone app's HTTP interface. The texts must reach
 # them exactly, in the coding Kannel needs; a refused attempt shows the
-# gateway's own reply; the password is never shown or logged.
+# gateway's own reply; the password is never shown or logged. The sends go
+# without a proxy, as a user's gateway needs no Internet, except the
+# one-part ones, which go through the loopback proxy.
 # Usage: own_gateway_cli.sh native|win32 BUILD_DIR
 set -u
 . "$(dirname "$0")/sms_peers.bash"
@@ -83,6 +85,12 @@ no_secret() {
   done
   return 0
 }
+# send_direct ARGS...: the program without a proxy (a job that only has the
+# user's gateways checks no Internet); sets rc.
+send_direct() {
+  "${program[@]}" "$@" > out.txt 2>/dev/null
+  rc=$?
+}
 cp1252() { printf '%s' "$1" | iconv -f UTF-8 -t WINDOWS-1252; }
 
 # ------------------------------------------------------------------ Kannel
@@ -95,6 +103,7 @@ while IFS='|' read -r name text coding; do
     new_records 1
     [ "$(cat got.txt)" = "$coding	Vorlix	34$phone	$text" ] || fail "recorded: $(cat got.txt)"
     grep -q 'enviado correctamente$' out.txt || fail "no success line: $(cat out.txt)"
+    grep -q "^GET http://127.0.0.1:$kannel_port/cgi-bin/sendsms?" proxied.txt || fail "not through the proxy: $(cat proxied.txt)"
     [ "$(log_colours)" = "#00CE00" ] || fail "log colours: $(log_colours)"
     log_servers | grep -q '^Kannel' || fail "log server: $(log_servers)"
     no_secret
@@ -126,10 +135,13 @@ long_gsm=""
 for i in $(seq 34); do long_gsm+="palabra$(printf '%02d' "$i") "; done   # 340 characters
 long_ucs2=""
 for i in $(seq 17); do long_ucs2+="Año $(printf '%02d' "$i") sí "; done     # 187 characters
+# 250 characters, 400 septets: € [ ] take two septets each.
+long_ext=""
+for i in $(seq 50); do long_ext+="[5€] "; done
 while IFS='|' read -r name text coding; do
   start_case "Kannel, three numbered parts: $name" && {
     cp1252 "$text" > msg.txt
-    send -t $phone -m msg.txt -d -g Kannel
+    send_direct -t $phone -m msg.txt -d -g Kannel
     expect_rc 0
     new_records 3
     [ "$(cut -f1-3 got.txt | sort -u)" = "$coding	Vorlix	34$phone" ] || fail "codings and numbers: $(cut -f1-3 got.txt)"
@@ -141,12 +153,13 @@ while IFS='|' read -r name text coding; do
   end
 done <<EOF
 GSM alphabet, 160 a part|$long_gsm|0
+GSM alphabet with € and brackets, two septets each|$long_ext|0
 UCS-2, 70 a part|$long_ucs2|2
 EOF
 
 start_case "Kannel refuses a wrong password" && {
   printf 'Hola' > msg.txt
-  send -t $phone -m msg.txt -g Mala
+  send_direct -t $phone -m msg.txt -g Mala
   expect_rc 1
   [ "$(grep -c '^Mala: Authorization failed for sendsms$' out.txt)" -eq 3 ] || fail "Kannel's reply after the three attempts: $(cat out.txt)"
   [ ! -s summary.txt ] || fail "the ten services were tried: $(cat summary.txt)"
@@ -161,13 +174,13 @@ end
 start_case "broken entries are named once, the good ones still send" && {
   printf '[Rota]\nkind = sendsms\nhost = 127.0.0.1\nusername = u\npassword = p\n[Rara]\nkind = sendsms\nhost = 127.0.0.1\nport = 1\ncolor = rojo\nusername = u\npassword = p\n' >> pasarelas.txt
   printf 'Hola' > msg.txt
-  send -t $phone -m msg.txt -g Kannel
+  send_direct -t $phone -m msg.txt -g Kannel
   expect_rc 0
   [ "$(grep -c '^Pasarela Rota no valida: ' out.txt)" -eq 1 ] && [ "$(grep -c '^Pasarela Rara no valida: ' out.txt)" -eq 1 ] \
     || fail "each broken entry named once: $(cat out.txt)"
   new_records 1
   [ "$(cut -f4 got.txt)" = Hola ] || fail "recorded: $(cat got.txt)"
-  send -t $phone -m msg.txt -g Rota
+  send_direct -t $phone -m msg.txt -g Rota
   expect_rc 2
   grep -q '^ERROR: Pasarela desconocida: Rota' out.txt || fail "a refused entry is unknown to -g: $(cat out.txt)"
 }
@@ -177,7 +190,7 @@ end
 start_case "phone app: a JSON body with Basic authorization" && {
   text='Dijo "sí" \ y {phone} se fue; mañana {más}'
   cp1252 "$text" > msg.txt
-  send -t $phone -m msg.txt -g Movil
+  send_direct -t $phone -m msg.txt -g Movil
   expect_rc 0
   [ "$(cat phone.txt)" = "201	/message	+34$phone	${text//\\/\\\\}" ] || fail "the phone app got: $(cat phone.txt)"
   grep -q 'enviado correctamente$' out.txt || fail "no success line: $(cat out.txt)"
@@ -188,7 +201,7 @@ end
 
 start_case "phone app: a wrong password is answered 401" && {
   printf 'Hola' > msg.txt
-  send -t $phone -m msg.txt -g Movil_mal
+  send_direct -t $phone -m msg.txt -g Movil_mal
   expect_rc 1
   [ "$(cut -f1 phone.txt | tr '\n' ' ')" = "401 401 401 " ] || fail "the phone app got: $(cat phone.txt)"
   [ "$(grep -c '^Movil mal: Unauthorized$' out.txt)" -eq 3 ] || fail "the app's reply after the three attempts: $(cat out.txt)"

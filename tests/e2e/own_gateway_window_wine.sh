@@ -97,6 +97,7 @@ log=$(tr -d '\r' < log.html)
 [ "$(grep -c 'Authorization failed for sendsms' <<< "$log")" -ge 6 ] || fail "Kannel's reply is not in the log 6 times"
 colours=$(grep -o 'colspan="2" bgcolor="#\(00CE00\|D50000\)">$' <<< "$log" | sort | uniq -c | awk '{print $1 $3}' | tr '\n' ' ')
 [ "$colours" = '4bgcolor="#00CE00"> 6bgcolor="#D50000"> ' ] || fail "the log's successes and refusals: $colours"
+grep -q "^GET http://127.0.0.1:$kannel_port/cgi-bin/sendsms?" proxied.txt || fail "the window's sends did not go through its proxy"
 for f in log.html respuesta.html; do
   grep -aq -e "$kannel_password" -e clave-mala "$f" && fail "a password in $f"
 done

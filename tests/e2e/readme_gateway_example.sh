@@ -34,10 +34,9 @@ if ((case_ok)); then
   smsbox kannel.conf >smsbox.out 2>&1 &
   sms_peer_pids+=($!)
   wait_for_port 13013 || fail "smsbox did not start: $(tail -n 3 smsbox.out)"
-  start_proxy || fail "no proxy"
   printf 'Hola desde el ejemplo, \277qu\351 tal? Ma\361ana aqu\355' > msg.txt
   for _ in $(seq 100); do [[ $(kannel_admin status.txt) == *online* ]] && break; sleep 0.1; done
-  "${program[@]}" -t 612345678 -m msg.txt -g Kannel -ph 127.0.0.1 -pp "$proxy_port" > out.txt 2>&1
+  "${program[@]}" -t 612345678 -m msg.txt -g Kannel > out.txt 2>&1
   rc=$?
   expect_rc 0
   wait_for_lines "$work/recibidos.txt" 1 20

@@ -137,10 +137,11 @@ start_phone() {
   start_peer phone phone_port --out phone.txt --user "${1:-sms}" --password "${2:-secreto}"
 }
 
-# start_proxy [SIMULATOR_PORT]: the forwarding proxy, its port in proxy_port;
-# with the simulator's port, the ten services' requests go there.
+# start_proxy [SIMULATOR_PORT]: the forwarding proxy, its port in proxy_port,
+# the request lines it got in proxied.txt; with the simulator's port, the
+# ten services' requests go there.
 start_proxy() {
-  start_peer proxy proxy_port ${1:+--others "$1"}
+  start_peer proxy proxy_port --out proxied.txt ${1:+--others "$1"}
 }
 
 # wait_for_lines FILE N [SECONDS]: until FILE holds at least N lines.

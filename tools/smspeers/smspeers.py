@@ -135,6 +135,7 @@ class ProxyHandler(socketserver.StreamRequestHandler):
     path to the origin, which must be on 127.0.0.1; the reply comes back as
     it is, to the origin's end of it."""
     others = None
+    records = None
 
     def refuse(self, status, why):
         body = why.encode()
@@ -154,6 +155,8 @@ class ProxyHandler(socketserver.StreamRequestHandler):
             url = urllib.parse.urlsplit(target)
         except ValueError:
             return self.refuse(400, 'Bad Request')
+        if self.records:
+            self.records.add(escaped(line.decode('latin-1').rstrip('\r\n')))
         if url.scheme != 'http':
             return self.refuse(403, 'Forbidden')
         local = url.hostname in ('127.0.0.1', 'localhost')
@@ -200,7 +203,7 @@ def main():
     parser.add_argument('peer', choices=['recorder', 'phone', 'proxy'])
     parser.add_argument('--port', type=int, default=0)
     parser.add_argument('--port-file')
-    parser.add_argument('--out', help='record file (recorder, phone)')
+    parser.add_argument('--out', help='record file (recorder, phone; proxy: its request lines)')
     parser.add_argument('--user', default='sms')
     parser.add_argument('--password', default='secreto')
     parser.add_argument('--others', type=int, help='proxy: where requests for other hosts go')
@@ -208,6 +211,7 @@ def main():
 
     if args.peer == 'proxy':
         ProxyHandler.others = args.others
+        ProxyHandler.records = Records(args.out) if args.out else None
         server = ThreadingTCPServer(('127.0.0.1', args.port), ProxyHandler)
     else:
         if not args.out:

@@ -20,7 +20,10 @@ else
 fi
 
 mkdir -p "$work/kannel"
-(cd "$work/kannel" && start_kannel) > "$work/kannel.err" || { echo "FAIL: $(cat "$work/kannel.err")"; exit 1; }
+# In this shell, not a subshell: stop_sms_peers must know its processes.
+cd "$work/kannel" || exit 1
+start_kannel > "$work/kannel.err" || { echo "FAIL: $(cat "$work/kannel.err")"; exit 1; }
+cd "$work" || exit 1
 recorded=$work/kannel/recorded.txt
 phone=612345678
 

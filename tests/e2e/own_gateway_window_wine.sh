@@ -27,7 +27,10 @@ EXTRA_PIDS=$!
 for _ in $(seq 50); do [ -s sim.port ] && break; sleep 0.1; done
 [ -s sim.port ] || { echo "FAIL: the simulator did not start"; exit 1; }
 mkdir kannel
-(cd kannel && start_kannel) > kannel.err || { echo "FAIL: $(cat kannel.err)"; exit 1; }
+# In this shell, not a subshell: stop_sms_peers must know its processes.
+cd kannel || exit 1
+start_kannel > "$WORK/kannel.err" || { echo "FAIL: $(cat "$WORK/kannel.err")"; exit 1; }
+cd "$WORK" || exit 1
 recorded=$WORK/kannel/recorded.txt
 start_proxy "$(cat sim.port)" || { echo "FAIL: no proxy"; exit 1; }
 

@@ -129,11 +129,11 @@ void init_lcd(LcdDisplay& lcd, const LcdShape& shape) {
 int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window parent, int x, int y,
                const LcdShape& shape, const char* help_text, PointerSample* shared_pointer) {
   init_lcd(lcd, shape);
-  platform::WindowSpec spec = child_window_spec(kLcdClassName, parent, x, y,
-                                                lcd_window_width(lcd.columns),
-                                                lcd_window_height(lcd.rows));
-  spec.double_clicks = true;
-  if (create_control_window(lcd, host, spec) != 0) return -1;
+  platform::WindowSpec window_spec = child_window_spec(kLcdClassName, parent, x, y,
+                                                       lcd_window_width(lcd.columns),
+                                                       lcd_window_height(lcd.rows));
+  window_spec.double_clicks = true;
+  if (create_control_window(lcd, host, window_spec) != 0) return -1;
   create_help_tip(lcd.help, host, lcd.window, help_text, shared_pointer);
   if (shared_pointer != nullptr) {
     join_ticks(*shared_pointer, host, lcd.window, bind_callback<lcd_tick>(lcd));

@@ -212,29 +212,35 @@ Due due_of(const DataFileMemo& memo, const std::string& stamp, bool retry) {
   return Due::write;
 }
 
-// One file, when it changed; false when it could not be written.
-bool save_changed(DataFiles& files, const char* folder, DataFile which, bool retry) {
+// One file, when it changed; the name of what could not be written, or null.
+const char* save_changed(DataFiles& files, const char* folder, DataFile which, bool retry) {
   DataFileMemo& memo = files.memo[which];
   ListLock guard(list_of(files, which));
   const std::string stamp = stamp_of(files, which);
-  if (due_of(memo, stamp, retry) != Due::write) return true;
+  if (due_of(memo, stamp, retry) != Due::write) return nullptr;
   const std::string path = data_file_path(folder, kFileNames[which]);
-  if (write_data_file(path.c_str(), bytes_of(files, which))) {
+  const char* unwritten = nullptr;
+  if (!write_data_file(path.c_str(), bytes_of(files, which))) {
+    unwritten = kFileNames[which];
+  } else if (which == kSettingsFile && files.servers != nullptr) {
     // The places of the user's own gateways among the ten, in a file of
     // their own: the settings file stays as it is read.
-    const std::string own_order = which == kSettingsFile && files.servers != nullptr
-                                      ? own_order_text(*files.servers)
-                                      : std::string();
-    if (!own_order.empty()) write_data_file(data_file_path(folder, kOwnOrderFileName).c_str(), own_order);
+    const std::string own_order = own_order_text(*files.servers);
+    if (!own_order.empty() &&
+        !write_data_file(data_file_path(folder, kOwnOrderFileName).c_str(), own_order)) {
+      unwritten = kOwnOrderFileName;
+    }
+  }
+  if (unwritten == nullptr) {
     memo.known = true;
     memo.written = stamp;
     memo.failed = false;
-    return true;
+    return nullptr;
   }
   memo.failed = true;
   memo.failed_stamp = stamp;
-  post_file_status("No se ha podido escribir en %s", kFileNames[which]);
-  return false;
+  post_file_status("No se ha podido escribir en %s", unwritten);
+  return unwritten;
 }
 
 }  // namespace
@@ -304,9 +310,10 @@ std::string save_data_files(DataFiles& files, const char* folder, bool retry) {
   const platform::FileLock lock(data_file_path(folder, kDataLockFileName).c_str());
   std::string failed;
   for (int i = 0; i < kDataFileCount; ++i) {
-    if (save_changed(files, folder, static_cast<DataFile>(i), retry)) continue;
+    const char* unwritten = save_changed(files, folder, static_cast<DataFile>(i), retry);
+    if (unwritten == nullptr) continue;
     if (!failed.empty()) failed += ", ";
-    failed += kFileNames[i];
+    failed += unwritten;
   }
   return failed;
 }

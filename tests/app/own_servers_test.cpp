@@ -97,6 +97,20 @@ TEST_F(OwnServersTest, WithoutTheFileNothingChanges) {
   EXPECT_FALSE(std::filesystem::exists(file(kOwnOrderFileName)));
 }
 
+TEST_F(OwnServersTest, AnOrderFileThatCannotBeWrittenIsSaidAndAskedAgainAtExit) {
+  write_file(file(kOwnGatewaysFileName), kGateways);
+  std::filesystem::create_directory(file(kOwnOrderFileName));  // nothing can be moved over it
+  use_data_folder();
+  build();
+  host.advance_time(300);
+  EXPECT_NE(std::string(status_snapshot().text).find("No se ha podido escribir en pasarelas.orden"),
+            std::string::npos);
+  close();  // the host gives up at once
+  ASSERT_EQ(host.retry_questions().size(), 1u);
+  EXPECT_NE(host.retry_questions()[0].find("pasarelas.orden"), std::string::npos);
+  EXPECT_EQ(host.quit_code(), 1);
+}
+
 // What a scripted network saw: the ten refuse, the own gateways accept.
 struct OwnSends {
   std::mutex lock;

@@ -49,7 +49,7 @@ constexpr auto callback_fn = &callback_detail::Binder<Function>::call;
 
 // The callback that calls a free function that needs no context.
 template <auto Function>
-auto plain_callback() {
+constexpr auto plain_callback() {
   using Plain = callback_detail::Plain<Function>;
   return typename Plain::Type{&Plain::call, nullptr};
 }

@@ -123,14 +123,14 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
   if (route.own != nullptr) {
     sent = services.send_own_part(OwnPartRequest{*route.own, job.phone, cut.piece.c_str(),
                                                  ucs2 && route.own->kind == OwnKind::sendsms,
-                                                 job.proxy_host, job.proxy_port},
+                                                 job.proxy_host, job.proxy_port, services.post_status},
                                   &said);
   } else {
     const SenderServices::SendPart& send = route.descriptor.kind == GatewayKind::query
                                                ? services.send_part_by_query
                                                : services.send_part_by_form;
     sent = send(PartRequest{route.descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
-                            job.proxy_host, job.proxy_port});
+                            job.proxy_host, job.proxy_port, services.post_status});
   }
   const long long ended = services.now_seconds();
   report_attempt(job, services, sent, attempt, at, excerpt);
@@ -242,9 +242,10 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
   for (int i = 0; i < std::clamp(static_cast<int>(job->server_count), 0, kMaxServers); ++i) {
     reaches_own = reaches_own || job->servers[i] >= kGatewayCount;
   }
-  const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port, &why)
+  const StatusLine& status = services.post_status;
+  const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port, &why, status)
                     : reaches_own              ? 0
-                                               : services.check_direct(&why);
+                                               : services.check_direct(&why, status);
   if (check != 0) {
     if (job->console && why != nullptr) {
       services.write_console(why, std::strlen(why));

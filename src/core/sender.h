@@ -16,10 +16,10 @@
 // lists, clock and status line (app/sender_wiring.h), or scripted ones in
 // tests. The sender reaches nothing else.
 struct SenderServices {
-  // The network checks: 0, or -1 having posted their line, which they also
-  // point `line` at (nullptr when they posted none).
-  Callback<int(const char* host, int port, const char** line)> check_proxy;
-  Callback<int(const char** line)> check_direct;
+  // The network checks: 0, or -1 having posted their line to status, which
+  // they also point `line` at (nullptr when they posted none).
+  Callback<int(const char* host, int port, const char** line, StatusLine status)> check_proxy;
+  Callback<int(const char** line, StatusLine status)> check_direct;
   using SendPart = Callback<int(const PartRequest& request)>;
   SendPart send_part_by_query;
   SendPart send_part_by_form;
@@ -36,8 +36,10 @@ struct SenderServices {
   Callback<void(int outbox_id)> move_to_sent;
   Callback<long long()> now_seconds;
   // The status line, for jobs whose progress goes to the window; standard
-  // output, for jobs whose progress goes to the console.
-  Callback<void(const char* line)> post_status;
+  // output, for jobs whose progress goes to the console. The sender hands it
+  // down to the checks and to every part's request, so the socket layer's
+  // failure lines come here too.
+  StatusLine post_status;
   Callback<void(const char* data, std::size_t length)> write_console;
 };
 

@@ -30,7 +30,7 @@ int fetch_prefetch_page(const GatewayDescriptor& gateway, const char* proxy_host
   const Connection connection = connect_for_web(gateway.server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return -1;
   if (send_get(connection, gateway.host, gateway.prefetch_page, text_or_empty(proxy_host),
-               attempt_seconds_left(waits, waits.send_seconds)) != 0) {
+               attempt_seconds_left(waits, waits.send_seconds), waits.status) != 0) {
     close_connection(connection);
     return -1;
   }
@@ -85,7 +85,7 @@ void save_reply_page(const char* path, const char* body) {
 char* send_for_reply(Connection connection, const std::string& request, const HttpWaits& waits) {
   char* buffer = nullptr;
   if (send_with_timeout(connection, request.data(), static_cast<int>(request.size()),
-                        attempt_seconds_left(waits, waits.send_seconds)) >= 0) {
+                        attempt_seconds_left(waits, waits.send_seconds), waits.status) >= 0) {
     buffer = make_reply_buffer();
     if (buffer == nullptr) post_out_of_memory();
   }
@@ -142,6 +142,7 @@ int send_part_by_query_with(const PartRequest& part, const ProcedureSettings& se
   if (build_query_request(part, &request) != 0) return kPartFailed;
   ProcedureSettings attempt = settings;
   attempt.waits = start_attempt(settings.waits);
+  attempt.waits.status = part.status;
   return send_and_judge(part, request, attempt);
 }
 
@@ -149,6 +150,7 @@ int send_part_by_form_with(const PartRequest& part, const ProcedureSettings& set
   // The cookie and hidden-value pages count towards the attempt.
   ProcedureSettings attempt = settings;
   attempt.waits = start_attempt(settings.waits);
+  attempt.waits.status = part.status;
   std::string request;
   if (build_form_request(part, &request, attempt.waits) != 0) return kPartFailed;
   return send_and_judge(part, request, attempt);

@@ -30,8 +30,8 @@ int attempt_seconds_left(const HttpWaits& waits, int seconds) {
 
 Connection connect_for_web(const char* address, const char* proxy_host, int proxy_port, const HttpWaits& waits) {
   const int seconds = attempt_seconds_left(waits, waits.connect_seconds);
-  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port, seconds)
-                                : connect_to(address, waits.web_port, seconds);
+  return uses_proxy(proxy_host) ? connect_to(proxy_host, proxy_port, seconds, waits.status)
+                                : connect_to(address, waits.web_port, seconds, waits.status);
 }
 
 char* make_reply_buffer() { return new (std::nothrow) char[kReplyBufferSize](); }
@@ -39,7 +39,7 @@ char* make_reply_buffer() { return new (std::nothrow) char[kReplyBufferSize](); 
 void release_reply_buffer(char* buffer) { delete[] buffer; }
 
 int send_get(Connection connection, const char* host, const char* path, const char* proxy_host,
-             int send_seconds) {
+             int send_seconds, StatusLine status) {
   std::string target;
   std::string request;
   try {
@@ -49,11 +49,11 @@ int send_get(Connection connection, const char* host, const char* path, const ch
     return post_out_of_memory();
   }
   const int length = static_cast<int>(request.size());
-  return send_with_timeout(connection, request.data(), length, send_seconds) == length ? 0 : -1;
+  return send_with_timeout(connection, request.data(), length, send_seconds, status) == length ? 0 : -1;
 }
 
 int read_reply(Connection connection, char* buffer, ReplyText* reply, int receive_seconds, int reply_seconds,
-               std::int64_t attempt_deadline_ms) {
+               std::int64_t attempt_deadline_ms, StatusLine status) {
   ReplyEndScan scan;
   start_reply_end_scan(&scan);
   std::int64_t deadline = platform::monotonic_ms() + std::int64_t{reply_seconds} * 1000;
@@ -63,7 +63,7 @@ int read_reply(Connection connection, char* buffer, ReplyText* reply, int receiv
     // Past kReplyLimit the receive asks for nothing and returns 0 once the
     // socket is readable: longer replies are cut there.
     const int count =
-        receive_by_deadline(connection, buffer + received, kReplyLimit - received, receive_seconds, deadline);
+        receive_by_deadline(connection, buffer + received, kReplyLimit - received, receive_seconds, deadline, status);
     if (count < 0) {
       buffer[received] = '\0';
       // A reply cut short after its header is split like a whole one, so its
@@ -121,7 +121,7 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   ReplyText reply;
   // Whatever arrived is judged, a reply cut short as a whole one: a success
   // page that came coded before a reset must not be posted again.
-  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
+  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms, waits.status);
   if (take_interims(&reply) != 0) {
     close_connection(connection);
     return -1;
@@ -143,13 +143,13 @@ int fetch_reply(Connection connection, const char* host, char* buffer, const cha
   const char* next_host = target.same_host ? host : target.host;
   const Connection next = connect_for_web(next_host, proxy_host, proxy_port, waits);
   if (next == kNoConnection) return -1;
-  if (send_get(next, next_host, target.path, proxy_host, attempt_seconds_left(waits, waits.send_seconds)) != 0) {
+  if (send_get(next, next_host, target.path, proxy_host, attempt_seconds_left(waits, waits.send_seconds), waits.status) != 0) {
     close_connection(next);
     return -1;
   }
   std::memset(buffer, 0, kReplyBufferSize);
   const int read =
-      read_reply(next, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
+      read_reply(next, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms, waits.status);
   close_connection(next);
   // A reply that never came has no body: a gateway whose phrase is empty
   // would otherwise count it as sent.
@@ -164,7 +164,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
   cookie_text->clear();
   const Connection connection = connect_for_web(server_address, proxy_host, proxy_port, waits);
   if (connection == kNoConnection) return -1;
-  if (send_get(connection, host, cookie_page, proxy_host, attempt_seconds_left(waits, waits.send_seconds)) != 0) {
+  if (send_get(connection, host, cookie_page, proxy_host, attempt_seconds_left(waits, waits.send_seconds), waits.status) != 0) {
     close_connection(connection);
     return -1;
   }
@@ -176,7 +176,7 @@ int collect_cookies(const char* server_address, const char* host, const char* co
   }
   ReplyText reply;
   // A failure only shortens the scan.
-  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
+  read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms, waits.status);
   int result = 0;
   try {
     extract_cookies(reply.header, reply.header_length, fixed_cookie, cookie_text);

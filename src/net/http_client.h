@@ -75,6 +75,9 @@ struct HttpWaits {
   // When the attempt that start_attempt began must end (platform::monotonic_ms);
   // 0 outside an attempt. Every wait of the attempt ends by then.
   std::int64_t attempt_deadline_ms = 0;
+  // Where the socket layer's failure lines go: a send's own services, or
+  // the process-wide status line.
+  StatusLine status = kProcessStatus;
 };
 constexpr HttpWaits kProductWaits = {kSendTimeout, kReceiveTimeout, 80, kConnectTimeout, kReplyDeadline,
                                      kAttemptDeadline};
@@ -94,7 +97,7 @@ void release_reply_buffer(char* buffer);
 // Sends a plain GET for path, naming host in the Host header. With a proxy
 // (proxy_host not empty) the target is "http://" host path. 0, or -1.
 int send_get(Connection connection, const char* host, const char* path, const char* proxy_host,
-             int send_seconds = kSendTimeout);
+             int send_seconds = kSendTimeout, StatusLine status = kProcessStatus);
 
 // A request template filled with snprintf, measured first. Throws
 // std::bad_alloc when memory runs out.
@@ -128,7 +131,7 @@ Connection connect_for_web(const char* address, const char* proxy_host, int prox
 // A non-zero attempt_deadline_ms ends the reply by then at the latest.
 int read_reply(Connection connection, char* buffer, ReplyText* reply,
                int receive_seconds = kReceiveTimeout, int reply_seconds = kReplyDeadline,
-               std::int64_t attempt_deadline_ms = 0);
+               std::int64_t attempt_deadline_ms = 0, StatusLine status = kProcessStatus);
 
 // The page a browser would show for a reply read into buffer: its chunks
 // joined, then its gzip or deflate coding undone, cut at kReplyLimit as a

@@ -289,18 +289,19 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
   std::string request;
   if (build_own_request(part, &request) != 0) return kPartFailed;
   // One deadline for the whole attempt, as for the ten.
-  const HttpWaits waits = start_attempt(settings.waits);
+  HttpWaits waits = start_attempt(settings.waits);
+  waits.status = part.status;
   const OwnGateway& g = part.gateway;
   const int connect_seconds = attempt_seconds_left(waits, waits.connect_seconds);
   const Connection connection = uses_proxy(part.proxy_host)
-                                    ? connect_to(part.proxy_host, part.proxy_port, connect_seconds)
-                                    : connect_to(g.host, g.port, connect_seconds);
+                                    ? connect_to(part.proxy_host, part.proxy_port, connect_seconds, waits.status)
+                                    : connect_to(g.host, g.port, connect_seconds, waits.status);
   if (connection == kNoConnection) return kPartFailed;
   char* buffer = send_for_reply(connection, request, waits);
   if (buffer == nullptr) return kPartFailed;
   ReplyText reply;
   const int read =
-      read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms);
+      read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms, waits.status);
   close_connection(connection);
   int result = kPartFailed;
   if (read == 0 && take_interims(&reply) == 0) {

@@ -14,6 +14,7 @@ struct OwnPartRequest {
   bool ucs2;               // sendsms: the message needs UCS-2 (coding=2)
   const char* proxy_host;  // "" or nullptr: direct
   int proxy_port;
+  StatusLine status = kProcessStatus;  // where the attempt's socket failures are posted
 };
 
 // The whole request into *request. 0, or -1 when memory ran out (posted).

@@ -2,6 +2,7 @@
 // procedure and the procedure on to the request builders, whole, so that no
 // two of its texts can trade places on the way.
 #pragma once
+#include "net/socket_layer.h"
 
 struct GatewayDescriptor;
 
@@ -12,4 +13,5 @@ struct PartRequest {
   const char* sender_address;  // the sender-address fields' value; "" for none
   const char* proxy_host;      // "" or nullptr: a direct connection to the gateway's server
   int proxy_port;              // used only with a proxy host
+  StatusLine status = kProcessStatus;  // where the attempt's socket failures are posted
 };

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "base/status_line.h"
 #include "net/direct_check.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
@@ -27,30 +26,30 @@ int to_milliseconds(int seconds) {
 }
 
 // One receive once the socket is readable within milliseconds.
-int receive_within(Connection connection, char* buffer, int room, int milliseconds) {
+int receive_within(Connection connection, char* buffer, int room, int milliseconds, StatusLine status) {
   const SocketHandle s = static_cast<SocketHandle>(connection);
   if (platform::wait_readable(s, milliseconds) == platform::WaitResult::timed_out) {
-    post_status(kReceiveTimedOut);
+    status(kReceiveTimedOut);
     return -1;
   }
   const int received = platform::receive_some(s, buffer, room);
   if (received < 0) {
-    post_status(kReceiveFailed);
+    status(kReceiveFailed);
     return -1;
   }
   return received;
 }
 
 // Posts text and, for a caller that asked, says which line it was.
-void post_failure(const char* text, const char** failure_line) {
-  post_status(text);
+void post_failure(const char* text, const char** failure_line, StatusLine status) {
+  status(text);
   if (failure_line != nullptr) *failure_line = text;
 }
 
 // Start-up, socket and SO_REUSEADDR. On failure nothing stays open.
-SocketHandle open_socket(const char** failure_line = nullptr) {
+SocketHandle open_socket(const char** failure_line, StatusLine status) {
   if (!platform::sockets_startup()) {
-    post_failure(kStartupFailed, failure_line);
+    post_failure(kStartupFailed, failure_line, status);
     return kNoSocket;
   }
   const SocketHandle s = platform::open_stream_socket();
@@ -63,10 +62,10 @@ SocketHandle open_socket(const char** failure_line = nullptr) {
 }
 
 // Closes what was opened, then posts why.
-Connection give_up(SocketHandle s, const char* text, const char** failure_line = nullptr) {
+Connection give_up(SocketHandle s, const char* text, const char** failure_line, StatusLine status) {
   platform::close_socket(s);
   platform::sockets_cleanup();
-  if (text != nullptr) post_failure(text, failure_line);
+  if (text != nullptr) post_failure(text, failure_line, status);
   return kNoConnection;
 }
 
@@ -76,21 +75,21 @@ bool resolve(const char* host, std::uint32_t* address) {
 }
 
 Connection open_connection(const char* host, int port, const char* unresolved, const char* refused,
-                           const char** failure_line = nullptr, int connect_seconds = kConnectTimeout) {
-  const SocketHandle s = open_socket(failure_line);
+                           const char** failure_line, int connect_seconds, StatusLine status) {
+  const SocketHandle s = open_socket(failure_line, status);
   if (s == kNoSocket) return kNoConnection;
   std::uint32_t address = 0;
-  if (!resolve(host, &address)) return give_up(s, unresolved, failure_line);
+  if (!resolve(host, &address)) return give_up(s, unresolved, failure_line, status);
   if (!platform::connect_socket(s, address, port, to_milliseconds(connect_seconds))) {
-    return give_up(s, refused, failure_line);
+    return give_up(s, refused, failure_line, status);
   }
   return static_cast<Connection>(s);
 }
 
 }  // namespace
 
-Connection connect_to(const char* host, int port, int seconds) {
-  return open_connection(host, port, kHostUnreachable, kConnectRefused, nullptr, seconds);
+Connection connect_to(const char* host, int port, int seconds, StatusLine status) {
+  return open_connection(host, port, kHostUnreachable, kConnectRefused, nullptr, seconds, status);
 }
 
 void close_connection(Connection connection) {
@@ -100,51 +99,53 @@ void close_connection(Connection connection) {
   platform::sockets_cleanup();
 }
 
-int send_with_timeout(Connection connection, const char* data, int length, int seconds) {
+int send_with_timeout(Connection connection, const char* data, int length, int seconds, StatusLine status) {
   const SocketHandle s = static_cast<SocketHandle>(connection);
   if (platform::wait_writable(s, to_milliseconds(seconds)) == platform::WaitResult::timed_out) {
-    post_status(kSendTimedOut);
+    status(kSendTimedOut);
     return -1;
   }
   const int sent = platform::send_all(s, data, length);
   if (sent < 0) {
-    post_status(kSendFailed);
+    status(kSendFailed);
     return -1;
   }
   return sent;
 }
 
-int receive_with_timeout(Connection connection, char* buffer, int room, int seconds) {
-  return receive_within(connection, buffer, room, to_milliseconds(seconds));
+int receive_with_timeout(Connection connection, char* buffer, int room, int seconds, StatusLine status) {
+  return receive_within(connection, buffer, room, to_milliseconds(seconds), status);
 }
 
-int receive_by_deadline(Connection connection, char* buffer, int room, int seconds, std::int64_t deadline_ms) {
+int receive_by_deadline(Connection connection, char* buffer, int room, int seconds, std::int64_t deadline_ms,
+                        StatusLine status) {
   const std::int64_t left = deadline_ms - platform::monotonic_ms();
   if (left <= 0) {
-    post_status(kReceiveTimedOut);
+    status(kReceiveTimedOut);
     return -1;
   }
   const int wait = to_milliseconds(seconds);
-  return receive_within(connection, buffer, room, left < wait ? static_cast<int>(left) : wait);
+  return receive_within(connection, buffer, room, left < wait ? static_cast<int>(left) : wait, status);
 }
 
-int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line) {
+int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line, StatusLine status) {
   if (failure_line != nullptr) *failure_line = nullptr;
-  const Connection c =
-      open_connection(proxy_host, proxy_port, kProxyUnreachable, kProxyUnreachable, failure_line);
+  const Connection c = open_connection(proxy_host, proxy_port, kProxyUnreachable, kProxyUnreachable, failure_line,
+                                       kConnectTimeout, status);
   if (c == kNoConnection) return -1;
   close_connection(c);
   return 0;
 }
 
-int check_direct(const char** failure_line) {
-  return check_direct_at(kDirectCheckAddresses, kDirectCheckAddressCount, kDirectCheckPort, failure_line);
+int check_direct(const char** failure_line, StatusLine status) {
+  return check_direct_at(kDirectCheckAddresses, kDirectCheckAddressCount, kDirectCheckPort, failure_line, status);
 }
 
-int check_direct_at(const char* const* numeric_addresses, int count, int port, const char** failure_line) {
+int check_direct_at(const char* const* numeric_addresses, int count, int port, const char** failure_line,
+                    StatusLine status) {
   if (failure_line != nullptr) *failure_line = nullptr;
   for (int i = 0; i < count; ++i) {
-    const SocketHandle s = open_socket(failure_line);
+    const SocketHandle s = open_socket(failure_line, status);
     if (s == kNoSocket) return -1;
     std::uint32_t address = 0;
     if (platform::parse_dotted(numeric_addresses[i], &address) &&
@@ -153,7 +154,7 @@ int check_direct_at(const char* const* numeric_addresses, int count, int port, c
       return 0;
     }
     // Only when the last address fails too is the network out of reach.
-    give_up(s, i + 1 < count ? nullptr : kConnectRefused, failure_line);
+    give_up(s, i + 1 < count ? nullptr : kConnectRefused, failure_line, status);
   }
   return -1;
 }

@@ -27,11 +27,13 @@ UpdateRecord make_update_record(const Settings& settings) {
 int check_for_update(const UpdateRecord& record) {
   const char* proxy = record.proxy_host;
   // Each check has posted its own line when it fails.
-  const int reachable = uses_proxy(proxy) ? check_proxy(proxy, record.proxy_port) : record.check_direct(nullptr);
+  const int reachable = uses_proxy(proxy) ? check_proxy(proxy, record.proxy_port, nullptr, record.waits.status)
+                                        : record.check_direct(nullptr, record.waits.status);
   if (reachable != 0) return -1;
   const Connection connection = connect_for_web(record.server_host, proxy, record.proxy_port, record.waits);
   if (connection == kNoConnection) return -1;
-  if (send_get(connection, record.server_host, kVersionFilePath, proxy, record.waits.send_seconds) != 0) {
+  if (send_get(connection, record.server_host, kVersionFilePath, proxy, record.waits.send_seconds,
+               record.waits.status) != 0) {
     close_connection(connection);
     return -1;
   }

@@ -28,7 +28,7 @@ struct UpdateRecord {
   // The shell's "open" on the web site, called on the check's thread.
   Callback<void()> open_site;
   // The reachability check when there is no proxy; tests point it at loopback.
-  Callback<int(const char** line)> check_direct = plain_callback<::check_direct>();
+  Callback<int(const char** line, StatusLine status)> check_direct = plain_callback<::check_direct>();
   HttpWaits waits = kProductWaits;
 };
 

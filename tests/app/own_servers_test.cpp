@@ -121,7 +121,7 @@ struct OwnSends {
 TEST_F(OwnServersTest, ASendTriesTheTenThenTheOwnInThePanelsOrder) {
   write_file(file(kOwnGatewaysFileName), kGateways);
   OwnSends seen;
-  main.network.check_direct = {[](void*, const char**) { return 0; }, nullptr};
+  main.network.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
   const auto refuse = [](void* c, const PartRequest&) {
     std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
     return ++static_cast<OwnSends*>(c)->ten, 1;

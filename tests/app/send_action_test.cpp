@@ -78,11 +78,11 @@ int scripted_send(void* context, const PartRequest& r) {
 
 SenderServices scripted_services(Script& script) {
   SenderServices s;
-  s.check_proxy = {[](void* c, const char* host, int port, const char**) {
+  s.check_proxy = {[](void* c, const char* host, int port, const char**, StatusLine) {
                      return check(script_of(c), std::string(host) + ":" + std::to_string(port));
                    },
                    &script};
-  s.check_direct = {[](void* c, const char**) { return check(script_of(c), "direct"); }, &script};
+  s.check_direct = {[](void* c, const char**, StatusLine) { return check(script_of(c), "direct"); }, &script};
   s.send_part_by_query = {scripted_send, &script};
   s.send_part_by_form = {scripted_send, &script};
   return s;

@@ -22,8 +22,8 @@ class TrayStepsTest : public BuiltMainWindow {
   // every part or none, with the window's tray steps.
   void run_job(int outbox_id, int gateways_accept) {
     SenderServices services = main.sender_services;
-    services.check_proxy = {[](void*, const char*, int, const char**) { return 0; }, nullptr};
-    services.check_direct = {[](void*, const char**) { return 0; }, nullptr};
+    services.check_proxy = {[](void*, const char*, int, const char**, StatusLine) { return 0; }, nullptr};
+    services.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
     const auto accept = [](void*, const PartRequest&) { return 0; };
     const auto refuse = [](void*, const PartRequest&) { return 1; };
     services.send_part_by_query = {gateways_accept != 0 ? +accept : +refuse, nullptr};

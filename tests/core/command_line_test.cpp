@@ -265,11 +265,11 @@ struct CountedServices {
 };
 SenderServices counted_services(CountedServices& counted) {
   SenderServices s;
-  s.check_proxy = {[](void* c, const char*, int, const char**) {
+  s.check_proxy = {[](void* c, const char*, int, const char**, StatusLine) {
                      return ++static_cast<CountedServices*>(c)->checks, 0;
                    },
                    &counted};
-  s.check_direct = {[](void* c, const char**) { return ++static_cast<CountedServices*>(c)->checks, 0; },
+  s.check_direct = {[](void* c, const char**, StatusLine) { return ++static_cast<CountedServices*>(c)->checks, 0; },
                     &counted};
   const auto send = [](void* c, const PartRequest&) { return ++static_cast<CountedServices*>(c)->sends, 0; };
   s.send_part_by_query = {send, &counted};

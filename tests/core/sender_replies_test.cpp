@@ -4,6 +4,7 @@
 // reply page keeps what a browser would show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -21,6 +22,8 @@
 #include "platform/thread_testing.h"
 #include "support/compressed.h"
 #include "support/loopback_server.h"
+#include "support/posted_lines.h"
+#include "support/refusing_port.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -194,6 +197,47 @@ TEST_P(SenderRepliesTest, AnAcceptedMessageIsPostedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, SenderRepliesTest, testing::ValuesIn(road_cases()),
                          [](const testing::TestParamInfo<RoadCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A job's socket failures, like its own lines, go to the job's services and
+// never past them to the process-wide status line.
+TEST(SenderStatusTest, SocketFailuresReachTheJobsServices) {
+  TempFolder folder{"vorlix-status"};
+  const std::string page = folder.file("respuesta.html");
+  LoopbackServer proxy;
+  const ServerScript torn{await_request_step(), reset_step()};
+  ASSERT_TRUE(proxy.start({{close_step()}, torn, torn, torn}));
+  RefusingPort refusing;
+  Road road{{{2, 2, proxy.port()}, page.c_str()}, {}};
+  SenderServices services = services_for(road);
+  Lines seen;
+  services.post_status = {[](void* c, const char* line) { static_cast<Lines*>(c)->push_back(line); }, &seen};
+  const auto run = [&](int proxy_port) {
+    auto* job = new SendJob{};
+    job->servers[0] = 0;
+    job->server_count = 1;
+    copy_field(job->phone, "612345678");
+    copy_field(job->text, "Hola");
+    copy_field(job->proxy_host, "127.0.0.1");
+    job->proxy_port = proxy_port;
+    SendOutcome outcome{};
+    run_send_job(job, services, &outcome);
+    EXPECT_EQ(outcome.whole_sent, 0);
+  };
+  const auto has = [](const Lines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  };
+
+  reset_status_line();
+  run(refusing.port());
+  EXPECT_TRUE(has(seen, kProxyUnreachable)) << testing::PrintToString(seen);
+  run(proxy.port());
+  EXPECT_TRUE(has(seen, "Error en la recepcion")) << testing::PrintToString(seen);
+  EXPECT_EQ(posted(), Lines{});
+}
 
 }  // namespace
 

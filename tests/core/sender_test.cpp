@@ -57,13 +57,13 @@ int scripted_send(void* context, const PartRequest& r) {
 
 SenderServices scripted_services(Script& script) {
   SenderServices s;
-  s.check_proxy = {[](void* c, const char* host, int port, const char** line) {
+  s.check_proxy = {[](void* c, const char* host, int port, const char** line, StatusLine) {
                      script_of(c).proxy_checked = std::string(host) + ":" + std::to_string(port);
                      if (script_of(c).check_proxy_result != 0) *line = script_of(c).check_line;
                      return script_of(c).check_proxy_result;
                    },
                    &script};
-  s.check_direct = {[](void* c, const char** line) {
+  s.check_direct = {[](void* c, const char** line, StatusLine) {
                       if (script_of(c).check_direct_result != 0) *line = script_of(c).check_line;
                       return script_of(c).check_direct_result;
                     },

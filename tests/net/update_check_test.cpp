@@ -113,10 +113,12 @@ TEST_F(UpdateCheckTest, ProxyDownPostsItsLineAndAsksForNothing) {
 }
 
 const char* const kLoopback[] = {"127.0.0.1"};
-int check_loopback_direct(LoopbackServer& server, const char** line) {
-  return check_direct_at(kLoopback, 1, server.port(), line);
+int check_loopback_direct(LoopbackServer& server, const char** line, StatusLine status) {
+  return check_direct_at(kLoopback, 1, server.port(), line, status);
 }
-int check_refused_direct(RefusingPort& port, const char** line) { return check_direct_at(kLoopback, 1, port.port(), line); }
+int check_refused_direct(RefusingPort& port, const char** line, StatusLine status) {
+  return check_direct_at(kLoopback, 1, port.port(), line, status);
+}
 
 TEST_F(UpdateCheckTest, WithoutAProxyChecksTheInternetThenAsksTheServerItself) {
   ASSERT_TRUE(server_.start({{close_step()}, {await_request_step(), send_step(ok("Vorlix v2.2")), close_step()}}));

@@ -208,10 +208,12 @@ TEST(SenderStatusTest, SocketFailuresReachTheJobsServices) {
   TempFolder folder{"vorlix-status"};
   const std::string page = folder.file("respuesta.html");
   LoopbackServer proxy;
-  const ServerScript torn{await_request_step(), reset_step()};
-  ASSERT_TRUE(proxy.start({{close_step()}, torn, torn, torn}));
+  // A reply that never comes: Wine closes a reset socket in order, so a
+  // stall is the failure both systems see.
+  const ServerScript stalled{await_request_step(), keep_open_step()};
+  ASSERT_TRUE(proxy.start({{close_step()}, stalled, stalled, stalled}));
   RefusingPort refusing;
-  Road road{{{2, 2, proxy.port()}, page.c_str()}, {}};
+  Road road{{{2, 1, proxy.port()}, page.c_str()}, {}};
   SenderServices services = services_for(road);
   Lines seen;
   services.post_status = {[](void* c, const char* line) { static_cast<Lines*>(c)->push_back(line); }, &seen};
@@ -235,7 +237,7 @@ TEST(SenderStatusTest, SocketFailuresReachTheJobsServices) {
   run(refusing.port());
   EXPECT_TRUE(has(seen, kProxyUnreachable)) << testing::PrintToString(seen);
   run(proxy.port());
-  EXPECT_TRUE(has(seen, "Error en la recepcion")) << testing::PrintToString(seen);
+  EXPECT_TRUE(has(seen, "Receive timeout")) << testing::PrintToString(seen);
   EXPECT_EQ(posted(), Lines{});
 }
 

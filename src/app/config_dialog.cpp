@@ -144,15 +144,11 @@ int create_configuration_dialog(ConfigDialog& dialog, platform::WindowHost& host
   dialog.pointer = shared_pointer;
   dialog.toggle = &toggle;
   dialog.counters = &counters;
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::tool;
-  shape.class_name = kConfigDialogClassName;
-  shape.title = kConfigDialogClassName;
-  shape.parent = main_window;
-  shape.width = kConfigDialogWidth;
-  shape.height = kConfigDialogHeight;
-  shape.x = (host.metric(platform::Metric::full_screen_width) - kConfigDialogWidth) / 2;
-  shape.y = (host.metric(platform::Metric::full_screen_height) - kConfigDialogHeight) / 2;
+  const platform::WindowSpec shape = window_spec(
+      platform::WindowKind::tool, kConfigDialogClassName, main_window,
+      (host.metric(platform::Metric::full_screen_width) - kConfigDialogWidth) / 2,
+      (host.metric(platform::Metric::full_screen_height) - kConfigDialogHeight) / 2,
+      kConfigDialogWidth, kConfigDialogHeight);
   if (host.create_window(shape, &dialog) == nullptr) return -1;
   if (create_controls(dialog) != 0) {
     destroy_configuration_dialog(dialog);

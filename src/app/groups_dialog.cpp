@@ -137,15 +137,11 @@ int open_groups_dialog(GroupsDialog& dialog) {
   if (dialog.host == nullptr) return -1;
   destroy_groups_dialog(dialog);
   platform::WindowHost& host = *dialog.host;
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::tool;
-  shape.class_name = kGroupsDialogClassName;
-  shape.title = kGroupsDialogClassName;
-  shape.parent = dialog.owner;
-  shape.width = kGroupsDialogWidth;
-  shape.height = kGroupsDialogHeight;
-  shape.x = (host.metric(platform::Metric::full_screen_width) - kGroupsDialogWidth) / 2;
-  shape.y = (host.metric(platform::Metric::full_screen_height) - kGroupsDialogHeight) / 2;
+  platform::WindowSpec shape = window_spec(
+      platform::WindowKind::tool, kGroupsDialogClassName, dialog.owner,
+      (host.metric(platform::Metric::full_screen_width) - kGroupsDialogWidth) / 2,
+      (host.metric(platform::Metric::full_screen_height) - kGroupsDialogHeight) / 2,
+      kGroupsDialogWidth, kGroupsDialogHeight);
   shape.visible = true;
   if (host.create_window(shape, &dialog) == nullptr || create_controls(dialog) != 0) {
     destroy_groups_dialog(dialog);

@@ -420,14 +420,8 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   main.built = false;
   // No panel exists yet: the group does not move until all do.
   main.panels.group = StickyGroup{};
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::top_level;
-  shape.class_name = kVersionText;
-  shape.title = kVersionText;
-  shape.x = 0;
-  shape.y = 0;
-  shape.width = kMainWindowWidth;
-  shape.height = kMainWindowHeight;
+  platform::WindowSpec shape = window_spec(platform::WindowKind::top_level, kVersionText, nullptr, 0,
+                                           0, kMainWindowWidth, kMainWindowHeight);
   shape.icon_resource = kMainIconResource;
   // The background never paints over the fields and buttons: a layout
   // change would show it there for a moment.

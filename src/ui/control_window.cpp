@@ -1,9 +1,9 @@
 #include "ui/control_window.h"
 
-platform::WindowSpec child_window_spec(const char* class_name, platform::Window parent, int x,
-                                       int y, int width, int height) {
+platform::WindowSpec window_spec(platform::WindowKind kind, const char* class_name,
+                                 platform::Window parent, int x, int y, int width, int height) {
   platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::child;
+  shape.kind = kind;
   shape.class_name = class_name;
   shape.title = class_name;
   shape.parent = parent;
@@ -11,6 +11,13 @@ platform::WindowSpec child_window_spec(const char* class_name, platform::Window 
   shape.y = y;
   shape.width = width;
   shape.height = height;
+  return shape;
+}
+
+platform::WindowSpec child_window_spec(const char* class_name, platform::Window parent, int x,
+                                       int y, int width, int height) {
+  platform::WindowSpec shape =
+      window_spec(platform::WindowKind::child, class_name, parent, x, y, width, height);
   shape.visible = true;
   return shape;
 }

@@ -21,6 +21,10 @@ struct ControlWindow : platform::WindowHandler {
   void on_destroyed() override { window = nullptr; }
 };
 
+// A hidden window of the kind and class (also its title) at (x, y), owned
+// by or a child of parent.
+platform::WindowSpec window_spec(platform::WindowKind kind, const char* class_name,
+                                 platform::Window parent, int x, int y, int width, int height);
 // A visible child window of the class (also its title) at (x, y) in the
 // parent's client area.
 platform::WindowSpec child_window_spec(const char* class_name, platform::Window parent, int x,

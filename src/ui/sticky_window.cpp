@@ -62,16 +62,8 @@ int create_sticky_window(StickyWindow& sticky, StickyGroup& group, int x, int y,
   sticky.heard_y = y;
   sticky.frame_style = frame_style;
   sticky.paint = paint;
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::tool;
-  shape.class_name = kStickyClassNames[group.count];
-  shape.title = kStickyClassNames[group.count];
-  shape.parent = group.main;
-  shape.x = x;
-  shape.y = y;
-  shape.width = width;
-  shape.height = height;
-  shape.visible = false;
+  platform::WindowSpec shape = window_spec(platform::WindowKind::tool, kStickyClassNames[group.count],
+                                           group.main, x, y, width, height);
   // The panel's background never paints over its lists and buttons.
   shape.clip_children = true;
   if (create_control_window(sticky, *group.host, shape) != 0) return -1;

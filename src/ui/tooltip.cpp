@@ -38,11 +38,7 @@ int create_tooltip(Tooltip& tooltip, platform::WindowHost& host, platform::Windo
   std::strncpy(tooltip.text, help_text != nullptr ? help_text : "", kTooltipTextSize - 1);
   tooltip.text[kTooltipTextSize - 1] = '\0';
   measure_tooltip_text(tooltip.text, &tooltip.width, &tooltip.height);
-  platform::WindowSpec shape;
-  shape.kind = platform::WindowKind::popup;
-  shape.class_name = "TinyTooltip";
-  shape.title = "TinyTooltip";
-  shape.parent = owner;
+  platform::WindowSpec shape = window_spec(platform::WindowKind::popup, "TinyTooltip", owner, 0, 0, 0, 0);
   shape.double_clicks = true;
   shape.thin_border = true;
   // Hidden until shown: a visible window, even of 0 x 0, could be handed

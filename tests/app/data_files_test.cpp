@@ -275,9 +275,9 @@ TEST_F(DataFilesTest, ASettingsFileWithoutItsFlagsKeepsWhatCouldBeRead) {
     const char* proxy_host;
   };
   const Case cases[] = {
-      {"", "", kTableOrder, "192.168.0.1"},
-      {"-- firma\r\n", "-- firma", kTableOrder, "192.168.0.1"},
-      {"-- firma\r\nno es un número\r\n4\r\n", "-- firma", {4, 0, 1, 2, 3, 5, 6, 7, 8, 9}, "192.168.0.1"},
+      {"", "", kTableOrder, kDefaultProxyHost},
+      {"-- firma\r\n", "-- firma", kTableOrder, kDefaultProxyHost},
+      {"-- firma\r\nno es un número\r\n4\r\n", "-- firma", {4, 0, 1, 2, 3, 5, 6, 7, 8, 9}, kDefaultProxyHost},
       {"-- firma\r\n\r\n9\r\n8\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n  proxy.lan\r\n3128\r\n",
        "-- firma", {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, "proxy.lan"},
   };

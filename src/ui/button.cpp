@@ -29,12 +29,7 @@ int create_button(Button& button, platform::WindowHost& host, platform::Window p
   // The parent's background shows through the face's transparent pixels.
   shape.shows_parent = true;
   if (create_control_window(button, host, shape) != 0) return -1;
-  create_help_tip(button.help, host, button.window, help_text, shared_pointer);
-  if (shared_pointer != nullptr) {
-    join_ticks(*shared_pointer, host, button.window, bind_callback<button_tick>(button));
-  } else {
-    host.set_timer(button.window, kControlTimerId, kControlTimerPeriodMs);
-  }
+  start_control_help(button, help_text, shared_pointer);
   return 0;
 }
 
@@ -44,7 +39,7 @@ void move_button(Button& button, int x, int y) {
 
 void destroy_button(Button& button) {
   if (button.host == nullptr) return;
-  destroy_help_tip(button.help);
+  stop_control_help(button);
   destroy_control_window(button);
   button.held = 0;
 }
@@ -79,10 +74,7 @@ void button_release(Button& button) {
   repaint_control(button);
 }
 
-bool button_tick(Button& button) {
-  if (button.host == nullptr || button.window == nullptr) return false;
-  return tick_help_tip(button.help, *button.host, button.window);
-}
+bool button_tick(Button& button) { return tick_control_help(button); }
 
 void paint_button(const Button& button, Canvas& canvas) {
   if (button.image == nullptr) return;
@@ -103,21 +95,4 @@ void Button::on_mouse_up(platform::MouseButton which, int, int, platform::KeyMod
   if (which == platform::MouseButton::left) button_release(*this);
 }
 
-// However the window goes (with its parent too), it ticks no more.
-void Button::on_destroyed() {
-  if (help.shared_pointer != nullptr) leave_ticks(*help.shared_pointer, window);
-  ControlWindow::on_destroyed();
-}
-
-void Button::on_mouse_move(int, int, platform::KeyModifiers) {
-  if (help.shared_pointer != nullptr) wake_ticks(*help.shared_pointer);
-}
-
-void Button::on_timer(int timer_id) {
-  if (timer_id != kControlTimerId) return;
-  if (help.shared_pointer != nullptr) {
-    run_ticks(*help.shared_pointer, window);
-  } else {
-    button_tick(*this);
-  }
-}
+bool Button::tick() { return button_tick(*this); }

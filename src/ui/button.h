@@ -22,10 +22,9 @@
 #include "base/callback.h"
 #include "base/canvas.h"
 #include "platform/window_host.h"
-#include "ui/control_window.h"
 #include "ui/font.h"
+#include "ui/helped_control.h"
 #include "ui/pointer_sample.h"
-#include "ui/tooltip.h"
 
 constexpr const char* kButtonClassName = "VorlixButtonWindowClass";
 
@@ -35,7 +34,7 @@ using ButtonClick = Callback<void(int state)>;
 
 enum class ButtonKind { push, toggle };
 
-struct Button final : ControlWindow {
+struct Button final : HelpedControl {
   int width = 0;                         // image width in pixels
   int height = 0;                        // image height in pixels; the window is one taller
   int state = 0;                         // 0 up / off, 1 down / on
@@ -45,15 +44,12 @@ struct Button final : ControlWindow {
   // (the pressed look is then worked out at each paint).
   std::unique_ptr<Colour[]> pressed_face;
   ButtonClick on_click;                  // does nothing by default
-  HelpTip help;                          // the help text, its popup and the pointer's rest
   int held = 0;                          // 1 between a press on this button and its release
 
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
-  void on_destroyed() override;
-  void on_mouse_move(int x, int y, platform::KeyModifiers) override;
-  void on_timer(int timer_id) override;
+  bool tick() override;
 };
 
 // Fills the record for an image, a kind and an action, without a window

@@ -134,12 +134,7 @@ int create_lcd(LcdDisplay& lcd, platform::WindowHost& host, platform::Window par
                                                        lcd_window_height(lcd.rows));
   window_spec.double_clicks = true;
   if (create_control_window(lcd, host, window_spec) != 0) return -1;
-  create_help_tip(lcd.help, host, lcd.window, help_text, shared_pointer);
-  if (shared_pointer != nullptr) {
-    join_ticks(*shared_pointer, host, lcd.window, bind_callback<lcd_tick>(lcd));
-  } else {
-    host.set_timer(lcd.window, kControlTimerId, kControlTimerPeriodMs);
-  }
+  start_control_help(lcd, help_text, shared_pointer);
   return 0;
 }
 
@@ -149,7 +144,7 @@ void move_lcd(LcdDisplay& lcd, int x, int y) {
 
 void destroy_lcd(LcdDisplay& lcd) {
   if (lcd.host != nullptr) {
-    destroy_help_tip(lcd.help);
+    stop_control_help(lcd);
     destroy_control_window(lcd);
   }
   {
@@ -379,7 +374,7 @@ bool lcd_tick(LcdDisplay& lcd) {
   }
   if (lcd.host == nullptr || lcd.window == nullptr) return false;
   const bool blinks = lcd.editable && lcd.look == kLcdLit;
-  return tick_help_tip(lcd.help, *lcd.host, lcd.window) || blinks;
+  return tick_control_help(lcd) || blinks;
 }
 
 Colour lcd_glass_colour(int look) {
@@ -470,27 +465,10 @@ void LcdDisplay::on_key_down(int key, platform::KeyModifiers modifiers) {
 
 void LcdDisplay::on_char(unsigned char c) { lcd_char(*this, c); }
 
-// However the window goes (with its parent too), it ticks no more.
-void LcdDisplay::on_destroyed() {
-  if (help.shared_pointer != nullptr) leave_ticks(*help.shared_pointer, window);
-  ControlWindow::on_destroyed();
-}
-
-void LcdDisplay::on_mouse_move(int, int, platform::KeyModifiers) {
-  if (help.shared_pointer != nullptr) wake_ticks(*help.shared_pointer);
-}
-
-void LcdDisplay::on_timer(int timer_id) {
-  if (timer_id != kControlTimerId) return;
-  if (help.shared_pointer != nullptr) {
-    run_ticks(*help.shared_pointer, window);
-  } else {
-    lcd_tick(*this);
-  }
-}
-
 void LcdDisplay::on_focus(bool gained) {
   lcd_focus(*this, gained);
   // The caret blinks from now on.
-  if (gained && help.shared_pointer != nullptr) wake_ticks(*help.shared_pointer);
+  if (gained) wake_control_ticks(*this);
 }
+
+bool LcdDisplay::tick() { return lcd_tick(*this); }

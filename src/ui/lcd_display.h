@@ -21,9 +21,8 @@
 #include "base/canvas.h"
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
-#include "ui/control_window.h"
+#include "ui/helped_control.h"
 #include "ui/pointer_sample.h"
-#include "ui/tooltip.h"
 
 constexpr const char* kLcdClassName = "VorlixLiquidCrystalDisplay";
 constexpr int kLcdTextSize = 999;                 // text buffer, terminator included
@@ -63,7 +62,7 @@ struct LcdShown {
   bool valid = false;          // false until the first paint or request
 };
 
-struct LcdDisplay final : ControlWindow {
+struct LcdDisplay final : HelpedControl {
   int rows = 1;                          // text rows, 1 or more
   int columns = 1;                       // characters per row, 1 or more
   int any_chars = 1;                     // 0: only the digits 0-9 can be typed or pasted
@@ -80,7 +79,6 @@ struct LcdDisplay final : ControlWindow {
   // emptying, set_lcd_text), on the thread that made it, with the mutex
   // held. The message field's counters follow it this way.
   Callback<void()> on_change;
-  HelpTip help;                          // the help text, its popup and the pointer's rest
   char mutex_name[kLcdMutexNameSize] = {};       // "lcdmutex%d", program-wide serial
   std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive
   // The glass with its cells and bevel per look (index 0 lit, 1 dimmed),
@@ -93,14 +91,12 @@ struct LcdDisplay final : ControlWindow {
 
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
-  void on_destroyed() override;
-  void on_mouse_move(int x, int y, platform::KeyModifiers) override;
   void on_double_click(platform::MouseButton which, int x, int y,
                        platform::KeyModifiers) override;
   void on_key_down(int key, platform::KeyModifiers modifiers) override;
   void on_char(unsigned char c) override;
-  void on_timer(int timer_id) override;
   void on_focus(bool gained) override;
+  bool tick() override;
 };
 
 // Fills the record as create_lcd does, without a window: empty text, caret

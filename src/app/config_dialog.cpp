@@ -8,8 +8,6 @@
 #include "ui/artwork.h"
 #include "ui/control_table.h"
 #include "ui/frame.h"
-#include "ui/texture.h"
-#include "ui/tooltip.h"
 
 namespace {
 
@@ -122,12 +120,6 @@ void copy_text(char (&field)[N], const std::string& text) {
   field[n] = '\0';
 }
 
-// Switches the main window's toggle off, which hides the dialog, and shows
-// the toggle's new look.
-void switch_toggle_off(ConfigDialog& dialog) {
-  if (dialog.toggle != nullptr) switch_button_off(*dialog.toggle);
-}
-
 void destroy_controls(ConfigDialog& dialog) { destroy_control_table(controls_of(dialog)); }
 
 int create_controls(ConfigDialog& dialog) {
@@ -140,32 +132,25 @@ int create_controls(ConfigDialog& dialog) {
 int create_configuration_dialog(ConfigDialog& dialog, platform::WindowHost& host,
                                 platform::Window main_window, Button& toggle,
                                 MessageCounters& counters, PointerSample* shared_pointer) {
-  dialog.host = &host;
+  dialog.frame_style = kFrameConfig;
   dialog.pointer = shared_pointer;
   dialog.toggle = &toggle;
   dialog.counters = &counters;
-  const platform::WindowSpec shape = window_spec(
-      platform::WindowKind::tool, kConfigDialogClassName, main_window,
-      (host.metric(platform::Metric::full_screen_width) - kConfigDialogWidth) / 2,
-      (host.metric(platform::Metric::full_screen_height) - kConfigDialogHeight) / 2,
-      kConfigDialogWidth, kConfigDialogHeight);
-  if (host.create_window(shape, &dialog) == nullptr) return -1;
+  if (create_skinned_dialog(dialog, host, main_window, kConfigDialogClassName,
+                            kConfigDialogWidth, kConfigDialogHeight, false) != 0) {
+    return -1;
+  }
   if (create_controls(dialog) != 0) {
     destroy_configuration_dialog(dialog);
     return -1;
   }
-  add_front_window(dialog.window);
   settings_to_dialog(dialog);
   return 0;
 }
 
 void destroy_configuration_dialog(ConfigDialog& dialog) {
   destroy_controls(dialog);
-  if (dialog.host != nullptr && dialog.window != nullptr) {
-    remove_front_window(dialog.window);
-    dialog.host->destroy_window(dialog.window);
-  }
-  dialog.window = nullptr;
+  destroy_skinned_dialog(dialog);
 }
 
 void toggle_configuration(ConfigDialog& dialog, int on) {
@@ -174,9 +159,7 @@ void toggle_configuration(ConfigDialog& dialog, int on) {
     settings_to_dialog(dialog);
     dialog.host->show_window(dialog.window, platform::show::show);
   } else {
-    const bool shown = dialog.host->is_visible(dialog.window);
-    dialog.host->show_window(dialog.window, platform::show::hide);
-    if (shown) dialog.closed();
+    hide_skinned_dialog(dialog);
   }
 }
 
@@ -202,21 +185,11 @@ void accept_configuration(ConfigDialog& dialog) {
   copy_text(s.proxy_host, without_blanks_around(lcd_text(dialog.fields[kFieldProxyHost])));
   copy_text(s.proxy_port, lcd_text(dialog.fields[kFieldProxyPort]));
   if (dialog.counters != nullptr) refresh_message_counters(*dialog.counters);
-  switch_toggle_off(dialog);
+  switch_dialog_toggle_off(dialog);
 }
 
-void discard_configuration(ConfigDialog& dialog) { switch_toggle_off(dialog); }
+void discard_configuration(ConfigDialog& dialog) { switch_dialog_toggle_off(dialog); }
 
-bool ConfigDialog::on_close() {
-  discard_configuration(*this);
-  return true;
-}
-
-void ConfigDialog::on_paint(Canvas& canvas) {
-  paint_background(canvas, host->client_rect(window), 0, 0);
+void ConfigDialog::paint_labels(Canvas& canvas) {
   for (const LabelRow& label : kLabels) draw_image(canvas, 14, label.y, *label.image, false);
-}
-
-void ConfigDialog::on_paint_frame(Canvas& canvas, int width, int height, bool active) {
-  draw_frame(canvas, {0, 0, width, height}, kFrameConfig, active, frame_metrics(*host));
 }

@@ -10,8 +10,8 @@
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
-#include "ui/control_window.h"
 #include "ui/lcd_display.h"
+#include "ui/skinned_dialog.h"
 
 constexpr const char* kConfigDialogClassName = "VorlixCfgDlg";
 constexpr int kConfigDialogWidth = 271;
@@ -32,22 +32,15 @@ enum ConfigButton {
 };
 constexpr int kConfigSwitchCount = kSwitchProxy + 1;
 
-// The window is the tool window.
-struct ConfigDialog final : ControlWindow {
+// The window is the tool window; its toggle is the main window's
+// configuration toggle, and the system's close (Alt+F4) is the discard
+// button.
+struct ConfigDialog final : SkinnedDialog {
   LcdDisplay fields[kConfigFieldCount];  // by ConfigField: 1 x 24, 1 x 16, 1 x 8
   Button buttons[kConfigButtonCount];    // by ConfigButton
-  Button* toggle = nullptr;              // the main window's configuration toggle; not owned
   MessageCounters* counters = nullptr;   // the main window's counters; not owned
-  PointerSample* pointer = nullptr;      // the reading per round of ticks the controls share; not owned
-  // After the shown dialog hides: the owner gives the keyboard focus to a
-  // control of its own.
-  Callback<void()> closed;
 
-  void on_paint(Canvas& canvas) override;
-  // The system's close command (Alt+F4) is the discard button.
-  bool on_close() override;
-  bool draws_frame() const override { return true; }
-  void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
+  void paint_labels(Canvas& canvas) override;
 };
 
 // Creates the hidden dialog, owned by the main window, centred in the

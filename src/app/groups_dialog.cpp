@@ -7,8 +7,6 @@
 #include "ui/artwork.h"
 #include "ui/control_table.h"
 #include "ui/frame.h"
-#include "ui/texture.h"
-#include "ui/tooltip.h"
 
 namespace {
 
@@ -80,8 +78,6 @@ int create_list(ListWindow& list, GroupsDialog& dialog, const ListPlace& at,
   return list_create(list, *dialog.host, dialog.window, at.x, at.y, at.width, at.height, options);
 }
 
-void switch_toggle_off(GroupsDialog& dialog) { switch_button_off(*dialog.toggle); }
-
 int create_controls(GroupsDialog& dialog) {
   ListOptions contacts;
   contacts.on_activate = bind_callback<add_member_from_contact>(dialog);
@@ -125,6 +121,7 @@ void link_groups_dialog(GroupsDialog& dialog, platform::WindowHost& host,
                         platform::Window main_window, ListWindow& agenda, GroupsStore& store,
                         Button& toggle, PointerSample* shared_pointer) {
   dialog.host = &host;
+  dialog.frame_style = kFrameGroups;
   dialog.pointer = shared_pointer;
   dialog.owner = main_window;
   dialog.agenda = &agenda;
@@ -136,40 +133,25 @@ void link_groups_dialog(GroupsDialog& dialog, platform::WindowHost& host,
 int open_groups_dialog(GroupsDialog& dialog) {
   if (dialog.host == nullptr) return -1;
   destroy_groups_dialog(dialog);
-  platform::WindowHost& host = *dialog.host;
-  platform::WindowSpec shape = window_spec(
-      platform::WindowKind::tool, kGroupsDialogClassName, dialog.owner,
-      (host.metric(platform::Metric::full_screen_width) - kGroupsDialogWidth) / 2,
-      (host.metric(platform::Metric::full_screen_height) - kGroupsDialogHeight) / 2,
-      kGroupsDialogWidth, kGroupsDialogHeight);
-  shape.visible = true;
-  if (host.create_window(shape, &dialog) == nullptr || create_controls(dialog) != 0) {
+  if (create_skinned_dialog(dialog, *dialog.host, dialog.owner, kGroupsDialogClassName,
+                            kGroupsDialogWidth, kGroupsDialogHeight, true) != 0 ||
+      create_controls(dialog) != 0) {
     destroy_groups_dialog(dialog);
-    switch_toggle_off(dialog);
+    switch_dialog_toggle_off(dialog);
     return -1;
   }
-  add_front_window(dialog.window);
   fill_lists(dialog);
   return 0;
 }
 
-void hide_groups_dialog(GroupsDialog& dialog) {
-  if (dialog.host == nullptr) return;
-  const bool shown = dialog.host->is_visible(dialog.window);
-  dialog.host->show_window(dialog.window, platform::show::hide);
-  if (shown) dialog.closed();
-}
+void hide_groups_dialog(GroupsDialog& dialog) { hide_skinned_dialog(dialog); }
 
 void destroy_groups_dialog(GroupsDialog& dialog) {
   list_destroy(dialog.contacts);
   list_destroy(dialog.members);
   list_destroy(dialog.groups);
   destroy_control_table(controls_of(dialog));
-  if (dialog.host != nullptr && dialog.window != nullptr) {
-    remove_front_window(dialog.window);
-    dialog.host->destroy_window(dialog.window);
-  }
-  dialog.window = nullptr;
+  destroy_skinned_dialog(dialog);
 }
 
 void toggle_groups_dialog(GroupsDialog& dialog, int on) {
@@ -210,7 +192,7 @@ void new_group(GroupsDialog& dialog) {
 }
 
 void accept_groups(GroupsDialog& dialog) {
-  switch_toggle_off(dialog);
+  switch_dialog_toggle_off(dialog);
   ListLock guard(dialog.groups);
   const int count = list_count(dialog.groups);
   char text[kListSlotSize];
@@ -222,16 +204,6 @@ void accept_groups(GroupsDialog& dialog) {
   }
 }
 
-bool GroupsDialog::on_close() {
-  switch_toggle_off(*this);
-  return true;
-}
-
-void GroupsDialog::on_paint(Canvas& canvas) {
-  paint_background(canvas, host->client_rect(window), 0, 0);
+void GroupsDialog::paint_labels(Canvas& canvas) {
   draw_image(canvas, kLabelX, kLabelY, kLabelGrupo, false);
-}
-
-void GroupsDialog::on_paint_frame(Canvas& canvas, int width, int height, bool active) {
-  draw_frame(canvas, {0, 0, width, height}, kFrameGroups, active, frame_metrics(*host));
 }

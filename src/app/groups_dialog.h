@@ -15,10 +15,10 @@
 #include "base/canvas.h"
 #include "platform/window_host.h"
 #include "ui/button.h"
-#include "ui/control_window.h"
 #include "ui/lcd_display.h"
 #include "ui/list_window.h"
 #include "ui/pointer_sample.h"
+#include "ui/skinned_dialog.h"
 
 constexpr const char* kGroupsDialogClassName = "VorlixGroupsDlg";
 constexpr int kGroupsDialogWidth = 458;
@@ -29,8 +29,8 @@ constexpr int kGroupNameCapacity = 20;  // typing keeps the name to 17 character
 enum GroupsButton { kGroupsNewGroup, kGroupsAccept, kGroupsButtonCount };
 
 // The host is set by link_groups_dialog; the window is the tool window,
-// nullptr while closed.
-struct GroupsDialog final : ControlWindow {
+// nullptr while closed; its toggle is the agenda's groups toggle.
+struct GroupsDialog final : SkinnedDialog {
   platform::Window owner = nullptr;      // the main window
   ListWindow contacts;  // the agenda's contacts; a double click adds one to the group
   ListWindow members;   // the edited group's members; Delete takes one out
@@ -39,17 +39,8 @@ struct GroupsDialog final : ControlWindow {
   Button buttons[kGroupsButtonCount];  // by GroupsButton
   ListWindow* agenda = nullptr;  // the agenda's list; not owned
   GroupsStore* store = nullptr;  // the program's groups; not owned
-  Button* toggle = nullptr;      // the agenda's groups toggle; not owned
-  PointerSample* pointer = nullptr;  // the reading per round of ticks the controls share; not owned
-  // After the shown dialog hides: the owner gives the keyboard focus to a
-  // control of its own.
-  Callback<void()> closed;
 
-  void on_paint(Canvas& canvas) override;
-  // The system's close command (Alt+F4) switches the toggle off.
-  bool on_close() override;
-  bool draws_frame() const override { return true; }
-  void on_paint_frame(Canvas& canvas, int width, int height, bool active) override;
+  void paint_labels(Canvas& canvas) override;
 };
 
 // Connects the dialog to the main window, the agenda's list, the store and

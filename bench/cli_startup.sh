@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The command line's start-up: a refused command line (it prints the error
-# and the usage and ends), against a small static C program that prints the
-# same two lines, and against /bin/true. Rounds of hyperfine alternate the
-# programs; the figure is the median over the rounds of the ratio of their
-# median times (x_static_c, x_true). Needs hyperfine (a Debian package).
+# and the usage and ends), against a small C program that prints the same
+# text linked dynamically (x_dynamic_c, the goal: the program shares the C
+# library the same way) and statically (x_static_c), and against /bin/true.
+# Rounds of hyperfine alternate the programs; the figure is the median over
+# the rounds of the ratio of their median times. Needs hyperfine (a Debian
+# package).
 # Usage: bench/cli_startup.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR: build/native)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -21,24 +23,25 @@ export LC_ALL=C
 # Refused before anything else happens: nothing is read, sent or logged.
 arguments="-t 61234567 -m none.txt -ph 127.0.0.1 -pp 9"
 "$program" $arguments > expected.txt
-cat > floor.c <<'C'
-#include <stdio.h>
-int main(void) {
-  fputs("ERROR: El telefono debe ser de 9 d\355gitos\n", stdout);
-  fputs("Uso: vorlix -t <num_telefono> -m <fichero_de_mensaje.txt> [-d] [-r] [-ph <proxyhost> -pp <proxyport>]\n", stdout);
-  return 2;
-}
-C
-cc -O2 -static -o floor floor.c || exit 1
-./floor > actual.txt
-cmp -s expected.txt actual.txt || { echo "the C program does not print what vorlix prints"; exit 1; }
+# The C program prints what the program printed, whatever its words are.
+{
+  printf '#include <stdio.h>\nint main(void) {\n  fputs("'
+  od -An -v -to1 expected.txt | tr -s ' ' '\n' | sed '/^$/d; s/^/\\/' | tr -d '\n'
+  printf '", stdout);\n  return 2;\n}\n'
+} > floor.c
+cc -O2 -o floor_dynamic floor.c && cc -O2 -static -o floor_static floor.c || exit 1
+for floor in floor_dynamic floor_static; do
+  ./$floor > actual.txt
+  cmp -s expected.txt actual.txt || { echo "the C program does not print what vorlix prints"; exit 1; }
+done
 
 median() { sort -g | awk '{v[NR] = $1} END {print v[int((NR + 1) / 2)]}'; }
 for round in $(seq "$rounds"); do
   hyperfine -N -i --warmup 20 --runs 300 --export-json "round.json" \
-    "$program $arguments" "./floor" "/bin/true" > /dev/null 2>&1 || exit 1
-  jq -r '.results | map(.median) | "\(.[0] / .[1]) \(.[0] / .[2]) \(.[0] * 1000) \(.[1] * 1000)"' round.json >> ratios.txt
+    "$program $arguments" "./floor_dynamic" "./floor_static" "/bin/true" > /dev/null 2>&1 || exit 1
+  jq -r '.results | map(.median) | "\(.[0] / .[1]) \(.[0] / .[2]) \(.[0] / .[3]) \(.[0] * 1000) \(.[1] * 1000) \(.[2] * 1000)"' \
+    round.json >> ratios.txt
 done
-printf 'cli_startup  vorlix_ms=%.3f static_c_ms=%.3f x_static_c=%.3f x_true=%.3f  (%d rounds)\n' \
-  "$(cut -d' ' -f3 ratios.txt | median)" "$(cut -d' ' -f4 ratios.txt | median)" \
-  "$(cut -d' ' -f1 ratios.txt | median)" "$(cut -d' ' -f2 ratios.txt | median)" "$rounds"
+column() { cut -d' ' -f"$1" ratios.txt | median; }
+printf 'cli_startup  vorlix_ms=%.3f dynamic_c_ms=%.3f static_c_ms=%.3f x_dynamic_c=%.3f x_static_c=%.3f x_true=%.3f  (%d rounds)\n' \
+  "$(column 4)" "$(column 5)" "$(column 6)" "$(column 1)" "$(column 2)" "$(column 3)" "$rounds"

@@ -99,9 +99,9 @@ bool names_a_gateway(const char* line) {
 // may hold its two tokens more.
 int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text), bool* proxy_unusable,
                       std::string* gateway_name, int max_tokens) {
+  // The error and the usage in one piece: one write for both.
   const auto fail = [out](const char* text, bool usage) {
-    out(text);
-    if (usage) out(kUsage);
+    out(usage ? (std::string(text) + kUsage).c_str() : text);
     return -1;
   };
   std::string_view tokens[kMaxTokens + 2];
@@ -187,8 +187,7 @@ bool answer_native_command(const char* line, void (*out)(const char* text), int*
   // Only alone: "-h" among the options of a send is ignored, as it always was.
   if (count > 1) return false;
   if (tokens[0] == "-h" || tokens[0] == "--help") {
-    out(kUsage);
-    out(kHelp);
+    out((std::string(kUsage) + kHelp).c_str());
   } else if (tokens[0] == "--version") {
     out(kVersionLine);
   } else {

@@ -14,5 +14,5 @@ int main(int argc, char** argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
-  return program_main(line.c_str(), 1);
+  return command_line_main(line.c_str());
 }

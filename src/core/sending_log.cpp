@@ -203,8 +203,14 @@ int write_batch(const char* log_path, std::vector<BatchEntry>& batch) {
   std::FILE* file = platform::create_file_anew(new_path.c_str(), true);
   if (file == nullptr) return -1;
   bool ok = write_text(file, top);
-  if (old_log == platform::PathKind::missing) ok = ok && write_text(file, kFooter);
-  ok = std::fclose(file) == 0 && ok;
+  std::size_t written = top.size();
+  if (old_log == platform::PathKind::missing) {
+    ok = ok && write_text(file, kFooter);
+    written += std::strlen(kFooter);
+  }
+  ok = platform::finish_written_file(file) && ok;
+  // A flush can lose bytes without a word; line ends only add to the size.
+  ok = ok && platform::file_size(new_path.c_str()) >= static_cast<long long>(written);
   if (ok && old_log == platform::PathKind::regular) {
     const long copied = copy_after_header(log_path, new_path);
     ok = copied >= 0;
@@ -212,7 +218,7 @@ int write_batch(const char* log_path, std::vector<BatchEntry>& batch) {
       // The old file held no more than a header: end the page all the same.
       std::FILE* tail = std::fopen(new_path.c_str(), "a");
       ok = tail != nullptr && write_text(tail, kFooter);
-      if (tail != nullptr) ok = std::fclose(tail) == 0 && ok;
+      if (tail != nullptr) ok = platform::finish_written_file(tail) && ok;
     }
   }
   // On the disk before it takes the old one's place, so that a crash of

@@ -78,7 +78,9 @@ void save_reply_page(const char* path, const char* body) {
   const std::size_t guard = std::strlen(kReplyPageGuard);
   const std::size_t length = std::strlen(body);
   bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard && std::fwrite(body, 1, length, file) == length;
-  ok = std::fclose(file) == 0 && ok;
+  ok = platform::finish_written_file(file) && ok;
+  // A flush can lose bytes without a word: the size on the disk tells.
+  ok = ok && platform::file_size(temp_path.c_str()) == static_cast<long long>(guard + length);
   if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
 }
 

@@ -30,6 +30,13 @@ constexpr std::size_t kFileCopyBufferSize = 1 << 20;
 std::FILE* create_file_anew(const char* path, bool text_mode);
 // Writes what the system still holds of the file at path to the disk.
 bool flush_to_disk(const char* path);
+// Ends the writing of a file opened through stdio: true only when every byte
+// reached the system. The flush and the stream's error are asked before the
+// close, since a close can report success after its own flush failed (a full
+// disk under Wine). The file is closed in every case.
+bool finish_written_file(std::FILE* file);
+// The size in bytes of the file at path; -1 when there is none to be read.
+long long file_size(const char* path);
 
 // How a whole-file write ended.
 enum class WholeWrite {
@@ -38,8 +45,9 @@ enum class WholeWrite {
   failed,          // a write, the flush or the move failed; the file is as it was
 };
 // The bytes into the file at path, whole or not at all: written into
-// path + ".new" (made anew; one left by a crash is replaced), put on the disk,
-// then moved into path's place. No ".new" is left behind.
+// path + ".new" (made anew; one left by a crash is replaced), judged by its
+// flush and its size, put on the disk, then moved into path's place. No
+// ".new" is left behind.
 WholeWrite write_file_whole(const char* path, const char* bytes, std::size_t size);
 // The bytes over the existing file at path, in place: nothing is created,
 // the file is cut to their length and put on the disk. False when the file

@@ -3,12 +3,21 @@
 namespace platform {
 
 FilesProbe files_probe;
+thread_local bool FilesProbe::explicit_flush = false;
 
-bool FilesProbe::next_temp_file_fails() {
-  int n = failing_temp_file.load();
-  while (n > 0 && !failing_temp_file.compare_exchange_weak(n, n - 1)) {
+namespace {
+
+// Counts n down to 0; whether this call was the n-th.
+bool count_down(std::atomic<int>& counter) {
+  int n = counter.load();
+  while (n > 0 && !counter.compare_exchange_weak(n, n - 1)) {
   }
   return n == 1;
 }
+
+}  // namespace
+
+bool FilesProbe::next_temp_file_fails() { return count_down(failing_temp_file); }
+bool FilesProbe::next_flush_fails() { return count_down(failing_flush_file); }
 
 }  // namespace platform

@@ -88,6 +88,7 @@ class DataFilesTest : public ::testing::Test {
   }
   void TearDown() override {
     platform::fail_temp_file(0);
+    platform::fail_file_flush(0);
     reset_settings();
     reset_status_line();
   }
@@ -453,13 +454,17 @@ TEST_F(DataFilesTest, AFileThatCannotBeWrittenStaysAsItWasAndTheOthersAreWritten
   struct Case {
     const char* name;
     int failing_temp_file;      // in the order of writing, 1 the contacts
+    int failing_flush;          // the same, the bytes lost at the flush
     const char* folder_in_place;  // nullptr: none
     const char* kept;
   };
   const Case cases[] = {
-      {"OutboxOnAFullDisk", 2, nullptr, "noenviados.vlx"},
-      {"SettingsOnAFullDisk", 4, nullptr, "vorlix.vlx"},
-      {"AFolderWhereTheContactsGo", 0, "contactos.vlx", nullptr},
+      {"OutboxOnAFullDisk", 2, 0, nullptr, "noenviados.vlx"},
+      {"SettingsOnAFullDisk", 4, 0, nullptr, "vorlix.vlx"},
+      // Under Wine the close says nothing of it.
+      {"ContactsLostAtTheirFlush", 0, 1, nullptr, "contactos.vlx"},
+      {"OutboxLostAtItsFlush", 0, 2, nullptr, "noenviados.vlx"},
+      {"AFolderWhereTheContactsGo", 0, 0, "contactos.vlx", nullptr},
   };
   const std::string big_item = "\x02" "600111222\x01" + std::string(1500, 'm');
   for (const Case& k : cases) {
@@ -481,6 +486,7 @@ TEST_F(DataFilesTest, AFileThatCannotBeWrittenStaysAsItWasAndTheOthersAreWritten
     list_add(agenda, "Ana\x01" "600", kItemPlain);
     forget_the_disk();
     platform::fail_temp_file(k.failing_temp_file);
+    platform::fail_file_flush(k.failing_flush);
     const std::string failed = save_data_files(files, here.path().string().c_str());
     EXPECT_EQ(failed, k.kept != nullptr ? k.kept : k.folder_in_place);
 

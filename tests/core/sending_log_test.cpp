@@ -401,6 +401,26 @@ TEST_F(SendingLogTest, AFailedBatchFailsEveryEntryInIt) {
   EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"luego", "viejo"}));
 }
 
+TEST_F(SendingLogTest, ALogWhoseBytesAreLostAtTheFlushStaysAsItWas) {
+  // The first: the log is made; the second: an entry on top of it.
+  for (const bool first : {true, false}) {
+    SCOPED_TRACE(first ? "new log" : "old log");
+    if (!first) {
+      ASSERT_EQ(log(1, "viejo"), 0);
+    }
+    const bool existed = fs::exists(path_);
+    const std::string before = existed ? raw_log() : std::string();
+    platform::fail_file_flush(1);
+    EXPECT_EQ(log(1, "perdido"), -1);
+    platform::fail_file_flush(0);
+    EXPECT_EQ(fs::exists(path_), existed);
+    if (existed) {
+      EXPECT_EQ(raw_log(), before);
+    }
+    EXPECT_EQ(leftovers(), std::vector<std::string>{});
+  }
+}
+
 // What another copy of the program leaves beside the log while it waits:
 // each entry's time and length, the entry, then a closing line.
 std::string left_waiting(std::int64_t seconds, const std::string& entry) {

@@ -18,9 +18,11 @@
 
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
+#include "platform/files_testing.h"
 #include "platform/socket_testing.h"
 #include "platform/clock.h"
 #include "support/browser_requests.h"
+#include "support/file_bytes.h"
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
 #include "support/temp_folder.h"
@@ -360,6 +362,19 @@ TEST_F(GatewayProceduresTest, AReplyPageThatCannotBeWrittenStillLetsTheReplyBeJu
   page = "<html>Servicio no disponible</html>";
   EXPECT_EQ(send_part_by_form_with({d, "612345678", "x", "", "127.0.0.1", server.port()}, s), kPartRejected);
   EXPECT_FALSE(fs::exists(unwritable));
+}
+
+TEST_F(GatewayProceduresTest, AReplyPageLostAtItsFlushLeavesTheLastPageWhole) {
+  save_reply_page(reply_page_.c_str(), "<html>primera</html>");
+  const std::string before = read_file(reply_page_);
+  platform::fail_file_flush(1);
+  save_reply_page(reply_page_.c_str(), "<html>segunda</html>");
+  platform::fail_file_flush(0);
+  EXPECT_EQ(read_file(reply_page_), before);
+  EXPECT_NE(before.find("primera"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder_)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"respuesta.html"});
 }
 
 TEST_F(GatewayProceduresTest, AnAttemptWhoseRepliesAllDripEndsByItsOwnDeadline) {

@@ -18,24 +18,49 @@
 
 namespace platform {
 
+namespace {
+
+// A stream over nothing whose flushes lose every byte: an explicit one fails
+// as on a full disk, any other (a close's) says nothing, as under Wine.
+ssize_t write_lost(void*, const char*, size_t size) {
+  if (!FilesProbe::explicit_flush) return static_cast<ssize_t>(size);
+  errno = ENOSPC;
+  return -1;
+}
+int close_lost(void*) { return 0; }
+
+// The file made, or in its place, when the probe says so, a stream that
+// loses its bytes at the flush (the file stays empty). nullptr on failure,
+// the descriptor then closed.
+std::FILE* stream_for(int descriptor) {
+  if (!files_probe.next_flush_fails()) {
+    std::FILE* file = fdopen(descriptor, "w");
+    if (file == nullptr) close(descriptor);
+    return file;
+  }
+  close(descriptor);
+  cookie_io_functions_t lost = {nullptr, write_lost, nullptr, close_lost};
+  return fopencookie(nullptr, "w", lost);
+}
+
+}  // namespace
+
 std::FILE* create_temp_file_beside(const char* beside, bool /*text_mode*/, std::string* path) {
   std::string folder(beside);
   const std::size_t slash = folder.find_last_of('/');
   folder = slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
   std::string name = folder + "vlxXXXXXX";
-  int descriptor = mkstemp(name.data());
+  const int descriptor = mkstemp(name.data());
   if (descriptor < 0) return nullptr;
   fchmod(descriptor, 0644);  // like any file the program creates, not private
   std::FILE* file = nullptr;
   if (files_probe.next_temp_file_fails()) {
     close(descriptor);
     file = std::fopen("/dev/full", "w");
-    descriptor = -1;
   } else {
-    file = fdopen(descriptor, "w");
+    file = stream_for(descriptor);
   }
   if (file == nullptr) {
-    if (descriptor >= 0) close(descriptor);
     unlink(name.c_str());
     return nullptr;
   }
@@ -45,15 +70,17 @@ std::FILE* create_temp_file_beside(const char* beside, bool /*text_mode*/, std::
 
 bool replace_file(const char* from, const char* to) { return std::rename(from, to) == 0; }
 
+long long file_size(const char* path) {
+  struct stat info;
+  return stat(path, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
 std::FILE* create_file_anew(const char* path, bool /*text_mode*/) {
   unlink(path);  // a folder stays, and the exclusive create below fails on it
   const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (descriptor < 0) return nullptr;
-  std::FILE* file = fdopen(descriptor, "w");
-  if (file == nullptr) {
-    close(descriptor);
-    unlink(path);
-  }
+  std::FILE* file = stream_for(descriptor);
+  if (file == nullptr) unlink(path);
   return file;
 }
 

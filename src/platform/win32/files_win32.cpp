@@ -13,6 +13,21 @@
 
 namespace platform {
 
+namespace {
+
+// In place of a file made, when the probe says so: a stream into a pipe
+// nobody reads, whose flush fails as on a full disk (the file stays empty).
+std::FILE* stream_losing_bytes(const char* mode) {
+  int ends[2];
+  if (_pipe(ends, 4096, _O_BINARY | _O_NOINHERIT) != 0) return nullptr;
+  _close(ends[0]);
+  std::FILE* file = _fdopen(ends[1], mode);
+  if (file == nullptr) _close(ends[1]);
+  return file;
+}
+
+}  // namespace
+
 std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::string* path) {
   std::string folder(beside);
   const std::size_t slash = folder.find_last_of("/\\");
@@ -22,13 +37,20 @@ std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::stri
   if (GetTempFileNameA(folder.c_str(), "vlx", 0, name) == 0) return nullptr;
   // The failing file is open for reading only: every write fails.
   const bool fails = files_probe.next_temp_file_fails();
-  std::FILE* file = std::fopen(name, fails ? "rb" : text_mode ? "w" : "wb");
+  const char* mode = fails ? "rb" : text_mode ? "w" : "wb";
+  std::FILE* file = !fails && files_probe.next_flush_fails() ? stream_losing_bytes(mode) : std::fopen(name, mode);
   if (file == nullptr) {
     DeleteFileA(name);
     return nullptr;
   }
   *path = name;
   return file;
+}
+
+long long file_size(const char* path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return -1;
+  return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }
 
 bool replace_file(const char* from, const char* to) {
@@ -41,11 +63,16 @@ std::FILE* create_file_anew(const char* path, bool text_mode) {
   const int mode = _O_WRONLY | _O_CREAT | _O_EXCL | _O_NOINHERIT | (text_mode ? _O_TEXT : _O_BINARY);
   const int descriptor = _open(path, mode, _S_IREAD | _S_IWRITE);
   if (descriptor < 0) return nullptr;
-  std::FILE* file = _fdopen(descriptor, text_mode ? "w" : "wb");
-  if (file == nullptr) {
+  const char* stream_mode = text_mode ? "w" : "wb";
+  std::FILE* file = nullptr;
+  if (files_probe.next_flush_fails()) {
     _close(descriptor);
-    DeleteFileA(path);
+    file = stream_losing_bytes(stream_mode);
+  } else {
+    file = _fdopen(descriptor, stream_mode);
+    if (file == nullptr) _close(descriptor);
   }
+  if (file == nullptr) DeleteFileA(path);
   return file;
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/agenda_panel.h"
 #include "app/data_files.h"
+#include "app/settings_file.h"
 #include "floor.h"
 #include "support/temp_folder.h"
 #include "ui/artwork.h"
@@ -56,9 +57,9 @@ struct FullLists {
     files.outbox = &outbox;
     files.sent = &sent;
     files.servers = &servers;
-    Button** toggle_fields[] = {&files.servers_toggle, &files.agenda_toggle, &files.tray_toggle,
-                                &files.help_toggle, &files.status_bar_toggle, &files.configure_toggle};
-    for (int i = 0; i < 6; ++i) *toggle_fields[i] = &toggles[i];
+    const int flags[] = {kFlagServersShown, kFlagAgendaShown, kFlagTrayShown,
+                         kFlagHelpShown,    kFlagStatusBarShown, 0};
+    for (int i = 0; i < 6; ++i) keep_toggle(files, toggles[i], flags[i], i + 1);
     reset_settings();
     settings = ::settings();
     load_settings_from(files, nullptr);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "app/data_files.h"
+#include "app/settings_file.h"
 #include "net/gateway_table.h"
 #include "ui/artwork.h"
 
@@ -49,12 +50,9 @@ struct Records {
     files.outbox = &outbox;
     files.sent = &sent;
     files.servers = &servers;
-    files.servers_toggle = &toggles[0];
-    files.agenda_toggle = &toggles[1];
-    files.tray_toggle = &toggles[2];
-    files.help_toggle = &toggles[3];
-    files.status_bar_toggle = &toggles[4];
-    files.configure_toggle = &toggles[5];
+    const int flags[] = {kFlagServersShown, kFlagAgendaShown, kFlagTrayShown,
+                         kFlagHelpShown,    kFlagStatusBarShown, 0};
+    for (int i = 0; i < 6; ++i) keep_toggle(files, toggles[i], flags[i], i + 1);
   }
 };
 

@@ -95,10 +95,28 @@ void fill_servers(ServersPanel* servers, const int order[kServerPositions]) {
 }
 
 void first_start_toggles(DataFiles& files) {
-  for (Button* toggle : {files.help_toggle, files.agenda_toggle, files.tray_toggle,
-                         files.servers_toggle, files.configure_toggle}) {
-    set_toggle(toggle, 1);
+  for (int turn = 1; turn <= kFirstStartLastTurn; ++turn) {
+    for (int i = 0; i < files.toggle_count; ++i) {
+      if (files.toggles[i].first_start_turn == turn) set_toggle(files.toggles[i].button, 1);
+    }
   }
+}
+
+// The kept toggles from the flags word, lowest bit first.
+void flags_to_toggles(DataFiles& files, int flags) {
+  for (int bit = 1; bit > 0; bit <<= 1) {
+    for (int i = 0; i < files.toggle_count; ++i) {
+      if (files.toggles[i].flag == bit) set_toggle(files.toggles[i].button, flags & bit);
+    }
+  }
+}
+
+int shown_flags(const DataFiles& files) {
+  int shown = 0;
+  for (int i = 0; i < files.toggle_count; ++i) {
+    if (toggle_on(files.toggles[i].button)) shown |= files.toggles[i].flag;
+  }
+  return shown;
 }
 
 ListWindow* list_of(DataFiles& files, DataFile which) {
@@ -252,6 +270,11 @@ std::string read_own_order(const char* folder) {
   return bytes;
 }
 
+void keep_toggle(DataFiles& files, Button& button, int flag, int first_start_turn) {
+  if (files.toggle_count >= kKeptToggleLimit) return;
+  files.toggles[files.toggle_count++] = {&button, flag, first_start_turn};
+}
+
 std::string data_file_path(const char* folder, const char* name) {
   std::string path = folder;
   if (!path.empty() && path.back() != '/' && path.back() != '\\') path += '/';
@@ -354,20 +377,12 @@ ListLoad load_settings_from(DataFiles& files, std::FILE* file) {
     first_start_toggles(files);
     return whole ? ListLoad::whole : ListLoad::damaged;
   }
-  const int flags = contents.flags;
-  set_toggle(files.servers_toggle, flags & kFlagServersShown);
-  set_toggle(files.agenda_toggle, flags & kFlagAgendaShown);
-  set_toggle(files.tray_toggle, flags & kFlagTrayShown);
-  set_toggle(files.help_toggle, flags & kFlagHelpShown);
-  set_toggle(files.status_bar_toggle, flags & kFlagStatusBarShown);
+  flags_to_toggles(files, contents.flags);
   return whole ? ListLoad::whole : ListLoad::damaged;
 }
 
 std::string settings_file_bytes(DataFiles& files) {
-  const int flags =
-      settings_flags(*files.settings, toggle_on(files.servers_toggle), toggle_on(files.agenda_toggle),
-                     toggle_on(files.tray_toggle), toggle_on(files.help_toggle),
-                     toggle_on(files.status_bar_toggle));
+  const int flags = settings_flags(*files.settings, shown_flags(files));
   int servers[kServerPositions];
   for (int i = 0; i < kServerPositions; ++i) servers[i] = i;  // past a short list
   if (files.servers != nullptr) {

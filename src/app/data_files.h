@@ -61,6 +61,17 @@ struct DataFileMemo {
   bool kept_off = false;       // not written in this run: it could not be read, nor copied
 };
 
+// A toggle of the main window whose state the settings file keeps or the
+// first start sets: its bit in the flags word (0: not kept) and its turn at
+// a first start (0: stays off; the others are switched on in turn order).
+struct KeptToggle {
+  Button* button = nullptr;
+  int flag = 0;
+  int first_start_turn = 0;
+};
+constexpr int kKeptToggleLimit = 8;
+constexpr int kFirstStartLastTurn = kKeptToggleLimit;
+
 // What the files are read into and written from; nothing is owned. The
 // toggles are the main window's; their on_click shows the panels.
 struct DataFiles {
@@ -70,14 +81,14 @@ struct DataFiles {
   ListWindow* outbox = nullptr;
   ListWindow* sent = nullptr;
   ServersPanel* servers = nullptr;  // its list is the user's order
-  Button* servers_toggle = nullptr;
-  Button* agenda_toggle = nullptr;
-  Button* tray_toggle = nullptr;
-  Button* help_toggle = nullptr;
-  Button* status_bar_toggle = nullptr;
-  Button* configure_toggle = nullptr;
+  KeptToggle toggles[kKeptToggleLimit];  // the first toggle_count, added by keep_toggle
+  int toggle_count = 0;
   DataFileMemo memo[kDataFileCount];  // kept between the loads and saves of one run
 };
+
+// One more toggle the settings file keeps (flag) or the first start sets
+// (first_start_turn); see KeptToggle.
+void keep_toggle(DataFiles& files, Button& button, int flag, int first_start_turn);
 
 // A file of the folder ("" for the working folder).
 std::string data_file_path(const char* folder, const char* name);
@@ -93,11 +104,11 @@ void load_data_files(DataFiles& files, const char* folder);
 // round with nothing to write touches no file.
 std::string save_data_files(DataFiles& files, const char* folder, bool retry = true);
 
-// The settings file into the record, the toggles (set in the order servers,
-// agenda, tray, helps, status bar) and the servers list. Without a file: the
-// servers in table order and the first start's toggles (helps, agenda, tray,
-// servers, configuration). A file without a flags word that can be read
-// gives its signature, servers and proxy lines, and the first start's toggles.
+// The settings file into the record, the kept toggles (set in the order of
+// their bits) and the servers list. Without a file: the servers in table
+// order and the first start's toggles (in their turns). A file without a
+// flags word that can be read gives its signature, servers and proxy lines,
+// and the first start's toggles.
 ListLoad load_settings(DataFiles& files, const char* path);
 ListLoad load_settings_from(DataFiles& files, std::FILE* file);  // nullptr: no file
 // The settings file's bytes from the record, the toggles and the servers list.

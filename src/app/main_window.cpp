@@ -11,6 +11,7 @@
 #include "base/settings.h"
 #include "base/status_line.h"
 #include "app/sender_wiring.h"
+#include "app/settings_file.h"
 #include "core/compaction.h"
 #include "ui/artwork.h"
 #include "ui/control_table.h"
@@ -365,12 +366,11 @@ DataFiles main_data_files(MainWindow& main) {
   files.outbox = &main.panels.tray.outbox;
   files.sent = &main.panels.tray.sent;
   files.servers = &main.panels.servers;
-  files.servers_toggle = &main_button(main, kChildServers);
-  files.agenda_toggle = &main_button(main, kChildAgenda);
-  files.tray_toggle = &main_button(main, kChildTray);
-  files.help_toggle = &main_button(main, kChildHelp);
-  files.status_bar_toggle = &main_button(main, kChildStatusBar);
-  files.configure_toggle = &main_button(main, kChildConfigure);
+  // The help band comes first at a first start, the configuration dialog
+  // last, above the panels.
+  keep_toggle(files, main_button(main, kChildHelp), kFlagHelpShown, 1);
+  keep_panel_toggles(main.buttons, files);
+  keep_toggle(files, main_button(main, kChildConfigure), 0, kFirstStartLastTurn);
   return files;
 }
 

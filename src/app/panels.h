@@ -1,11 +1,14 @@
 // The panels stuck to the main window: the one list of them (kPanels in
 // panels.cpp) gives each panel's creation place, its toggle on the main
-// window and its turn in the help band's layout. Every panel is made,
-// laid out and destroyed through the same three functions (create_panel,
-// layout_panel, destroy_panel, one overload per panel record). A new panel
-// is a record here, those functions for it, and one row there.
+// window, its turn in the help band's layout, the flag bit that keeps
+// whether it is shown and whether (and when) a first start shows it. Every
+// panel is made, laid out and destroyed through the same three functions
+// (create_panel, layout_panel, destroy_panel, one overload per panel
+// record), and the data files and the first start walk the same list. A
+// new panel is a record here, those functions for it, and one row there.
 #pragma once
 #include "app/agenda_panel.h"
+#include "app/data_files.h"
 #include "app/main_children.h"
 #include "app/panel_inputs.h"
 #include "app/servers_panel.h"
@@ -31,6 +34,10 @@ int create_panels(Panels& panels, platform::WindowHost& host, platform::Window m
 // Makes each panel's toggle among the main window's buttons (by
 // main_button_index) show and hide it.
 void connect_panel_toggles(Panels& panels, Button (&buttons)[kMainButtonCount]);
+// The panels' toggles among the main window's buttons as toggles the data
+// files keep and the first start sets, each with its row's flag bit and
+// turn.
+void keep_panel_toggles(Button (&buttons)[kMainButtonCount], DataFiles& files);
 // Lays out the panels that have a help band, for the help flag, in the
 // order the help switch takes them.
 void layout_panels(Panels& panels);

@@ -131,13 +131,10 @@ void parse_settings_file(const char* bytes, std::size_t size, Settings* settings
   if (!take_line(settings->proxy_port, line, length)) contents->whole = false;
 }
 
-int settings_flags(const Settings& settings, bool servers_shown, bool agenda_shown,
-                   bool tray_shown, bool help_shown, bool status_bar_shown) {
+int settings_flags(const Settings& settings, int shown) {
   return (settings.signature_on ? kFlagSignatureOn : 0) | (settings.numbering ? kFlagNumbering : 0) |
-         (servers_shown ? kFlagServersShown : 0) | (agenda_shown ? kFlagAgendaShown : 0) |
-         (tray_shown ? kFlagTrayShown : 0) | (help_shown ? kFlagHelpShown : 0) |
          (settings.reversed ? kFlagReversed : 0) | (settings.proxy_on ? kFlagProxyOn : 0) |
-         (settings.reserved ? kFlagReserved : 0) | (status_bar_shown ? kFlagStatusBarShown : 0);
+         (settings.reserved ? kFlagReserved : 0) | shown;
 }
 
 std::string format_settings_file(const Settings& settings, int flags,

@@ -45,9 +45,9 @@ void parse_settings_file(const char* bytes, std::size_t size, Settings* settings
 // index outside 0-9 is passed over), then the ones missing in table order.
 void repair_server_order(const int* read, int count, int servers[kServerPositions]);
 
-// The flags word of the record and the five panel toggles.
-int settings_flags(const Settings& settings, bool servers_shown, bool agenda_shown,
-                   bool tray_shown, bool help_shown, bool status_bar_shown);
+// The flags word of the record and the toggles that are on (shown: the
+// kFlag...Shown bits of those toggles).
+int settings_flags(const Settings& settings, int shown);
 
 // The file's bytes. A line break inside the signature or a proxy line is
 // written as a space, so that every field stays on its own line.

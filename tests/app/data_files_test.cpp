@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/agenda_panel.h"
+#include "app/settings_file.h"
 #include "base/status_line.h"
 #include "net/gateway_table.h"
 #include "platform/files_testing.h"
@@ -79,12 +80,13 @@ class DataFilesTest : public ::testing::Test {
     files.outbox = &outbox;
     files.sent = &sent;
     files.servers = &servers_panel;
-    files.servers_toggle = &servers;
-    files.agenda_toggle = &agenda_toggle;
-    files.tray_toggle = &tray_toggle;
-    files.help_toggle = &help;
-    files.status_bar_toggle = &status_bar;
-    files.configure_toggle = &configure;
+    // As the main window keeps them.
+    keep_toggle(files, servers, kFlagServersShown, 4);
+    keep_toggle(files, agenda_toggle, kFlagAgendaShown, 2);
+    keep_toggle(files, tray_toggle, kFlagTrayShown, 3);
+    keep_toggle(files, help, kFlagHelpShown, 1);
+    keep_toggle(files, status_bar, kFlagStatusBarShown, 0);
+    keep_toggle(files, configure, 0, kFirstStartLastTurn);
   }
   void TearDown() override {
     platform::fail_temp_file(0);

@@ -33,7 +33,7 @@ const std::vector<int> kTableOrder{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
 TEST(SettingsFileTest, AFirstStartWritesTheDefaults) {
   const Settings s = start_values();
   // Numbering, the four panels but the status bar, helps, reversed, reserved.
-  const int flags = settings_flags(s, true, true, true, true, false);
+  const int flags = settings_flags(s, kFlagServersShown | kFlagAgendaShown | kFlagTrayShown | kFlagHelpShown);
   EXPECT_EQ(flags, 382);
   const int order[kServerPositions] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
   EXPECT_EQ(format_settings_file(s, flags, order),
@@ -52,7 +52,7 @@ TEST(SettingsFileTest, ReadsWhatItWritesWithEitherLineEnd) {
   std::strcpy(s.proxy_host, "127.0.0.1");
   std::strcpy(s.proxy_port, "3128");
   const int order[kServerPositions] = {4, 0, 9, 1, 2, 3, 5, 6, 7, 8};
-  const int flags = settings_flags(s, false, true, false, true, true);
+  const int flags = settings_flags(s, kFlagAgendaShown | kFlagHelpShown | kFlagStatusBarShown);
   const std::string crlf = format_settings_file(s, flags, order);
   std::string lf = crlf;
   for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;) lf.erase(at, 1);

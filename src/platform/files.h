@@ -76,8 +76,10 @@ PathKind path_kind(const char* path);
 bool is_plain_input(std::FILE* file);
 
 // An exclusive lock on a lock file (created when missing), held until the
-// record goes. It excludes other processes and, as every holder opens the
-// file anew, other threads too. Waits for as long as another holds it.
+// record goes. It excludes other processes (the native program and the
+// Windows one under Wine alike: a record lock on the file's first byte) and,
+// as every holder opens the file anew, other threads too. Waits for as long
+// as another holds it.
 class FileLock {
  public:
   explicit FileLock(const char* path);

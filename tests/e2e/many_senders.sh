@@ -42,33 +42,68 @@ start_sim --fail 0:status:500 && {
 }
 end
 
-if [ "$flavour" = native ]; then
 begin "copies waiting for the log leave their entries to whoever writes it first"
-# The lock file held here (Wine's locks are its own: native only): every
-# copy makes its attempt, leaves its entry beside the log and waits.
+# The lock file held here by a record lock (which copies under Wine see as
+# well): every copy makes its attempt, leaves its entry beside the log and
+# waits.
 start_sim && {
   printf 'Esperando' > msg.txt
-  exec 9> log.html.lock
-  flock 9
+  coproc holder { python3 -c '
+import fcntl, sys
+lock = open("log.html.lock", "a+")
+fcntl.lockf(lock, fcntl.LOCK_EX, 1, 0)
+print("held", flush=True)
+sys.stdin.read()
+'; }
+  read -r held <&"${holder[0]}"
+  [ "$held" = held ] || fail "the lock file could not be held"
   pids=()
   for i in $(seq "$copies"); do
-    # Not given the held descriptor, which would keep the lock with them.
-    "${program[@]}" -t "$(printf '6%08d' "$i")" -m msg.txt -ph 127.0.0.1 -pp "$port" > "out$i.txt" 2>&1 9>&- &
+    "${program[@]}" -t "$(printf '6%08d' "$i")" -m msg.txt -ph 127.0.0.1 -pp "$port" > "out$i.txt" 2>&1 &
     pids+=($!)
   done
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     [ "$(ls -A | grep -c '^log\.html\.wait')" -eq "$copies" ] && break
     sleep 0.1
   done
   left=$(ls -A | grep -c '^log\.html\.wait')
   [ "$left" -eq "$copies" ] || fail "$left of $copies copies left their entry waiting"
-  exec 9>&-
+  [ ! -e log.html ] || fail "a copy wrote the log while the lock was held"
+  eval "exec ${holder[1]}>&-"
+  wait "$holder_PID"
   for pid in "${pids[@]}"; do wait "$pid" || fail "a copy ended with $?"; done
   problems=$(log_whole)
   [ -z "$problems" ] || fail "log not whole: $problems"
   [ "$(log_entries)" -eq "$copies" ] || fail "$(log_entries) entries for $copies attempts"
   [ "$(ls -A | grep -c '^log\.html\.wait')" -eq 0 ] || fail "waiting files left: $(ls -A)"
   grep -q 'No se ha podido' out*.txt && fail "a copy could not log"
+}
+end
+
+native_program=$build/../native/vorlix
+if [ "$flavour" = win32 ] && [ -x "$native_program" ]; then
+begin "native copies and copies under Wine in one folder share one lock"
+# Each with failures: four attempts a copy, every one an entry.
+start_sim --fail 0:status:500 && {
+  printf 'Mezclados' > msg.txt
+  natives=24
+  pids=()
+  for i in $(seq "$copies"); do
+    "${program[@]}" -t "$(printf '6%08d' "$i")" -m msg.txt -ph 127.0.0.1 -pp "$port" > "out$i.txt" 2>&1 &
+    pids+=($!)
+  done
+  for i in $(seq "$natives"); do
+    "$native_program" -t "$(printf '7%08d' "$i")" -m msg.txt -ph 127.0.0.1 -pp "$port" > "native$i.txt" 2>&1 &
+    pids+=($!)
+  done
+  for pid in "${pids[@]}"; do wait "$pid" || fail "a copy ended with $?"; done
+  attempts=$(wc -l < summary.txt)
+  [ "$attempts" -eq $((4 * (copies + natives))) ] || fail "simulator saw $attempts attempts"
+  problems=$(log_whole)
+  [ -z "$problems" ] || fail "log not whole: $problems"
+  [ "$(log_entries)" -eq "$attempts" ] || fail "$(log_entries) entries for $attempts attempts"
+  grep -q 'No se ha podido' out*.txt native*.txt && fail "a copy could not log"
+  [ "$(ls -A | grep -c -e '^log\.html\.wait' -e '^log\.html\.new')" -eq 0 ] || fail "files left: $(ls -A)"
 }
 end
 fi

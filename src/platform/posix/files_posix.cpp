@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -144,16 +143,50 @@ bool is_plain_input(std::FILE* file) {
   return fstat(STDIN_FILENO, &input) == 0 && input.st_dev == info.st_dev && input.st_ino == info.st_ino;
 }
 
+namespace {
+
+// The locks are record locks on one byte of an open file description: unlike
+// flock, they and the file locks of programs under Wine see each other; and
+// unlike a process's own record locks, they belong to the descriptor, so
+// threads that each open the file exclude one another, and closing another
+// descriptor of the file leaves them held. The bytes are those the Windows
+// build locks.
+constexpr off_t kLockByte = 0;
+constexpr off_t kClaimByte = 0x7FFFFFF0;  // far past any content
+
+struct flock byte_at(off_t at, short type) {
+  struct flock range = {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = at;
+  range.l_len = 1;
+  return range;
+}
+
+// 0 once the byte is locked; waits for it when `wait`.
+int lock_byte(int descriptor, off_t at, short type, bool wait) {
+  struct flock range = byte_at(at, type);
+  int result;
+  do {
+    result = fcntl(descriptor, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
 FileLock::FileLock(const char* path) {
   // A link is not followed: the lock never creates a file elsewhere.
   int descriptor = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (descriptor < 0 && errno == EACCES) descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  short type = F_WRLCK;
+  if (descriptor < 0 && errno == EACCES) {
+    // A lock file only to be read: a shared lock, which still holds off
+    // every copy that can write it (as Wine does for such a handle).
+    descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    type = F_RDLCK;
+  }
   if (descriptor < 0) return;
-  int result;
-  do {
-    result = flock(descriptor, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
+  if (lock_byte(descriptor, kLockByte, type, true) != 0) {
     close(descriptor);
     return;
   }
@@ -162,13 +195,13 @@ FileLock::FileLock(const char* path) {
 
 FileLock::~FileLock() {
   if (handle_ == kNoHandle) return;
-  close(static_cast<int>(handle_));  // closing the last descriptor releases the lock
+  close(static_cast<int>(handle_));  // closing the descriptor releases the lock
 }
 
 ClaimedFile::ClaimedFile(const char* path) : path_(path) {
   const int descriptor = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (descriptor < 0) return;
-  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+  if (lock_byte(descriptor, kClaimByte, F_WRLCK, false) != 0) {
     close(descriptor);
     return;
   }
@@ -209,8 +242,10 @@ long ClaimedFile::size() const {
 bool file_claimed(const char* path) {
   const int descriptor = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (descriptor < 0) return false;
-  const bool claimed = flock(descriptor, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(descriptor);  // and with it any lock taken here
+  // Asked without taking anything.
+  struct flock range = byte_at(kClaimByte, F_RDLCK);
+  const bool claimed = fcntl(descriptor, F_OFD_GETLK, &range) == 0 && range.l_type != F_UNLCK;
+  close(descriptor);
   return claimed;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# `cmake --install` puts the program (and natively its manual page, which
+# `cmake --install` puts the program (and natively its compressed manual page, which
 # must render cleanly and cover what a user looks up) under a prefix.
 # Usage: install.sh native|win32 BUILD_DIR
 set -u
@@ -21,7 +21,7 @@ if [ "$flavour" = win32 ]; then
 else
   expect "bin/vorlix installed" test -x "$prefix/bin/vorlix"
   expect "the installed program runs" test "$("$prefix/bin/vorlix" --version)" = "vorlix 2.0"
-  page=$prefix/share/man/man1/vorlix.1
+  page=$prefix/share/man/man1/vorlix.1.gz
   expect "the manual page installed" test -f "$page"
   warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -l "$page" 2>&1 >"$prefix/page.txt")
   expect "the manual page renders without warnings: $warnings" test -z "$warnings"

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <string>
 
+#include "base/callback.h"
+
 class Canvas;
 
 namespace platform {
@@ -176,8 +178,15 @@ class WindowHandler {
   }
 };
 
+// Work handed to the GUI thread by post: called once, with true when it
+// runs there, or with false when the host cannot deliver it (the host goes
+// first, the posting fails); either call is its last, so it may free its
+// context.
+using PostedWork = Callback<void(bool run)>;
+
 // The window system. Functions that take a window do nothing (or answer
-// zeros) for nullptr or a destroyed window.
+// zeros) for nullptr or a destroyed window. Every function but post is for
+// the GUI thread alone.
 class WindowHost {
  public:
   virtual ~WindowHost() = default;
@@ -211,9 +220,7 @@ class WindowHost {
   // it owns hide, keeping their places, and show again when it is
   // restored.
   virtual bool is_minimized(Window window) const = 0;
-  // Marks the whole client area for repainting. Any thread may call it
-  // (workers ask for repaints this way) while no window is being created
-  // or destroyed.
+  // Marks the whole client area for repainting.
   virtual void invalidate(Window window) = 0;
   // Paints now what is marked for repainting.
   virtual void update_window(Window window) = 0;
@@ -274,6 +281,11 @@ class WindowHost {
   virtual int run_message_loop() = 0;
   // Ends the message loop with the code (from any event handler).
   virtual void post_quit(int code) = 0;
+  // From any thread: the work runs on the GUI thread, in the order posted,
+  // between the events (Windows: a posted message to a window of the
+  // host's own, so modal loops run it too). The one way a worker reaches
+  // windows, controls and what they show.
+  virtual void post(PostedWork work) = 0;
 };
 
 // The host of the system the program runs on; nullptr where there is no

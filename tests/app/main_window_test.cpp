@@ -564,6 +564,7 @@ class FailingChildHost final : public platform::WindowHost {
   bool ask_retry(const char* title, const char* text) override { return inner_.ask_retry(title, text); }
   int run_message_loop() override { return inner_.run_message_loop(); }
   void post_quit(int code) override { inner_.post_quit(code); }
+  void post(platform::PostedWork work) override { inner_.post(work); }
 
  private:
   HeadlessHost& inner_;

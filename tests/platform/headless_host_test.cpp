@@ -323,3 +323,33 @@ TEST_F(HeadlessHostTest, DragsMoveByTheCaptionOrGoToTheClient) {
 }
 
 }  // namespace
+
+namespace {
+
+// Work still queued when the host goes is told it was dropped, so that it
+// frees what it carries; time passing runs what is queued before any timer.
+TEST(HeadlessHostPosted, QueuedWorkRunsBeforeTimersOrIsDroppedWithTheHost) {
+  std::vector<std::string> log;
+  auto note = [](void* c, bool run) {
+    static_cast<std::vector<std::string>*>(c)->push_back(run ? "ran" : "dropped");
+  };
+  {
+    HeadlessHost host;
+    Recorder timed(&log, "timed");
+    WindowSpec shape;
+    shape.class_name = "PostedTest";
+    host.create_window(shape, &timed);
+    timed.host = &host;
+    host.set_timer(timed.window, 1, 10);
+    host.post({note, &log});
+    host.advance_time(10);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "ran");
+    EXPECT_EQ(log[1], "timed: timer 1");
+    host.post({note, &log});
+  }
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log.back(), "dropped");
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/headless/headless_host.h"
@@ -30,6 +31,8 @@ class Driver {
   virtual void pass(int milliseconds) = 0;
   // The system's close command on a window, as Alt+F4 gives it.
   virtual void system_close(Window window) = 0;
+  // Runs the GUI thread's work until done() holds (posted work ends it).
+  virtual void run_until(const std::function<bool()>& done) = 0;
 };
 
 class HeadlessDriver final : public Driver {
@@ -37,6 +40,12 @@ class HeadlessDriver final : public Driver {
   WindowHost& host() override { return host_; }
   void pass(int milliseconds) override { host_.advance_time(milliseconds); }
   void system_close(Window window) override { host_.system_close(window); }
+  void run_until(const std::function<bool()>& done) override {
+    while (!done()) {
+      host_.wait_posted(1000);
+      host_.run_posted();
+    }
+  }
 
  private:
   platform::HeadlessHost host_;
@@ -58,6 +67,9 @@ class SystemDriver final : public Driver {
   void pass(int milliseconds) override {
     host_.set_timer(pump_window_, kPumpTimer, milliseconds);
     host_.run_message_loop();
+  }
+  void run_until(const std::function<bool()>& done) override {
+    while (!done()) host_.run_message_loop();
   }
   void system_close(Window window) override {
 #ifdef _WIN32
@@ -229,6 +241,54 @@ TEST_P(WindowHostContract, TimersTickUntilKilledAndMayDestroyTheirWindow) {
   driver_->pass(200);
   EXPECT_GE(a_ticks, 3);
   host().destroy_window(t);
+}
+
+// Workers reach the GUI thread only through post: every work runs there,
+// once, each poster's in its order, also while the loop is already busy.
+TEST_P(WindowHostContract, WorkPostedFromOtherThreadsRunsOnTheGuiThreadInOrder) {
+  struct Seen {
+    WindowHost* host = nullptr;
+    std::thread::id gui = std::this_thread::get_id();
+    std::vector<int> order[2];
+    int off_thread = 0;
+    int dropped = 0;
+    int total = 0;
+  } seen;
+  seen.host = &host();
+  struct Note {
+    Seen* seen;
+    int poster;
+    int n;
+  };
+  constexpr int kEach = 200;
+  auto poster = [&seen](int which) {
+    for (int n = 0; n < kEach; ++n) {
+      seen.host->post({[](void* c, bool run) {
+                         auto* note = static_cast<Note*>(c);
+                         Seen& s = *note->seen;
+                         if (!run) {
+                           ++s.dropped;
+                         } else {
+                           if (std::this_thread::get_id() != s.gui) ++s.off_thread;
+                           s.order[note->poster].push_back(note->n);
+                           if (++s.total == 2 * kEach) s.host->post_quit(0);
+                         }
+                         delete note;
+                       },
+                       new Note{&seen, which, n}});
+    }
+  };
+  std::thread a(poster, 0);
+  std::thread b(poster, 1);
+  a.join();
+  b.join();
+  driver_->run_until([&] { return seen.total == 2 * kEach; });
+  EXPECT_EQ(seen.off_thread, 0);
+  EXPECT_EQ(seen.dropped, 0);
+  for (const std::vector<int>& order : seen.order) {
+    ASSERT_EQ(order.size(), static_cast<std::size_t>(kEach));
+    for (int n = 0; n < kEach; ++n) EXPECT_EQ(order[static_cast<std::size_t>(n)], n);
+  }
 }
 
 TEST_P(WindowHostContract, TimersRestartedTogetherTickTogether) {

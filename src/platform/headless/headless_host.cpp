@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 
@@ -115,7 +116,43 @@ constexpr int kTimerMinimumMs = 10;
 
 HeadlessHost::HeadlessHost(const HeadlessMetrics& metrics) : metrics_(metrics) {}
 
-HeadlessHost::~HeadlessHost() = default;
+HeadlessHost::~HeadlessHost() {
+  std::deque<PostedWork> dropped;
+  {
+    std::lock_guard<std::mutex> guard(posted_lock_);
+    dropped.swap(queue_);
+  }
+  for (PostedWork& work : dropped) work(false);
+}
+
+void HeadlessHost::post(PostedWork work) {
+  {
+    std::lock_guard<std::mutex> guard(posted_lock_);
+    queue_.push_back(work);
+  }
+  posted_.notify_all();
+}
+
+int HeadlessHost::run_posted() {
+  int ran = 0;
+  for (;;) {
+    PostedWork work;
+    {
+      std::lock_guard<std::mutex> guard(posted_lock_);
+      if (queue_.empty()) return ran;
+      work = queue_.front();
+      queue_.pop_front();
+    }
+    work(true);
+    ++ran;
+  }
+}
+
+bool HeadlessHost::wait_posted(int milliseconds) {
+  std::unique_lock<std::mutex> guard(posted_lock_);
+  return posted_.wait_for(guard, std::chrono::milliseconds(std::max(milliseconds, 0)),
+                          [&] { return !queue_.empty(); });
+}
 
 HeadlessHost::Node* HeadlessHost::node(Window window) const {
   if (window == nullptr) return nullptr;
@@ -549,6 +586,7 @@ std::string HeadlessHost::clipboard_text() {
 
 int HeadlessHost::run_message_loop() {
   ++counts_.calls;
+  run_posted();
   return quit_code_ ? *quit_code_ : -1;
 }
 
@@ -801,6 +839,7 @@ void HeadlessHost::type_text(const char* text) {
 }
 
 void HeadlessHost::advance_time(int milliseconds) {
+  run_posted();
   const long long end = now_ms_ + std::max(milliseconds, 0);
   for (;;) {
     Node* due_node = nullptr;

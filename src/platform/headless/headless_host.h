@@ -4,7 +4,10 @@
 // read the pixels the windows compose to.
 #pragma once
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <set>
@@ -100,8 +103,15 @@ class HeadlessHost final : public WindowHost {
   bool ask_retry(const char* title, const char* text) override;
   int run_message_loop() override;
   void post_quit(int code) override;
+  // Queued for run_posted; any thread may post.
+  void post(PostedWork work) override;
 
   // --- what tests do and read
+  // Runs, on the calling thread (the tests' GUI thread), the work posted so
+  // far and what that work posts in turn; returns how many ran.
+  int run_posted();
+  // Waits until work is queued or the milliseconds pass: whether any is.
+  bool wait_posted(int milliseconds);
   // The whole window as it would show: frame (or a plain grey one), client
   // area, visible children on top.
   MemoryCanvas compose(Window window);
@@ -148,7 +158,8 @@ class HeadlessHost final : public WindowHost {
   // Text typed as characters, one event per byte.
   void type_text(const char* text);
 
-  // Lets time pass: every timer due fires, in time order.
+  // Lets time pass: the posted work runs first, then every timer due
+  // fires, in time order.
   void advance_time(int milliseconds);
 
   void set_pointer(Point point) { pointer_ = point; }
@@ -218,6 +229,10 @@ class HeadlessHost final : public WindowHost {
   std::optional<int> quit_code_;
   long long now_ms_ = 0;
   long long z_counter_ = 0;
+  // The posted work: the one part of the host other threads reach.
+  std::mutex posted_lock_;
+  std::condition_variable posted_;
+  std::deque<PostedWork> queue_;
   // Workers ask for repaints too (invalidate), so the counts are atomic.
   struct Counts {
     std::atomic<long> calls{0};

@@ -542,8 +542,36 @@ BOOL CALLBACK restart_with_children(HWND hwnd, LPARAM timer_id) {
   return TRUE;
 }
 
+// Posted work travels as a message to a message-only window of the host's
+// own: a window's message, unlike a thread's, is also run by the modal
+// loops (a message box, a window being dragged).
+constexpr UINT kRunPosted = WM_APP + 2;
+constexpr const char* kPostedClassName = "VorlixPostedWork";
+
+LRESULT CALLBACK posted_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message != kRunPosted) return DefWindowProcA(hwnd, message, wparam, lparam);
+  auto* work = reinterpret_cast<PostedWork*>(lparam);
+  (*work)(true);
+  delete work;
+  return 0;
+}
+
+HWND make_posted_window() {
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = posted_procedure;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = kPostedClassName;
+  if (RegisterClassExA(&wc) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return nullptr;
+  return CreateWindowExA(0, kPostedClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
+}
+
 class Win32Host final : public WindowHost {
  public:
+  // Made on the GUI thread (the first call of system_window_host).
+  Win32Host() : posted_window_(make_posted_window()) {}
+
   Window create_window(const WindowSpec& shape, WindowHandler* handler) override {
     if (handler == nullptr || !register_class(shape)) return nullptr;
     DWORD style = 0;
@@ -730,6 +758,14 @@ class Win32Host final : public WindowHost {
     return static_cast<int>(message.wParam);
   }
   void post_quit(int code) override { PostQuitMessage(code); }
+  void post(PostedWork work) override {
+    auto* held = new PostedWork(work);
+    if (posted_window_ == nullptr ||
+        !PostMessageA(posted_window_, kRunPosted, 0, reinterpret_cast<LPARAM>(held))) {
+      delete held;
+      work(false);
+    }
+  }
 
  private:
   bool register_class(const WindowSpec& shape) {
@@ -751,6 +787,7 @@ class Win32Host final : public WindowHost {
   }
 
   std::set<std::string> registered_;
+  HWND posted_window_ = nullptr;
 };
 
 }  // namespace

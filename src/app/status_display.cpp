@@ -1,46 +1,49 @@
 #include "app/status_display.h"
 
-#include <memory>
+#include <atomic>
+#include <thread>
 
 #include "base/status_line.h"
 
 namespace {
 
-// Process-wide like the status line itself: a sender may still hold the
-// hook it read just before a detach, so the hook never goes away, and the
-// last detached display's mutex is kept for that late sender.
-StatusDisplay g_hook{};
-LcdDisplay* g_attached = nullptr;
-std::unique_ptr<platform::SystemMutex> g_retired_mutex;
+// The display that shows the status line, and the thread it lives on; the
+// watcher reads them under the status line's lock, which every change of
+// them passes through (set_status_watcher).
+struct Attached {
+  LcdDisplay* lcd = nullptr;
+  platform::WindowHost* host = nullptr;
+  std::thread::id gui;
+};
+Attached g_attached;
+// A refresh is on its way to the GUI thread: later lines ride along.
+std::atomic<bool> g_refresh_posted{false};
 
-void lock_display(void* context) { static_cast<platform::SystemMutex*>(context)->lock(); }
-void unlock_display(void* context) { static_cast<platform::SystemMutex*>(context)->unlock(); }
+void refresh(void*, bool run) {
+  g_refresh_posted.store(false);
+  if (run && g_attached.lcd != nullptr) set_lcd_text(*g_attached.lcd, status_snapshot().text);
+}
+
+void watch(void*, const char* text) {
+  if (std::this_thread::get_id() == g_attached.gui) {
+    set_lcd_text(*g_attached.lcd, text);
+  } else if (g_attached.host != nullptr && !g_refresh_posted.exchange(true)) {
+    g_attached.host->post({refresh, nullptr});
+  }
+}
 
 }  // namespace
 
 int attach_lcd_status_display(LcdDisplay& lcd) {
-  if (lcd.rows != kStatusLines || lcd.columns != kStatusColumns || lcd.editable ||
-      lcd.mutex == nullptr) {
-    return -1;
-  }
+  if (lcd.rows != kStatusLines || lcd.columns != kStatusColumns || lcd.editable) return -1;
+  g_attached = {&lcd, lcd.host, std::this_thread::get_id()};
+  set_status_watcher({watch, nullptr});
   set_lcd_text(lcd, status_snapshot().text);
-  // The hook's context is the mutex; set_text finds the display through
-  // g_attached, which only changes under that mutex.
-  g_hook = StatusDisplay{lock_display, unlock_display,
-                         [](void*, const char* text) {
-                           if (g_attached != nullptr) set_lcd_text(*g_attached, text);
-                         },
-                         lcd.mutex.get()};
-  g_attached = &lcd;
-  attach_status_display(&g_hook);
   return 0;
 }
 
 void detach_lcd_status_display(LcdDisplay& lcd) {
-  if (g_attached != &lcd || lcd.mutex == nullptr) return;
-  lcd.mutex->lock();
-  attach_status_display(nullptr);
-  g_attached = nullptr;
-  lcd.mutex->unlock();
-  g_retired_mutex = std::move(lcd.mutex);
+  if (g_attached.lcd != &lcd) return;
+  set_status_watcher({});
+  g_attached = {};
 }

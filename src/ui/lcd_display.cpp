@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "ui/bevel.h"
 #include "ui/font.h"
@@ -25,23 +24,6 @@ constexpr int kCellRun = 128;
 
 // Serial numbers of the "lcdmutex%d" names, program-wide.
 std::atomic<int> g_lcd_serial{0};
-
-// Holds the display's mutex; a record without one (never set up, or
-// destroyed) is left unguarded rather than dereferenced.
-class LcdLock {
- public:
-  explicit LcdLock(LcdDisplay& lcd) : mutex_(lcd.mutex.get()) {
-    if (mutex_ != nullptr) mutex_->lock();
-  }
-  ~LcdLock() {
-    if (mutex_ != nullptr) mutex_->unlock();
-  }
-  LcdLock(const LcdLock&) = delete;
-  LcdLock& operator=(const LcdLock&) = delete;
-
- private:
-  platform::SystemMutex* mutex_;
-};
 
 int cells_of(const LcdDisplay& lcd) { return lcd.rows * lcd.columns; }
 int length_of(const LcdDisplay& lcd) { return static_cast<int>(std::strlen(lcd.text)); }
@@ -75,7 +57,6 @@ int caret_on(const LcdDisplay& lcd) {
 }
 
 void remember_shown(LcdDisplay& lcd) {
-  lcd.shown.text_revision = lcd.text_revision.load();
   lcd.shown.caret_on = caret_on(lcd);
   lcd.shown.valid = true;
 }
@@ -148,7 +129,6 @@ void destroy_lcd(LcdDisplay& lcd) {
     destroy_control_window(lcd);
   }
   {
-    LcdLock guard(lcd);
     lcd.on_change = {};
     lcd.glass[0].reset();
     lcd.glass[1].reset();
@@ -159,17 +139,14 @@ void destroy_lcd(LcdDisplay& lcd) {
 }
 
 void set_lcd_on_change(LcdDisplay& lcd, Callback<void()> on_change) {
-  LcdLock guard(lcd);
   lcd.on_change = on_change;
 }
 
 void set_lcd_text(LcdDisplay& lcd, const char* text) {
-  LcdLock guard(lcd);
   std::size_t length = 0;
   while (length < static_cast<std::size_t>(kLcdMaxTextLength) && text[length] != '\0') ++length;
   std::memcpy(lcd.text, text, length);
   lcd.text[length] = '\0';
-  lcd.text_revision.fetch_add(1);
   if (lcd.editable) {
     lcd.caret = static_cast<int>(length);
     lcd.first_visible = std::max(0, static_cast<int>(length) - cells_of(lcd) + 1);
@@ -180,12 +157,10 @@ void set_lcd_text(LcdDisplay& lcd, const char* text) {
 }
 
 std::string lcd_text(LcdDisplay& lcd) {
-  LcdLock guard(lcd);
   return std::string(lcd.text);
 }
 
 void insert_lcd_char(LcdDisplay& lcd, unsigned char c) {
-  LcdLock guard(lcd);
   if (!lcd.any_chars && (c < '0' || c > '9')) return;
   // The terminator is no character of a zero-terminated text.
   if (c == '\0') return;
@@ -209,7 +184,6 @@ void insert_lcd_char(LcdDisplay& lcd, unsigned char c) {
 
 void paste_lcd_text(LcdDisplay& lcd, const char* bytes, std::size_t length) {
   if (!lcd.editable) return;
-  LcdLock guard(lcd);
   for (std::size_t i = 0; i < length; ++i) insert_lcd_char(lcd, static_cast<unsigned char>(bytes[i]));
   repaint(lcd);
 }
@@ -242,7 +216,6 @@ bool lcd_key_down(LcdDisplay& lcd, int key, platform::KeyModifiers modifiers) {
     paste_from_host(lcd);
     return lcd_text(lcd) != before;
   }
-  LcdLock guard(lcd);
   const int length = length_of(lcd);
   const int cells = cells_of(lcd);
   const int old_caret = lcd.caret;
@@ -337,7 +310,6 @@ int lcd_caret_at(const LcdDisplay& lcd, int x, int y) {
 
 void lcd_click(LcdDisplay& lcd, int x, int y) {
   {
-    LcdLock guard(lcd);
     lcd.caret = lcd_caret_at(lcd, x, y);
   }
   repaint(lcd);
@@ -348,7 +320,6 @@ void lcd_click(LcdDisplay& lcd, int x, int y) {
 void lcd_double_click(LcdDisplay& lcd) {
   if (!lcd.editable) return;
   {
-    LcdLock guard(lcd);
     lcd.text[0] = '\0';
     lcd.caret = 0;
     lcd.first_visible = 0;
@@ -397,7 +368,6 @@ Colour lcd_cell_colour(int look, int column, int row, int width, int height) {
 void paint_lcd(LcdDisplay& lcd, Canvas& canvas) {
   const int w = lcd_window_width(lcd.columns);
   const int h = lcd_window_height(lcd.rows);
-  LcdLock guard(lcd);
   const Canvas& glass = glass_of(lcd, canvas, w, h);
 
   const int length = length_of(lcd);
@@ -444,7 +414,6 @@ void paint_lcd(LcdDisplay& lcd, Canvas& canvas) {
 void LcdDisplay::on_paint(Canvas& canvas) {
   const int w = lcd_window_width(columns);
   const int h = lcd_window_height(rows);
-  LcdLock guard(*this);
   paint_offscreen(*this, canvas, w, h, [this](Canvas& off) {
     paint_lcd(*this, off);
     remember_shown(*this);

@@ -5,14 +5,10 @@
 // Backspace and Delete, pasting, a length limit and optional digits-only
 // input; a double click empties them.
 //
-// Threads: every event and edit runs on the GUI thread; set_lcd_text may be
-// called from any thread. Everything that reads or changes the text, the
-// caret or the scroll position (edits, painting, set_lcd_text) holds the
-// display's recursive mutex, so a worker's text never shows half written.
-// Lock order: a list's mutex, then a display's; never a list's under a
-// display's.
+// Threads: a display belongs to the GUI thread; workers' texts (the status
+// line) reach it as work posted there. Its named mutex is only a name the
+// system sees: nothing takes it.
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -57,7 +53,6 @@ enum LcdLook {
 // only when it differs. Every other change (a text set, typing, keys,
 // clicks, focus) asks for its repaint at once.
 struct LcdShown {
-  unsigned text_revision = 0;  // LcdDisplay::text_revision then
   int caret_on = 0;            // editable, focused and in the blink's on phase
   bool valid = false;          // false until the first paint or request
 };
@@ -76,18 +71,15 @@ struct LcdDisplay final : HelpedControl {
   char text[kLcdTextSize] = {};          // zero-terminated, at most 998 characters;
                                          // owners read it on the GUI thread
   // Called after every change of the text (typing, pasting, deleting,
-  // emptying, set_lcd_text), on the thread that made it, with the mutex
-  // held. The message field's counters follow it this way.
+  // emptying, set_lcd_text). The message field's counters follow it this
+  // way.
   Callback<void()> on_change;
   char mutex_name[kLcdMutexNameSize] = {};       // "lcdmutex%d", program-wide serial
-  std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive
+  std::unique_ptr<platform::SystemMutex> mutex;  // owned; a name only, never taken
   // The glass with its cells and bevel per look (index 0 lit, 1 dimmed),
-  // kept between paints and remade when the size changes, under the mutex.
+  // kept between paints and remade when the size changes.
   std::unique_ptr<Canvas> glass[2];
-  // Counts the texts set_lcd_text put in: a tick sees a worker's text
-  // without taking the mutex (on Windows a call to the system each time).
-  std::atomic<unsigned> text_revision{0};
-  LcdShown shown;  // GUI thread
+  LcdShown shown;
 
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
@@ -120,14 +112,14 @@ void move_lcd(LcdDisplay& lcd, int x, int y);
 // first, by its owner).
 void destroy_lcd(LcdDisplay& lcd);
 
-// Sets the change callback, under the mutex.
+// Sets the change callback.
 void set_lcd_on_change(LcdDisplay& lcd, Callback<void()> on_change);
 
 // Replaces the text (cut to 998 characters; the capacity does not apply).
 // An editable display puts the caret at the end and scrolls to it; a
-// read-only one keeps both and repaints at its next tick. Any thread.
+// read-only one keeps both. Either repaints at once.
 void set_lcd_text(LcdDisplay& lcd, const char* text);
-// A copy of the text, taken under the display's mutex.
+// A copy of the text.
 std::string lcd_text(LcdDisplay& lcd);
 // Inserts (or, in overwrite mode, replaces) one character at the caret;
 // drops it when the display is full, a digits-only display gets anything
@@ -145,7 +137,7 @@ void lcd_click(LcdDisplay& lcd, int x, int y);
 void lcd_double_click(LcdDisplay& lcd);
 void lcd_focus(LcdDisplay& lcd, bool gained);
 // The 250 ms tick: the blink phase turns, and the display asks for a
-// repaint only when what it shows changed (a worker's text, the caret's
+// repaint only when what it shows changed (the caret's
 // phase while focused). Whether the display wants the next tick: its caret
 // blinks, or its help does.
 bool lcd_tick(LcdDisplay& lcd);
@@ -154,7 +146,7 @@ bool lcd_tick(LcdDisplay& lcd);
 int lcd_caret_at(const LcdDisplay& lcd, int x, int y);
 
 // Paints the whole display (glass, cell shading, bevel, text, triangles,
-// caret) onto a canvas of its window size, holding the mutex.
+// caret) onto a canvas of its window size.
 void paint_lcd(LcdDisplay& lcd, Canvas& canvas);
 // Colour of the shading of cell (column, row) in a look, for a window of
 // width x height pixels.

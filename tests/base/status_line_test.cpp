@@ -41,7 +41,6 @@ TEST_F(StatusLineTest, CutsAtEightyAndKeepsALineBreakAsACharacter) {
 }
 
 struct Shown {
-  std::recursive_mutex lock;
   int calls = 0;
   std::string text;
 };
@@ -52,13 +51,11 @@ void show(void* context, const char* text) {
   shown->text = text;
 }
 
-TEST_F(StatusLineTest, HandsTheWholeTextToAnAttachedDisplay) {
+TEST_F(StatusLineTest, TellsItsWatcherTheWholeTextUntilAnotherIsSet) {
   Shown shown;
-  const StatusDisplay display{[](void* c) { static_cast<Shown*>(c)->lock.lock(); },
-                              [](void* c) { static_cast<Shown*>(c)->lock.unlock(); }, show, &shown};
-  attach_status_display(&display);
+  set_status_watcher({show, &shown});
   post_status("Listo.");
-  attach_status_display(nullptr);
+  set_status_watcher({});
   post_status("otra");
   EXPECT_EQ(shown.calls, 1);
   EXPECT_EQ(shown.text, padded("Listo.") + std::string(kStatusSize - kStatusColumns, ' '));

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/settings.h"
@@ -630,46 +628,5 @@ INSTANTIATE_TEST_SUITE_P(Events, LcdRepaints, testing::ValuesIn(kRepaints),
                          [](const testing::TestParamInfo<RepaintCase>& info) {
                            return info.param.name;
                          });
-
-// ----------------------------------------------------------------- threads
-
-// Whether a text is one of the worker's texts, whole, after at most one
-// edit of the GUI thread: a trailing 'x' typed, or its last letter removed.
-bool whole_worker_text(std::string seen) {
-  if (!seen.empty() && seen.back() == 'x') seen.pop_back();
-  if (seen.empty()) return false;
-  const char letter = seen[0];
-  const std::size_t full = letter == 'A' ? 300 : letter == 'B' ? 200 : 0;
-  if (seen.size() != full && seen.size() + 1 != full) return false;
-  return seen.find_first_not_of(letter) == std::string::npos;
-}
-
-// A worker replaces the text while the GUI thread types, deletes and
-// paints. Under ThreadSanitizer this also checks that every access to the
-// text, caret and scroll position is guarded.
-TEST_F(LcdTest, TextSetFromAnotherThreadNeverTears) {
-  LcdDisplay lcd;
-  init_lcd(lcd, {7, 57, 1, 1, 999});
-  const std::string texts[2] = {std::string(300, 'A'), std::string(200, 'B')};
-  set_lcd_text(lcd, texts[0].c_str());
-  std::atomic<bool> stop{false};
-  std::thread worker([&] {
-    for (int i = 0; !stop.load(); ++i) set_lcd_text(lcd, texts[i % 2].c_str());
-  });
-  MemoryCanvas canvas(lcd_window_width(57), lcd_window_height(7));
-  int torn = 0;
-  for (int i = 0; i < 300; ++i) {
-    lcd_char(lcd, 'x');
-    if (!whole_worker_text(lcd_text(lcd))) ++torn;
-    paint_lcd(lcd, canvas);
-    lcd_key_down(lcd, key::back, {});
-    lcd_key_down(lcd, key::home, {});
-    lcd_key_down(lcd, key::end, {});
-    if (!whole_worker_text(lcd_text(lcd))) ++torn;
-  }
-  stop.store(true);
-  worker.join();
-  EXPECT_EQ(torn, 0);
-}
 
 }  // namespace

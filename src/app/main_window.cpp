@@ -319,6 +319,13 @@ bool MainWindow::on_frame_mouse_down(platform::MouseButton button, int screen_x,
 
 void open_web_site(MainWindow& main) { main.host->shell_open(main.window, kWebHost); }
 
+void post_open_web_site(MainWindow& main) {
+  main.host->post({[](void* context, bool run) {
+                     if (run) open_web_site(*static_cast<MainWindow*>(context));
+                   },
+                   &main});
+}
+
 void compact_message_field(MainWindow& main, int) {
   LcdDisplay& message = main_lcd(main, kChildMessage);
   const std::string text = lcd_text(message);
@@ -451,7 +458,7 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   // sent items, then the settings, whose toggles show the panels and lay
   // the window out; without a settings file, the first start's toggles.
   // The sender threads find the tray's lists through the services.
-  main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent};
+  main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent, &host};
   main.sender_services = tray_sender_services(main.network, main.tray_lists);
   connect_send_action(main);
   main.data_files = main_data_files(main);
@@ -476,7 +483,7 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   UpdateRecord update = make_update_record(settings());
   update.server_host = kWebHost;
   update.version_text = kVersionText;
-  update.open_site = bind_callback<open_web_site>(main);
+  update.open_site = bind_callback<post_open_web_site>(main);
   main.start_update(update);
   // Shown last. The controls' timers, started one by one as they were
   // made, restart together with the window's own, which saves what

@@ -106,6 +106,8 @@ void make_credits(int first, char* out, std::size_t size);
 
 // Opens the web site (the bare host name) in the browser.
 void open_web_site(MainWindow& main);
+// The same from any thread (the update check's): posted to the GUI thread.
+void post_open_web_site(MainWindow& main);
 // The compact button: the message field's text compacted, set back with
 // set_lcd_text so the counters follow.
 void compact_message_field(MainWindow& main, int state);

@@ -96,8 +96,10 @@ TEST_F(MainWindowActionsTest, StartsTheUpdateCheckOnceWithTheProxyOfTheSettings)
   EXPECT_EQ(std::string(probe.record.server_host), kWebHost);
   EXPECT_EQ(std::string(probe.record.version_text), kVersionText);
   EXPECT_EQ(probe.record.waits.web_port, 80);
-  // Its shell call opens the bare web host.
+  // Its shell call opens the bare web host, posted from the check's thread.
   probe.record.open_site();
+  EXPECT_TRUE(host.shell_open_calls().empty());
+  host.run_posted();
   ASSERT_EQ(host.shell_open_calls().size(), 1u);
   EXPECT_EQ(host.shell_open_calls()[0], kWebHost);
 }

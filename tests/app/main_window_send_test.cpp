@@ -29,13 +29,14 @@ class MainWindowSendTest : public BuiltMainWindow {
     EXPECT_TRUE(wait_until([&] { return outbox_busy() == 0; })) << "jobs still running";
     BuiltMainWindow::TearDown();
   }
-  // Waits up to 20 s for the condition, looking every 10 ms.
+  // Waits up to 20 s for the condition, running the work the senders post
+  // to the GUI thread meanwhile.
   template <typename Condition>
   bool wait_until(Condition done) {
     const std::int64_t limit = platform::monotonic_ms() + 20000;
-    while (!done()) {
+    for (host.run_posted(); !done(); host.run_posted()) {
       if (platform::monotonic_ms() > limit) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      host.wait_posted(10);
     }
     return true;
   }

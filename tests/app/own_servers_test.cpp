@@ -141,7 +141,8 @@ TEST_F(OwnServersTest, ASendTriesTheTenThenTheOwnInThePanelsOrder) {
   click_child(kChildSend);
   const std::int64_t limit = platform::monotonic_ms() + 20000;
   while (list_count(main.panels.tray.sent) == 0 && platform::monotonic_ms() < limit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    host.wait_posted(10);
+    host.run_posted();
   }
   ASSERT_EQ(list_count(main.panels.tray.sent), 1);
   std::lock_guard<std::mutex> guard(seen.lock);

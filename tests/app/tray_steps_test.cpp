@@ -37,7 +37,11 @@ class TrayStepsTest : public BuiltMainWindow {
     copy_field(job->proxy_host, "127.0.0.1");
     job->outbox_id = outbox_id;
     run_send_job(job, services);
+    // The steps were posted to the GUI thread: nothing moved yet.
+    EXPECT_EQ(list_count(sent()), sent_before);
+    host.run_posted();
   }
+  int sent_before = 0;
 };
 
 TEST_F(TrayStepsTest, ASentItemMovesToTheSentItemsAndAFailedOneIsCrossed) {
@@ -52,6 +56,7 @@ TEST_F(TrayStepsTest, ASentItemMovesToTheSentItemsAndAFailedOneIsCrossed) {
   list_get_text(sent(), 0, text, sizeof text);
   EXPECT_STREQ(text, "\x02" "600111222\x01" "hola");
 
+  sent_before = 1;
   run_job(second, 0);
   ASSERT_EQ(list_count(outbox()), 1);
   EXPECT_EQ(outbox().states[0], kItemFailed);

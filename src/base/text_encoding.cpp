@@ -1,6 +1,7 @@
 #include "base/text_encoding.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -141,4 +142,34 @@ std::size_t text_file_to_cp1252(std::string_view bytes, char* out, std::size_t o
   }
   out[length] = '\0';
   return length;
+}
+
+bool utf16_file_to_utf8(std::string_view bytes, std::string* out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  if (n < 2 || !((p[0] == 0xFF && p[1] == 0xFE) || (p[0] == 0xFE && p[1] == 0xFF))) return false;
+  const bool big_endian = p[0] == 0xFE;
+  const auto unit = [&](std::size_t at) -> char32_t {
+    return big_endian ? (p[at] << 8) | p[at + 1] : (p[at + 1] << 8) | p[at];
+  };
+  constexpr char32_t kReplacement = 0xFFFD;
+  std::string text(reinterpret_cast<const char*>(kByteOrderMark), sizeof kByteOrderMark);
+  text.reserve(sizeof kByteOrderMark + (n - 2) / 2 * 3 + 3);
+  char encoded[4];
+  std::size_t at = 2;
+  for (; at + 1 < n; at += 2) {
+    char32_t code_point = unit(at);
+    if (code_point >= 0xD800 && code_point <= 0xDBFF && at + 3 < n) {
+      const char32_t low = unit(at + 2);
+      if (low >= 0xDC00 && low <= 0xDFFF) {
+        code_point = 0x10000 + ((code_point - 0xD800) << 10) + (low - 0xDC00);
+        at += 2;
+      }
+    }
+    if (code_point >= 0xD800 && code_point <= 0xDFFF) code_point = kReplacement;
+    text.append(encoded, static_cast<std::size_t>(encode_utf8(code_point, encoded)));
+  }
+  if (at < n) text.append(encoded, static_cast<std::size_t>(encode_utf8(kReplacement, encoded)));
+  *out = std::move(text);
+  return true;
 }

@@ -2,6 +2,7 @@
 // terminals speak. Bytes are Windows-1252 unless a name says UTF-8.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Stands for a character that has no Windows-1252 form.
@@ -29,3 +30,11 @@ int cp1252_to_utf8(unsigned char byte, char* out);
 // are Windows-1252 and are copied as they are. In UTF-8, a character without
 // a Windows-1252 form and each malformed sequence become kNoCp1252Form.
 std::size_t text_file_to_cp1252(std::string_view bytes, char* out, std::size_t out_size);
+
+// When the bytes start with a UTF-16 byte-order mark (FF FE little-endian,
+// FE FF big-endian: what editors save as "Unicode"), writes their text to
+// *out as UTF-8 behind the UTF-8 byte-order mark, so that
+// text_file_to_cp1252 reads it as UTF-8, and returns true. An unpaired
+// surrogate or a last odd byte becomes U+FFFD. Otherwise returns false and
+// leaves *out alone.
+bool utf16_file_to_utf8(std::string_view bytes, std::string* out);

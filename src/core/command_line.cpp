@@ -1,6 +1,5 @@
 #include "core/command_line.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,11 +7,9 @@
 #include <string_view>
 
 #include "base/parse_int.h"
-#include "base/text_encoding.h"
 #include "net/own_gateways.h"
 #include "net/socket_layer.h"
 #include "platform/console.h"
-#include "platform/files.h"
 
 namespace {
 
@@ -37,9 +34,6 @@ constexpr const char* kVersionLine = "vorlix 2.0\n";
 constexpr const char* kNoWindowHere =
     "vorlix: la ventana del programa es la de vorlix.exe (en Windows o con Wine); vea vorlix --help\n";
 
-// The byte-order mark and four bytes for each character.
-constexpr std::size_t kMessageFileMaxBytes = 3 + 4 * kMessageFileLimit;
-
 void write_console(const char* text) { platform::console_write(text, std::strlen(text)); }
 
 // Splits at runs of spaces; only the space separates. At most max_tokens.
@@ -54,23 +48,6 @@ int split_tokens(const char* line, std::string_view* tokens, int max_tokens) {
     tokens[count++] = std::string_view(start, static_cast<std::size_t>(p - start));
   }
   return count;
-}
-
-// The message file's first bytes, read in text mode, into raw (room for
-// kMessageFileMaxBytes); their count into *read. -1 when the file cannot be
-// opened, is no plain file (a folder, a device that never ends) or a read
-// fails.
-int read_message_file(const char* path, char* raw, std::size_t* read) {
-  *read = 0;
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) return -1;
-  bool ok = platform::is_plain_input(file);
-  for (int c; ok && *read < kMessageFileMaxBytes && (c = std::fgetc(file)) != EOF;) {
-    raw[(*read)++] = static_cast<char>(c);
-  }
-  ok = ok && !std::ferror(file);
-  std::fclose(file);
-  return ok ? 0 : -1;
 }
 
 bool all_digits(std::string_view value) {
@@ -127,13 +104,15 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
       copy_field(job->phone, value.c_str());
       have_phone = true;
     } else if (option == "-m") {
-      // Enough bytes for kMessageFileLimit characters even in UTF-8.
-      char raw[kMessageFileMaxBytes];
-      std::size_t read = 0;
-      if (read_message_file(value.c_str(), raw, &read) != 0) {
+      const MessageFileResult read = read_message_text(value.c_str(), job->text, kMessageFileLimit + 1);
+      if (read == MessageFileResult::unreadable) {
         return fail("ERROR: No se puede abrir el fichero de texto que contiene el mensaje\n", true);
       }
-      text_file_to_cp1252(std::string_view(raw, read), job->text, kMessageFileLimit + 1);
+      if (read == MessageFileResult::holds_nul) {
+        return fail("ERROR: El fichero del mensaje contiene bytes nulos: no es un texto "
+                    "(un fichero UTF-16 debe empezar con su marca de orden de bytes)\n",
+                    true);
+      }
       have_message = true;
     } else if (option == "-g") {
       if (value[0] == '-') return fail("ERROR: Formato incorrecto\n", true);

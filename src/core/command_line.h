@@ -2,11 +2,11 @@
 #pragma once
 #include <string>
 
+#include "core/message_file.h"
 #include "core/send_job.h"
 #include "core/sender.h"
 
 constexpr int kMaxTokens = 11;
-constexpr int kMessageFileLimit = 998;  // characters of the message file, counted in Windows-1252
 
 // Exit statuses of the command-line mode.
 constexpr int kExitSent = 0;         // the whole message went out

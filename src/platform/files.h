@@ -71,6 +71,11 @@ constexpr const char* kNewFileSuffix = ".new";
 enum class PathKind { missing, regular, other };
 PathKind path_kind(const char* path);
 
+// Whether this system's text mode reads a CR LF as LF and takes a Ctrl-Z
+// (0x1A) for the end of the file, as Windows does; a reader of raw bytes
+// then does the same to read a text as the text mode would.
+bool text_mode_folds_line_ends();
+
 // Whether an open file can be read to its end as a text: a regular file, a
 // pipe, or standard input itself; not a folder or a device.
 bool is_plain_input(std::FILE* file);

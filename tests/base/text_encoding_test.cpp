@@ -100,6 +100,28 @@ INSTANTIATE_TEST_SUITE_P(
         FileBytesCase{"NoRoom", kMark + "abc", "", 1}),
     [](const testing::TestParamInfo<FileBytesCase>& info) { return info.param.name; });
 
+TEST(TextEncodingTest, Utf16IsReadInEitherOrderAndBrokenUnitsBecomeReplacements) {
+  const struct {
+    std::string bytes;
+    std::string utf8;  // behind the mark; "" with false: not UTF-16
+    bool utf16;
+  } cases[] = {
+      {std::string("\xFF\xFE" "a\0\xE9\0\xAC\x20", 8), "a\xC3\xA9\xE2\x82\xAC", true},
+      {std::string("\xFE\xFF\0a\xD8\x3D\xDE\x00", 8), "a\xF0\x9F\x98\x80", true},
+      // A high surrogate without its low one, a low one alone, an odd last byte.
+      {std::string("\xFF\xFE\x3D\xD8" "a\0\x00\xDCz", 9), "\xEF\xBF\xBD" "a\xEF\xBF\xBD\xEF\xBF\xBD", true},
+      {std::string("\xFF\xFE\x3D\xD8", 4), "\xEF\xBF\xBD", true},
+      {"\xFF\xFE", "", true},
+      {"\xFF", "", false},
+      {kMark + "a", "", false},
+  };
+  for (const auto& c : cases) {
+    std::string out = "untouched";
+    ASSERT_EQ(utf16_file_to_utf8(c.bytes, &out), c.utf16) << c.bytes;
+    EXPECT_EQ(out, c.utf16 ? kMark + c.utf8 : "untouched");
+  }
+}
+
 TEST(TextEncodingTest, ZeroSizedOutputIsLeftAlone) {
   char out = 'x';
   EXPECT_EQ(text_file_to_cp1252("abc", &out, 0), 0u);

@@ -173,6 +173,12 @@ TEST_P(MessageFileTest, TextIsWindows1252) {
 }
 
 const std::string kMark = "\xEF\xBB\xBF";
+// A text-mode read on Windows gives a CR LF as LF.
+#ifdef _WIN32
+constexpr bool kCrLfReadsAsLf = true;
+#else
+constexpr bool kCrLfReadsAsLf = false;
+#endif
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MessageFileTest,
@@ -184,7 +190,22 @@ INSTANTIATE_TEST_SUITE_P(
         MessageFileCase{"InvalidUtf8", utf8(u8"qué") + "\xF1", "qu\xC3\xA9\xF1"},
         MessageFileCase{"OnlyTheMark", kMark, ""},
         MessageFileCase{"AccentsCountAsOneCharacter", repeated(utf8(u8"ñ"), 1200), std::string(998, '\xF1')},
-        MessageFileCase{"MarkIsNotCounted", kMark + repeated(utf8(u8"€"), 1000), std::string(998, '\x80')}),
+        MessageFileCase{"MarkIsNotCounted", kMark + repeated(utf8(u8"€"), 1000), std::string(998, '\x80')},
+        // The one final line end an editor or echo adds is no part of the text.
+        MessageFileCase{"FinalLineFeedDropped", "Hola, llego a las 9.\n", "Hola, llego a las 9."},
+        MessageFileCase{"FinalCrLfDropped", "Hola,\r\nhasta luego\r\n", kCrLfReadsAsLf ? "Hola,\nhasta luego"
+                                                                                        : "Hola,\r\nhasta luego"},
+        MessageFileCase{"OnlyOneLineEndDropped", "Hola\n\n", "Hola\n"},
+        MessageFileCase{"CrAloneStays", "Hola\r", "Hola\r"},
+        MessageFileCase{"FinalLineEndBeforeTheCut", std::string(998, 'q') + "\n", std::string(998, 'q')},
+        MessageFileCase{"Utf8FinalLineFeed", kMark + utf8(u8"¿Qué?\n"), "¿Qué?"},
+        // What editors save as "Unicode": UTF-16 with its mark, either order.
+        MessageFileCase{"Utf16LittleEndian", std::string("\xFF\xFEH\0o\0l\0\xE1\0 \0\xAC\x20\n\0", 16),
+                        "Hol\xE1 \x80"},
+        MessageFileCase{"Utf16BigEndian", std::string("\xFE\xFF\0H\0o\0l\0\xE1\x01\x42\xD8\x3D\xDE\x00\0\r\0\n", 20),
+                        "Hol\xE1??"},
+        MessageFileCase{"Utf16AccentsCountAsOneCharacter",
+                        "\xFF\xFE" + repeated(std::string("\xF1\0", 2), 1200), std::string(998, '\xF1')}),
     [](const testing::TestParamInfo<MessageFileCase>& info) { return info.param.name; });
 
 TEST_F(CommandLineTest, RunningOutOfMemoryForTheValuesIsAnError) {
@@ -243,6 +264,19 @@ TEST_F(CommandLineTest, AMessagePathThatIsNoFileOrFailsToReadIsRefused) {
   }
 }
 
+// A zero byte says the file is no text (or UTF-16 without its mark): sending
+// what comes before it would cut the message in silence.
+TEST_F(CommandLineTest, AFileHoldingAZeroByteIsRefused) {
+  const std::string refused = "ERROR: El fichero del mensaje contiene bytes nulos: no es un texto "
+                              "(un fichero UTF-16 debe empezar con su marca de orden de bytes)\n" + kUsage;
+  for (const std::string& content : {std::string("abc\0def", 7), std::string("H\0o\0l\0a\0", 8),
+                                     std::string("\xFF\xFEH\0\0\0i\0", 8), std::string(2000, 'q') + '\0'}) {
+    g_out.clear();
+    EXPECT_EQ(parse("-t 612345678 -m " + write("nul.txt", content)), -1) << content.size();
+    EXPECT_EQ(g_out, refused);
+  }
+}
+
 TEST_F(CommandLineTest, BinaryBytesAndPipesAreReadToTheirEnd) {
   const std::string bytes("\x01\xff\x7f\x80 ok", 7);
   ASSERT_EQ(parse("-t 612345678 -m " + write("binary.bin", bytes)), 0) << g_out;
@@ -250,7 +284,7 @@ TEST_F(CommandLineTest, BinaryBytesAndPipesAreReadToTheirEnd) {
 #ifndef _WIN32
   const std::string fifo = (folder_ / "fifo").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "por la tuberia"; });
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "por la tuberia\n"; });
   EXPECT_EQ(parse("-t 612345678 -m " + fifo), 0) << g_out;
   writer.join();
   EXPECT_STREQ(job_.text, "por la tuberia");

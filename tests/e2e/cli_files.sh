@@ -53,6 +53,30 @@ start_sim && {
 }
 end
 
+# A final line end is dropped; UTF-16 with its mark is read as such; a zero
+# byte without the mark is refused, nothing sent.
+begin "message files: final line end, UTF-16, zero bytes"
+start_sim && {
+  printf 'Hola, llego a las 9.\n' > linea.txt
+  printf '\377\376H\000o\000l\000\341\000\r\000\n\000' > unicode.txt
+  printf '\376\377\000H\000o\000l\000\341\000\n' > unicode-be.txt
+  for path in linea.txt unicode.txt unicode-be.txt; do
+    send -t $phone -m "$path"
+    expect_rc 0
+  done
+  [ "$(column 4 | head -n 1)" = "Hola, llego a las 9.$(spaces 120)" ] || fail "final line end: $(column 4 | head -n 1 | od -c | head -3)"
+  for row in 2 3; do
+    [ "$(column 4 | sed -n ${row}p)" = "$(printf 'Hol\341')$(spaces 136)" ] || fail "UTF-16 row $row: $(column 4 | sed -n ${row}p | od -c | head -3)"
+  done
+  printf 'abc\000def' > nul.txt
+  sent_before=$(wc -l < summary.txt)
+  send -t $phone -m nul.txt
+  expect_rc 2
+  expect_out "ERROR: El fichero del mensaje contiene bytes nulos: no es un texto (un fichero UTF-16 debe empezar con su marca de orden de bytes)\n$usage"
+  [ "$(wc -l < summary.txt)" -eq "$sent_before" ] || fail "a file with a zero byte was sent"
+}
+end
+
 # ------------------------------------------------------------------ logs that cannot be written
 # The part is sent and said so, then one line says the log was not written;
 # exit 0, and whatever stood there is as it was.

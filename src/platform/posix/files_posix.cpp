@@ -134,6 +134,8 @@ PathKind path_kind(const char* path) {
   return lstat(path, &info) == 0 ? PathKind::other : PathKind::missing;
 }
 
+bool text_mode_folds_line_ends() { return false; }
+
 bool is_plain_input(std::FILE* file) {
   struct stat info;
   if (fstat(fileno(file), &info) != 0) return false;

@@ -139,6 +139,8 @@ PathKind path_kind(const char* path) {
   return PathKind::regular;
 }
 
+bool text_mode_folds_line_ends() { return true; }
+
 bool is_plain_input(std::FILE* file) {
   const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
   if (handle == INVALID_HANDLE_VALUE) return false;

@@ -7,9 +7,11 @@
 #include <string_view>
 
 #include "base/parse_int.h"
+#include "base/text_encoding.h"
 #include "net/own_gateways.h"
 #include "net/socket_layer.h"
 #include "platform/console.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -18,12 +20,17 @@ constexpr const char* kUsage =
 
 constexpr const char* kHelp =
     "Envía un SMS a un móvil español a través de los formularios web de diez servicios,\n"
-    "probándolos por orden hasta que uno lo acepta; los mensajes largos van en partes.\n"
+    "probándolos por orden hasta que uno lo acepta, o, con -g, por una pasarela SMS propia\n"
+    "definida en pasarelas.txt (una caja sendsms o una plantilla HTTP); los mensajes\n"
+    "largos van en partes.\n"
     "  -t <num_telefono>   el número del destinatario: nueve dígitos\n"
-    "  -m <fichero>        el mensaje: sus 998 primeros caracteres, en Windows-1252 o UTF-8\n"
+    "  -m <fichero>        el mensaje: sus 998 primeros caracteres, en Windows-1252, UTF-8\n"
+    "                      o UTF-16; el salto de línea final no cuenta\n"
     "  -d                  numera las partes: \"(1/3)\", \"(2/3)\", ...\n"
     "  -r                  envía las partes de la última a la primera\n"
     "  -ph <proxyhost> -pp <proxyport>   a través de un proxy HTTP\n"
+    "  -g <pasarela>       sólo por esa pasarela propia de pasarelas.txt, en la carpeta\n"
+    "                      de trabajo (un blanco del nombre se escribe _)\n"
     "  -h, --help          esta ayuda\n"
     "  --version           la versión\n"
     "Estado de salida: 0 enviado, 1 nada enviado, 3 enviado en parte, 2 línea rechazada.\n"
@@ -75,10 +82,11 @@ bool names_a_gateway(const char* line) {
 // gateway_name (if given) gets the value of "-g"; with that option the line
 // may hold its two tokens more.
 int scan_command_line(const char* line, SendJob* job, void (*out)(const char* text), bool* proxy_unusable,
-                      std::string* gateway_name, int max_tokens) {
+                      std::string* gateway_name, int max_tokens, bool* usage_shown) {
   // The error and the usage in one piece: one write for both.
-  const auto fail = [out](const char* text, bool usage) {
+  const auto fail = [out, usage_shown](const char* text, bool usage) {
     out(usage ? (std::string(text) + kUsage).c_str() : text);
+    *usage_shown = usage;
     return -1;
   };
   std::string_view tokens[kMaxTokens + 2];
@@ -138,15 +146,42 @@ int scan_command_line(const char* line, SendJob* job, void (*out)(const char* te
   return 0;
 }
 
+// The gateways' names as "-g" takes them (a blank typed as "_").
+std::string typed_names(const OwnGateways& own) {
+  std::string names;
+  for (int i = 0; i < own.count; ++i) {
+    if (i > 0) names += ", ";
+    for (const char* c = own.items[i].name; *c != '\0'; ++c) names += *c == ' ' ? '_' : *c;
+  }
+  return names;
+}
+
+void say(const SenderServices& services, const std::string& text) { services.write_console(text.data(), text.size()); }
+
+// After a refused line's usage: "-g" and the gateways the folder defines, so
+// that a user who has some learns how to send through them. Nothing when the
+// folder defines none.
+void tell_own_gateways(const SenderServices& services) {
+  std::unique_ptr<OwnGateways> own(new (std::nothrow) OwnGateways);
+  if (own == nullptr) return;
+  load_own_gateways(kOwnGatewaysFileName, own.get(), {});
+  if (own->count == 0) return;
+  say(services, "Con -g <pasarela>, por una pasarela propia de " + std::string(kOwnGatewaysFileName) + ": " +
+                    typed_names(*own) + "\n");
+}
+
 }  // namespace
 
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
-                                bool* proxy_unusable, std::string* gateway_name) {
+                                bool* proxy_unusable, std::string* gateway_name, bool* usage_shown) {
+  bool shown = false;
+  if (usage_shown == nullptr) usage_shown = &shown;
+  *usage_shown = false;
   try {
     // Without "-g" the line is read exactly as before: its first 11 tokens.
     const int max_tokens = names_a_gateway(line) ? kMaxTokens + 2 : kMaxTokens;
     std::string name;
-    const int result = scan_command_line(line, job, out, proxy_unusable, &name, max_tokens);
+    const int result = scan_command_line(line, job, out, proxy_unusable, &name, max_tokens, usage_shown);
     if (gateway_name != nullptr) *gateway_name = result == 0 ? name : std::string();
     return result;
   } catch (const std::bad_alloc&) {
@@ -184,9 +219,11 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
     return -1;
   }
   bool proxy_unusable = false;
+  bool usage_shown = false;
   std::string gateway_name;
-  if (build_job_from_command_line(line, job, write_console, &proxy_unusable, &gateway_name) != 0) {
+  if (build_job_from_command_line(line, job, write_console, &proxy_unusable, &gateway_name, &usage_shown) != 0) {
     delete job;
+    if (usage_shown) tell_own_gateways(services);
     return -1;
   }
   // The user's own gateways, read only for a job that names one.
@@ -205,11 +242,24 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
                                                            s.write_console("\n", 1);
                                                          },
                                                          const_cast<SenderServices*>(&services)});
+    // Typed in a UTF-8 terminal the name comes as UTF-8; the file's names
+    // are Windows-1252.
+    std::string typed(gateway_name.size() + 1, '\0');
+    typed.resize(text_file_to_cp1252(gateway_name, typed.data(), typed.size()));
+    gateway_name = typed;
     const int index = own_gateway_index(*own, gateway_name.c_str());
     if (index < 0) {
       delete job;
-      const std::string said = "ERROR: Pasarela desconocida: " + gateway_name.substr(0, kOwnNameLength) + "\n";
-      services.write_console(said.data(), said.size());
+      // Which file was read and what it holds: the name may be mistyped, or
+      // the program started in another folder.
+      const std::string file = platform::absolute_path(kOwnGatewaysFileName);
+      std::string held = own->count > 0 ? typed_names(*own)
+                         : platform::path_kind(kOwnGatewaysFileName) == platform::PathKind::missing
+                             ? "ninguna (no existe)"
+                             : "ninguna";
+      say(services, "ERROR: Pasarela desconocida: " + gateway_name.substr(0, kOwnNameLength) + "\n");
+      say(services, "Pasarelas de " + file + ": " + held + "\n");
+      say(services, kUsage);
       return -1;  // the exit status stays kExitUsage
     }
     job->servers[0] = kGatewayCount + index;

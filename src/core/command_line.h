@@ -22,8 +22,10 @@ constexpr int kExitPartlySent = 3;   // some parts went out, then one failed eve
 // field: the job then holds a cut name that must not be used.
 // *gateway_name (if given) gets the value of "-g NAME" ("" without one):
 // the job is then to go through that one of the user's own gateways only.
+// *usage_shown (if given) says whether an error printed the usage line.
 int build_job_from_command_line(const char* line, SendJob* job, void (*out)(const char* text),
-                                bool* proxy_unusable = nullptr, std::string* gateway_name = nullptr);
+                                bool* proxy_unusable = nullptr, std::string* gateway_name = nullptr,
+                                bool* usage_shown = nullptr);
 
 // The native command's own answers, before any send: "-h" or "--help" alone
 // (the usage and what the program does, status 0), "--version" alone
@@ -36,7 +38,10 @@ bool answer_native_command(const char* line, void (*out)(const char* text), int*
 // Builds the job, runs the sender on it with the services and waits for it.
 // With "-g NAME" the gateways file of the working folder is read (each
 // refused entry named on standard output) and the job goes through that
-// gateway alone; an unknown name is an error (kExitUsage). 0 when a job was
+// gateway alone; an unknown name is an error (kExitUsage) that names the
+// file and the gateways it holds, then the usage line. A line refused with
+// the usage line is followed by one line naming "-g" and the folder's
+// gateways, when the folder's gateways file defines some. 0 when a job was
 // run, -1 on an error. *exit_status (if given) gets one of kExit*.
 int parse_command_line(const char* line, const SenderServices& services,
                        int* exit_status = nullptr);

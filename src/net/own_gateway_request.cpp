@@ -109,7 +109,18 @@ std::string expand(std::string_view text, const OwnPartRequest& part, Put put, L
   return out;
 }
 
-void append_literal(std::string& out, std::string_view text) { out.append(text); }
+// A path as the file wrote it, with every character beyond ASCII
+// percent-escaped in UTF-8: a request line carries no raw 8-bit byte.
+void append_path_literal(std::string& out, std::string_view cp1252) {
+  char bytes[4];
+  for (unsigned char c : cp1252) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      append_escaped(out, std::string_view(bytes, static_cast<std::size_t>(cp1252_to_utf8(c, bytes))));
+    }
+  }
+}
 void append_utf8_literal(std::string& out, std::string_view text) { out.append(utf8_of(text)); }
 
 void append_query_value(std::string& out, std::string_view cp1252) { append_escaped(out, utf8_of(cp1252)); }
@@ -138,7 +149,9 @@ std::string sendsms_request(const OwnPartRequest& part) {
   if (g.from[0] != '\0') add_parameter(query, "from", g.from);
   query.append("&charset=windows-1252");
   if (part.ucs2) query.append("&coding=2");
-  const std::string path = std::string(g.path) + (std::strchr(g.path, '?') != nullptr ? "&" : "?") + query;
+  std::string path;
+  append_path_literal(path, g.path);
+  path += (std::strchr(g.path, '?') != nullptr ? "&" : "?") + query;
   return "GET " + target_for(part, path) + " HTTP/1.1\r\nHost: " + authority(g) +
          "\r\nConnection: close\r\n\r\n";
 }
@@ -168,7 +181,7 @@ bool has_header(const OwnGateway& g, const char* name) {
 
 std::string template_request(const OwnPartRequest& part) {
   const OwnGateway& g = part.gateway;
-  const std::string path = expand(g.path, part, append_query_value, append_literal);
+  const std::string path = expand(g.path, part, append_query_value, append_path_literal);
   std::string request = std::string(g.post ? "POST " : "GET ") + target_for(part, path) + " HTTP/1.1\r\n";
   request += "Host: " + authority(g) + "\r\n";
   if (g.username[0] != '\0') request += "Authorization: Basic " + basic_token(g) + "\r\n";

@@ -46,6 +46,13 @@ void copy_value(char (&field)[N], std::string_view value) {
   field[n] = '\0';
 }
 
+// The bytes of a value that copy_value keeps.
+std::size_t kept_length(std::string_view value) {
+  std::size_t n = 0;
+  for (char c : value) n += static_cast<unsigned char>(c) >= 0x20 && c != 0x7F;
+  return n;
+}
+
 // A whole number in [low, high], digits only.
 bool read_number(std::string_view value, int low, int high, int* out) {
   if (value.empty() || value.size() > 9) return false;
@@ -95,6 +102,18 @@ void take_value(Entry& e, std::string_view key_text, std::string_view value) {
     e.seen += " " + key + " ";
   }
   OwnGateway& g = e.gateway;
+  // A value cut to its field would send something else: it is refused.
+  static constexpr struct {
+    const char* key;
+    std::size_t room;  // bytes kept, without the NUL
+  } kRooms[] = {{"path", sizeof g.path - 1},         {"username", sizeof g.username - 1},
+                {"password", sizeof g.password - 1}, {"from", sizeof g.from - 1},
+                {"body", sizeof g.body - 1},         {"success", sizeof g.success - 1}};
+  for (const auto& room : kRooms) {
+    if (key == room.key && kept_length(value) > room.room) {
+      return fault(e, key + " demasiado largo (mas de " + std::to_string(room.room) + ")");
+    }
+  }
   if (key == "kind") {
     e.has_kind = true;
     if (same_name(value, "sendsms")) {
@@ -156,6 +175,9 @@ void take_value(Entry& e, std::string_view key_text, std::string_view value) {
     if (is_reserved_header(name)) return fault(e, "header reservado: " + std::string(name.substr(0, 30)));
     if (g.header_count >= kOwnMaxHeaders) return fault(e, "demasiados header");
     const std::string line = std::string(name) + ": " + std::string(trimmed(value.substr(colon + 1)));
+    if (kept_length(line) >= sizeof g.headers[0]) {
+      return fault(e, "header demasiado largo (mas de " + std::to_string(sizeof g.headers[0] - 1) + ")");
+    }
     copy_value(g.headers[g.header_count++], line);
   } else if (key == "body") {
     copy_value(g.body, value);
@@ -217,6 +239,8 @@ void report(Callback<void(const char*)>& refused, const char* name, const std::s
 int parse_own_gateways(std::string_view bytes, OwnGateways* gateways,
                        Callback<void(const char* line)> refused) {
   gateways->count = 0;
+  std::string utf8;
+  if (utf16_file_to_utf8(bytes, &utf8)) bytes = utf8;
   std::string text(bytes.size() + 1, '\0');
   text.resize(text_file_to_cp1252(bytes, text.data(), text.size()));
 
@@ -286,12 +310,23 @@ int load_own_gateways(const char* path, OwnGateways* gateways, Callback<void(con
   gateways->count = 0;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return 0;
-  std::string bytes(kOwnGatewaysFileLimit, '\0');
-  const std::size_t read = std::fread(bytes.data(), 1, bytes.size(), file);
+  // Read whole, never cut: a value cut at the end of what was read
+  // ("prefix = 34" read as "3") would send elsewhere.
+  std::string bytes;
+  char chunk[16 * 1024];
+  std::size_t got = 0;
+  while (bytes.size() <= kOwnGatewaysFileLimit && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+    bytes.append(chunk, got);
+  }
   const bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return 0;
-  bytes.resize(read);
+  if (bytes.size() > kOwnGatewaysFileLimit) {
+    const std::string said = "Pasarelas: " + std::string(path).substr(0, 80) + " pasa de " +
+                             std::to_string(kOwnGatewaysFileLimit) + " bytes y no se ha leido";
+    refused(said.c_str());
+    return 1;
+  }
   return parse_own_gateways(bytes, gateways, refused);
 }
 

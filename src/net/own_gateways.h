@@ -17,8 +17,8 @@ constexpr int kOwnMinMaxChars = 20;  // room for the longest "(p/n)" and some te
 constexpr int kOwnMaxCharsLimit = 1000;
 constexpr int kOwnUcs2MaxChars = 70;  // characters of one part in UCS-2
 constexpr int kOwnMaxHeaders = 8;
-// The file is read up to this many bytes; the rest is left unread.
-constexpr std::size_t kOwnGatewaysFileLimit = 64 * 1024;
+// A larger file is refused whole (said once), never read in part.
+constexpr std::size_t kOwnGatewaysFileLimit = 1024 * 1024;
 
 enum class OwnKind { sendsms, templated };
 enum class BodyFormat { text, form, json };
@@ -47,14 +47,15 @@ struct OwnGateways {
   int count = 0;
 };
 
-// Reads the gateways in a file's bytes (Windows-1252 or UTF-8, as the
-// message file) into *gateways: every good entry, in file order. Each
+// Reads the gateways in a file's bytes (Windows-1252, UTF-8 or UTF-16, as
+// the message file) into *gateways: every good entry, in file order. Each
 // refused entry is reported once through `refused` with its line
 // ("Pasarela NAME no valida: why"). Returns how many were refused.
 int parse_own_gateways(std::string_view bytes, OwnGateways* gateways,
                        Callback<void(const char* line)> refused);
-// The same for the file at path; an absent or unreadable file defines none
-// and reports nothing.
+// The same for the file at path, read whole; an absent or unreadable file
+// defines none and reports nothing, one larger than kOwnGatewaysFileLimit
+// defines none and is reported.
 int load_own_gateways(const char* path, OwnGateways* gateways,
                       Callback<void(const char* line)> refused);
 

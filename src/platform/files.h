@@ -71,6 +71,10 @@ constexpr const char* kNewFileSuffix = ".new";
 enum class PathKind { missing, regular, other };
 PathKind path_kind(const char* path);
 
+// The path as an absolute one (the working folder's, for a relative path),
+// to tell a user which file was read; the path itself when it cannot be had.
+std::string absolute_path(const char* path);
+
 // Whether this system's text mode reads a CR LF as LF and takes a Ctrl-Z
 // (0x1A) for the end of the file, as Windows does; a reader of raw bytes
 // then does the same to read a text as the text mode would.

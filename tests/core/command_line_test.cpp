@@ -363,13 +363,28 @@ class OwnGatewayLineTest : public CommandLineTest {
 TEST_F(OwnGatewayLineTest, AnUnknownNameIsAUsageErrorAndWithoutTheOptionNothingIsRead) {
   CountedServices counted;
   int status = -1;
-  write(kOwnGatewaysFileName, "[Broken]\nkind = sendsms\n[Movil]\nkind = template\nhost = h\nport = 1\n");
-  EXPECT_EQ(parse_command_line(("-g Nadie -t 612345678 -m " + message_).c_str(), counted_services(counted), &status),
-            -1);
-  EXPECT_EQ(status, kExitUsage);
-  EXPECT_EQ(counted.console,
-            "Pasarela Broken no valida: falta host\nERROR: Pasarela desconocida: Nadie\n");
-  EXPECT_EQ(counted.checks + counted.sends, 0);
+  const std::string file = (std::filesystem::current_path() / kOwnGatewaysFileName).string();
+  // Absent, empty, holding some: the name, the file read and what it holds, the usage line.
+  const struct {
+    const char* content;  // nullptr: no file
+    std::string said;
+  } cases[] = {
+      {nullptr, "ERROR: Pasarela desconocida: Nadie\nPasarelas de " + file + ": ninguna (no existe)\n" + kUsage},
+      {"", "ERROR: Pasarela desconocida: Nadie\nPasarelas de " + file + ": ninguna\n" + kUsage},
+      {"[Broken]\nkind = sendsms\n[Movil]\nkind = template\nhost = h\nport = 1\n"
+       "[Movil app]\nkind = template\nhost = h\nport = 1\n",
+       "Pasarela Broken no valida: falta host\nERROR: Pasarela desconocida: Nadie\nPasarelas de " + file +
+           ": Movil, Movil_app\n" + kUsage},
+  };
+  for (const auto& c : cases) {
+    if (c.content != nullptr) write(kOwnGatewaysFileName, c.content);
+    counted.console.clear();
+    EXPECT_EQ(parse_command_line(("-g Nadie -t 612345678 -m " + message_).c_str(), counted_services(counted), &status),
+              -1);
+    EXPECT_EQ(status, kExitUsage);
+    EXPECT_EQ(counted.console, c.said);
+    EXPECT_EQ(counted.checks + counted.sends, 0);
+  }
 
   // Without -g the file is not read and the ten are used, as ever.
   counted.console.clear();
@@ -388,6 +403,46 @@ TEST_F(OwnGatewayLineTest, AnUnknownNameIsAUsageErrorAndWithoutTheOptionNothingI
             0)
       << g_out;
   EXPECT_EQ(name, "Movil");
+}
+
+// A user with gateways of their own learns of "-g" from any refused line.
+TEST_F(OwnGatewayLineTest, ARefusedLineNamesTheOptionAndTheFoldersGateways) {
+  CountedServices counted;
+  int status = -1;
+  parse_command_line("-t 612345678", counted_services(counted), &status);
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_EQ(counted.console, "");  // no gateways file: as ever
+  write(kOwnGatewaysFileName, "[Kannel]\nkind = template\nhost = h\nport = 1\n[Mi m\xf3vil]\nkind = template\n"
+                              "host = h\nport = 1\n[Roto]\nkind = fax\n");
+  for (const std::string& line : {std::string("-t 612345678"), "-t 6123 -m " + message_, std::string("-g")}) {
+    counted.console.clear();
+    parse_command_line(line.c_str(), counted_services(counted), &status);
+    EXPECT_EQ(status, kExitUsage);
+    EXPECT_EQ(counted.console, "Con -g <pasarela>, por una pasarela propia de pasarelas.txt: Kannel, Mi_m\xf3vil\n")
+        << line;
+  }
+}
+
+// Typed in a UTF-8 terminal the name comes as UTF-8; the file's are Windows-1252.
+TEST_F(OwnGatewayLineTest, ANameTypedInUtf8FindsItsGateway) {
+  write(kOwnGatewaysFileName, "[M\xc3\xb3vil]\nkind = template\nhost = 127.0.0.1\nport = 1\n");
+  CountedServices counted;
+  SenderServices services = counted_services(counted);
+  services.send_own_part = {[](void* c, const OwnPartRequest&, std::string*) {
+                              return ++static_cast<CountedServices*>(c)->sends, kPartSent;
+                            },
+                            &counted};
+  int status = -1;
+  for (const char* name : {"M\xc3\xb3vil", "m\xf3VIL"}) {
+    counted.sends = 0;
+    parse_command_line(("-g " + std::string(name) + " -t 612345678 -m " + message_).c_str(), services, &status);
+    EXPECT_EQ(status, kExitSent) << counted.console;
+    EXPECT_EQ(counted.sends, 1) << name;
+  }
+  counted.console.clear();
+  parse_command_line(("-g N\xc3\xa9 -t 612345678 -m " + message_).c_str(), services, &status);
+  EXPECT_EQ(status, kExitUsage);
+  EXPECT_EQ(counted.console.rfind("ERROR: Pasarela desconocida: N\xe9\n", 0), 0u) << counted.console;
 }
 
 TEST_F(OwnGatewayLineTest, AccentsGoAsUcs2InPartsOf70ThroughThatGatewayOnly) {

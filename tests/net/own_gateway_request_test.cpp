@@ -68,6 +68,14 @@ TEST(OwnRequestTest, ATemplateEscapesEachPlaceholderForItsPlace) {
             "Content-Length: 5\r\nConnection: close\r\n\r\nab\xc3\xa9!");
   EXPECT_EQ(request_for(forms.items[2], "x y"),
             "GET /send?m=x%20y HTTP/1.1\r\nHost: h:1\r\nConnection: close\r\n\r\n");
+
+  // A request line carries no raw 8-bit byte: a path's own accents go
+  // percent-escaped in UTF-8, in both kinds.
+  const OwnGateways accented = parsed(
+      "[A]\nkind = template\nhost = h\nport = 1\nmethod = POST\npath = /env\xedo/{text}?a=\x80\n"
+      "[B]\nkind = sendsms\nhost = h\nport = 1\npath = /env\xedo\nusername = u\npassword = p\n");
+  EXPECT_EQ(request_for(accented.items[0], "\xed").substr(0, 46), "POST /env%C3%ADo/%C3%AD?a=%E2%82%AC HTTP/1.1\r\n");
+  EXPECT_EQ(request_for(accented.items[1], "a").substr(0, 25), "GET /env%C3%ADo?username=");
 }
 
 TEST(OwnRequestTest, SecretsAreMaskedWhereverTheyShow) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -99,11 +102,11 @@ TEST(OwnGatewaysTest, EachBadEntryIsNamedOnceAndTheGoodOnesStay) {
   EXPECT_EQ(stray.gateways.count, 1);
 }
 
-TEST(OwnGatewaysTest, ValuesAreCutToTheirFieldsAndTheListToItsRoom) {
+TEST(OwnGatewaysTest, AValueTooLongForItsFieldIsRefusedAndTheListKeptToItsRoom) {
   std::string text;
   for (int i = 0; i < kMaxOwnGateways + 2; ++i) {
     text += "[G" + std::to_string(i) + "]\nkind = template\nhost = h\nport = 1\npassword = " +
-            std::string(200, 'p') + "\nusername = u\x01v\n";
+            std::string(63, 'p') + "\nusername = u\x01v\n";
   }
   const Parsed p = parse(text);
   ASSERT_EQ(p.gateways.count, kMaxOwnGateways);
@@ -111,8 +114,48 @@ TEST(OwnGatewaysTest, ValuesAreCutToTheirFieldsAndTheListToItsRoom) {
   EXPECT_EQ(p.refused[0], "Pasarela G16 no valida: demasiadas pasarelas");
   EXPECT_EQ(std::string(p.gateways.items[0].password), std::string(63, 'p'));
   EXPECT_STREQ(p.gateways.items[0].username, "uv");  // control bytes dropped
+  // One byte more than a field holds: a cut value would send something else.
+  const std::string base = "[A]\nkind = template\nhost = h\nport = 1\nusername = u\n";
+  const struct {
+    std::string line;
+    std::string said;
+  } too_long[] = {
+      {"password = " + std::string(64, 'p'), "password demasiado largo (mas de 63)"},
+      {"path = /" + std::string(255, 'a'), "path demasiado largo (mas de 255)"},
+      {"from = " + std::string(32, 'f'), "from demasiado largo (mas de 31)"},
+      {"body = " + std::string(1000, 'b'), "body demasiado largo (mas de 999)"},
+      {"success = " + std::string(100, 's'), "success demasiado largo (mas de 99)"},
+      {"header = X-A: " + std::string(195, 'h'), "header demasiado largo (mas de 199)"},
+  };
+  for (const auto& c : too_long) {
+    EXPECT_EQ(parse(base + c.line + "\n").refused, Lines{"Pasarela A no valida: " + c.said}) << c.line;
+  }
+  EXPECT_EQ(parse(base + "header = X-A: " + std::string(194, 'h') + "\n").gateways.count, 1);
   EXPECT_EQ(parse(std::string(40, '[') + "\n").gateways.count, 0);
   EXPECT_EQ(parse("").gateways.count, 0);
+}
+
+// Read whole or refused whole: a value cut where a read stopped
+// ("prefix = 34" as "3") would send to another number.
+TEST(OwnGatewaysTest, AFileIsReadWholeOrRefusedWithALine) {
+  TempFolder folder("vorlix-pasarelas");
+  const std::string path = (folder.path() / "pasarelas.txt").string();
+  const auto load = [&](const std::string& text, Lines* refused) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    OwnGateways gateways;
+    load_own_gateways(path.c_str(), &gateways, {note, refused});
+    return gateways.count > 0 ? std::string(gateways.items[0].prefix) : std::string("-");
+  };
+  // Comments push the prefix's last digit past 64 KiB.
+  std::string text = kKannel + "#" + std::string(64 * 1024 - kKannel.size() - 12, 'x') + "\nprefix = 34\n";
+  Lines refused;
+  EXPECT_EQ(load(text, &refused), "34");
+  EXPECT_EQ(refused, Lines{});
+  text.insert(kKannel.size() + 1, std::string(kOwnGatewaysFileLimit, 'x'));
+  EXPECT_EQ(load(text, &refused), "-");
+  EXPECT_EQ(refused, Lines{"Pasarelas: " + path.substr(0, 80) + " pasa de 1048576 bytes y no se ha leido"});
 }
 
 TEST(OwnGatewaysTest, AnAbsentFileDefinesNoneAndSaysNothing) {
@@ -154,11 +197,19 @@ TEST(OwnGatewaysTest, TheGsmExtensionTakesTwoSeptets) {
   EXPECT_FALSE(counts_septets(p.gateways.items[0], "\xe1"));
 }
 
-TEST(OwnGatewaysTest, AUtf8FileIsReadAsTheMessageFileIs) {
-  const Parsed p = parse("[M\xc3\xb3vil]\nkind = template\nhost = h\nport = 1\nfrom = \xc3\x91u\n");
-  ASSERT_EQ(p.gateways.count, 1);
-  EXPECT_STREQ(p.gateways.items[0].name, "M\xf3vil");
-  EXPECT_STREQ(p.gateways.items[0].from, "\xd1u");
+TEST(OwnGatewaysTest, AUtf8OrUtf16FileIsReadAsTheMessageFileIs) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : std::string("[M\xf3vil]\r\nkind = template\r\nhost = h\r\nport = 1\r\nfrom = \xd1u\r\n")) {
+    utf16 += c;
+    utf16 += '\0';
+  }
+  for (const std::string& text : {std::string("[M\xc3\xb3vil]\nkind = template\nhost = h\nport = 1\nfrom = \xc3\x91u\n"),
+                                  utf16}) {
+    const Parsed p = parse(text);
+    ASSERT_EQ(p.gateways.count, 1);
+    EXPECT_STREQ(p.gateways.items[0].name, "M\xf3vil");
+    EXPECT_STREQ(p.gateways.items[0].from, "\xd1u");
+  }
 }
 
 }  // namespace

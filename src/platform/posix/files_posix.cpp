@@ -134,6 +134,13 @@ PathKind path_kind(const char* path) {
   return lstat(path, &info) == 0 ? PathKind::other : PathKind::missing;
 }
 
+std::string absolute_path(const char* path) {
+  if (path[0] == '/') return path;
+  char folder[4096];
+  if (getcwd(folder, sizeof folder) == nullptr) return path;
+  return std::string(folder) + (folder[1] != '\0' ? "/" : "") + path;
+}
+
 bool text_mode_folds_line_ends() { return false; }
 
 bool is_plain_input(std::FILE* file) {

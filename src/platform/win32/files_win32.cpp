@@ -139,6 +139,13 @@ PathKind path_kind(const char* path) {
   return PathKind::regular;
 }
 
+std::string absolute_path(const char* path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path, sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) return path;
+  return std::string(full, length);
+}
+
 bool text_mode_folds_line_ends() { return true; }
 
 bool is_plain_input(std::FILE* file) {

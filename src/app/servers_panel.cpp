@@ -129,9 +129,13 @@ void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::str
     }
   }
   while (next_ten < ten.size()) rows.push_back(gateway_table[ten[next_ten++]]);
+  // A gateway the order has no place for is new to the folder: it goes
+  // first, where a send tries it before the ten, which answer no more.
+  std::vector<std::string> unplaced;
   for (int i = 0; i < own.count; ++i) {
-    if (!placed[static_cast<std::size_t>(i)]) rows.push_back(own_row(own.items[i]));
+    if (!placed[static_cast<std::size_t>(i)]) unplaced.push_back(own_row(own.items[i]));
   }
+  rows.insert(rows.begin(), unplaced.begin(), unplaced.end());
   list_clear(panel.list);
   for (const std::string& row : rows) list_add(panel.list, row.c_str(), kItemPlain);
 }

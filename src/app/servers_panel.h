@@ -39,9 +39,10 @@ int gateway_at(ServersPanel& panel, int position);
 // The rows: the ten and the user's own.
 int server_count(ServersPanel& panel);
 
-// The user's own gateways as rows ("name", "(max)") after the ten, then put
-// where the order text (one line a row: "-" a place of the ten in their
-// order, or an own gateway's name) had them. The ten keep their order.
+// The user's own gateways as rows ("name", "(max)") put where the order
+// text (one line a row: "-" a place of the ten in their order, or an own
+// gateway's name) had them; those it does not name (all of them without an
+// order file) first, in file order. The ten keep their order.
 void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::string& order);
 // The order text of the rows as they stand; "" without own gateways.
 std::string own_order_text(ServersPanel& panel);

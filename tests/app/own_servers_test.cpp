@@ -37,20 +37,22 @@ class OwnServersTest : public BuiltMainWindow {
   }
 };
 
-TEST_F(OwnServersTest, TheyFollowTheTenAndADraggedOneCountsAndLeavesTheSettingsFileAsItWas) {
+TEST_F(OwnServersTest, ANewFilePutsThemFirstAndADraggedOneCountsAndLeavesTheSettingsFileAsItWas) {
   write_file(file(kOwnGatewaysFileName), kGateways);
   use_data_folder();
   build();
   const std::string said = status_snapshot().text;
   EXPECT_NE(said.find("Pasarela Broken no valida: falta host"), std::string::npos);
   ASSERT_EQ(list_count(servers()), 12);
-  EXPECT_EQ(row(10), "Kannel\x01(160)");
-  EXPECT_EQ(row(11), "Movil\x01(100)");
-  EXPECT_EQ(gateway_at(main.panels.servers, 11), kGatewayCount + 1);
+  EXPECT_EQ(row(0), "Kannel\x01(160)");
+  EXPECT_EQ(row(1), "Movil\x01(100)");
+  EXPECT_EQ(row(2), gateway_table[0]);
+  EXPECT_EQ(gateway_at(main.panels.servers, 1), kGatewayCount + 1);
   EXPECT_EQ(main.send.server_count(), 12);
+  EXPECT_EQ(main.send.gateway_at(0), kGatewayCount);
 
   // Movil dragged to the top: the counters count on its 100.
-  list_press(servers(), 11 * kListRowHeight + 3);
+  list_press(servers(), 1 * kListRowHeight + 3);
   list_drag_to(servers(), 3);
   list_release(servers());
   EXPECT_EQ(main.send.gateway_at(0), kGatewayCount + 1);
@@ -59,9 +61,9 @@ TEST_F(OwnServersTest, TheyFollowTheTenAndADraggedOneCountsAndLeavesTheSettingsF
 
   close();
   EXPECT_EQ(read_file(file(kSettingsFileName)), kFirstStartSettings);  // the ten, as ever
-  std::string order = "Movil\n";
+  std::string order = "Movil\nKannel\n";
   for (int i = 0; i < kGatewayCount; ++i) order += "-\n";
-  EXPECT_EQ(read_file(file(kOwnOrderFileName)), order + "Kannel\n");
+  EXPECT_EQ(read_file(file(kOwnOrderFileName)), order);
 }
 
 TEST_F(OwnServersTest, TheirPlacesComeBackAmongTheTensOwnOrder) {
@@ -72,13 +74,14 @@ TEST_F(OwnServersTest, TheirPlacesComeBackAmongTheTensOwnOrder) {
   use_data_folder();
   build();
   ASSERT_EQ(list_count(servers()), 12);
-  EXPECT_EQ(row(0), gateway_table[9]);
-  EXPECT_EQ(row(1), "Kannel\x01(160)");
-  EXPECT_EQ(row(2), gateway_table[8]);
-  EXPECT_EQ(row(3), gateway_table[7]);
-  EXPECT_EQ(row(11), "Movil\x01(100)");  // not placed: after the rest
+  EXPECT_EQ(row(0), "Movil\x01(100)");  // new to the order: first
+  EXPECT_EQ(row(1), gateway_table[9]);
+  EXPECT_EQ(row(2), "Kannel\x01(160)");
+  EXPECT_EQ(row(3), gateway_table[8]);
+  EXPECT_EQ(row(4), gateway_table[7]);
+  EXPECT_EQ(row(11), gateway_table[0]);
   // Kannel's counters: 160, and 70 once the text leaves the GSM alphabet.
-  list_press(servers(), 1 * kListRowHeight + 3);
+  list_press(servers(), 2 * kListRowHeight + 3);
   list_drag_to(servers(), 3);
   list_release(servers());
   retype(kChildMessage, std::string(150, 'a'));
@@ -118,8 +121,12 @@ struct OwnSends {
   int ten = 0;
 };
 
-TEST_F(OwnServersTest, ASendTriesTheTenThenTheOwnInThePanelsOrder) {
+TEST_F(OwnServersTest, ASendTriesTheRowsInThePanelsOrder) {
   write_file(file(kOwnGatewaysFileName), kGateways);
+  // The order of an earlier run: the ten first.
+  std::string order;
+  for (int i = 0; i < kGatewayCount; ++i) order += "-\n";
+  write_file(file(kOwnOrderFileName), order + "Kannel\nMovil\n");
   OwnSends seen;
   main.network.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
   const auto refuse = [](void* c, const PartRequest&) {

@@ -10,14 +10,18 @@
 #include "base/status_line.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
+#include "net/page_guard.h"
 #include "platform/files.h"
 
 // First in the document, the parser puts it into the page's head, and the
-// policy covers all that follows: no script, plug-in or frame runs, and no
-// form of the page is sent, when the user opens the file from the disk.
+// policy covers all that follows: when the user opens the file from the
+// disk nothing is fetched (no image, style sheet, font, frame or
+// connection), no script or plug-in runs, and no form of the page is sent.
+// The page's own inline styles and data: images still show.
 const char* const kReplyPageGuard =
-    "<meta http-equiv=\"Content-Security-Policy\" content=\"script-src 'none'; object-src 'none'; "
-    "frame-src 'none'; base-uri 'none'; form-action 'none'\">\r\n";
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
+    "img-src data:; script-src 'none'; object-src 'none'; frame-src 'none'; base-uri 'none'; "
+    "form-action 'none'\">\r\n";
 
 namespace {
 
@@ -77,7 +81,8 @@ void save_reply_page(const char* path, const char* body) {
   if (file == nullptr) return;
   const std::size_t guard = std::strlen(kReplyPageGuard);
   const std::size_t length = std::strlen(body);
-  bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard && std::fwrite(body, 1, length, file) == length;
+  bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard &&
+            write_disarmed_page(file, std::string_view(body, length));
   ok = platform::finish_written_file(file) && ok;
   // A flush can lose bytes without a word: the size on the disk tells.
   ok = ok && platform::file_size(temp_path.c_str()) == static_cast<long long>(guard + length);

@@ -272,7 +272,7 @@ TEST_F(CommandLineTest, AFileHoldingAZeroByteIsRefused) {
   for (const std::string& content : {std::string("abc\0def", 7), std::string("H\0o\0l\0a\0", 8),
                                      std::string("\xFF\xFEH\0\0\0i\0", 8), std::string(2000, 'q') + '\0'}) {
     g_out.clear();
-    EXPECT_EQ(parse("-t 612345678 -m " + write("nul.txt", content)), -1) << content.size();
+    EXPECT_EQ(parse("-t 612345678 -m " + write("zeros.txt", content)), -1) << content.size();
     EXPECT_EQ(g_out, refused);
   }
 }

@@ -68,9 +68,9 @@ start_sim && {
   for row in 2 3; do
     [ "$(column 4 | sed -n ${row}p)" = "$(printf 'Hol\341')$(spaces 136)" ] || fail "UTF-16 row $row: $(column 4 | sed -n ${row}p | od -c | head -3)"
   done
-  printf 'abc\000def' > nul.txt
+  printf 'abc\000def' > zeros.txt
   sent_before=$(wc -l < summary.txt)
-  send -t $phone -m nul.txt
+  send -t $phone -m zeros.txt
   expect_rc 2
   expect_out "ERROR: El fichero del mensaje contiene bytes nulos: no es un texto (un fichero UTF-16 debe empezar con su marca de orden de bytes)\n$usage"
   [ "$(wc -l < summary.txt)" -eq "$sent_before" ] || fail "a file with a zero byte was sent"

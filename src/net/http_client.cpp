@@ -34,6 +34,41 @@ Connection connect_for_web(const char* address, const char* proxy_host, int prox
                                 : connect_to(address, waits.web_port, seconds, waits.status);
 }
 
+int open_tunnel(Connection connection, const char* host, int port, const HttpWaits& waits, std::string* refusal) {
+  char text[1024];
+  const int length = std::snprintf(text, sizeof text, "CONNECT %s:%d HTTP/1.1\r\nHost: %s:%d\r\n\r\n", host, port, host, port);
+  if (length <= 0 || length >= static_cast<int>(sizeof text) ||
+      send_with_timeout(connection, text, length, attempt_seconds_left(waits, waits.send_seconds), waits.status) != length) {
+    return -1;
+  }
+  // Only the proxy's header comes before the host speaks, and the host
+  // waits for us: reading up to its blank line takes nothing of the session.
+  std::int64_t deadline = platform::monotonic_ms() + std::int64_t{waits.reply_seconds} * 1000;
+  if (waits.attempt_deadline_ms != 0 && waits.attempt_deadline_ms < deadline) deadline = waits.attempt_deadline_ms;
+  int received = 0;
+  while (find_text(text, received, 0, "\r\n\r\n") < 0) {
+    const int room = static_cast<int>(sizeof text) - 1 - received;
+    const int count = room > 0 ? receive_by_deadline(connection, text + received, room, waits.receive_seconds,
+                                                     deadline, waits.status)
+                               : -1;
+    if (count < 0) return -1;
+    if (count == 0) break;
+    received += count;
+  }
+  text[received] = '\0';
+  if (received >= 12 && std::strncmp(text, "HTTP/", 5) == 0) {
+    const char* space = std::strchr(text, ' ');
+    if (space != nullptr && space[1] == '2') return 0;
+  }
+  std::string line = "El proxy no abre el tunel (CONNECT): ";
+  for (const char* p = text; *p != '\0' && *p != '\r' && *p != '\n' && line.size() < 120; ++p) {
+    line.push_back(static_cast<unsigned char>(*p) < 0x20 ? ' ' : *p);
+  }
+  waits.status(line.c_str());
+  if (refusal != nullptr) *refusal = line;
+  return -1;
+}
+
 char* make_reply_buffer() { return new (std::nothrow) char[kReplyBufferSize](); }
 
 void release_reply_buffer(char* buffer) { delete[] buffer; }

@@ -120,6 +120,13 @@ std::string request_target(const char* host, const char* path, const char* proxy
 Connection connect_for_web(const char* address, const char* proxy_host, int proxy_port,
                            const HttpWaits& waits = kProductWaits);
 
+// Asks the proxy on connection for a tunnel to host:port (CONNECT), for a
+// TLS session with the host through it. 0 once the proxy answered 2xx; -1
+// with the reason posted (the proxy's own status line when it refused) and,
+// for a refusal, put in *refusal when given.
+int open_tunnel(Connection connection, const char* host, int port, const HttpWaits& waits = kProductWaits,
+                std::string* refusal = nullptr);
+
 // Reads one reply into buffer (kReplyBufferSize bytes, zero-filled) until its
 // length header is satisfied, a closing html tag arrived, the peer closed or
 // kReplyLimit bytes came. Each chunk may take receive_seconds, the whole

@@ -128,8 +128,10 @@ void append_query_value(std::string& out, std::string_view cp1252) { append_esca
 // The "host:port" the Host header and an absolute target name.
 std::string authority(const OwnGateway& g) { return std::string(g.host) + ":" + std::to_string(g.port); }
 
+// Through a proxy a plain request names its whole address; an HTTPS one goes
+// inside the tunnel, as to the host itself.
 std::string target_for(const OwnPartRequest& part, const std::string& path) {
-  return uses_proxy(part.proxy_host) ? "http://" + authority(part.gateway) + path : path;
+  return uses_proxy(part.proxy_host) && !part.gateway.tls ? "http://" + authority(part.gateway) + path : path;
 }
 
 void add_parameter(std::string& query, const char* name, std::string_view value) {
@@ -264,6 +266,34 @@ void mask_all(std::string* text, const std::string& secret) {
   }
 }
 
+platform::TlsTrust trust_of(const OwnGateway& g) {
+  platform::TlsTrust trust;
+  switch (g.check) {
+    case TlsCheck::system: trust.kind = platform::TlsTrustKind::system; break;
+    case TlsCheck::ca:
+      trust.kind = platform::TlsTrustKind::ca_file;
+      trust.ca_file = g.ca;
+      break;
+    case TlsCheck::pin:
+      trust.kind = platform::TlsTrustKind::pin;
+      std::memcpy(trust.pin, g.pin, sizeof trust.pin);
+      break;
+    case TlsCheck::insecure: trust.kind = platform::TlsTrustKind::insecure; break;
+  }
+  return trust;
+}
+
+// The tunnel through the proxy when there is one, then TLS with the
+// gateway's host as the name, within the connect's time.
+// The reason of a failure goes to *why, as a refusal's words do.
+int secure_own_connection(Connection connection, const OwnPartRequest& part, const HttpWaits& waits,
+                          std::string* why) {
+  const OwnGateway& g = part.gateway;
+  if (uses_proxy(part.proxy_host) && open_tunnel(connection, g.host, g.port, waits, why) != 0) return -1;
+  return secure_connection(connection, g.host, trust_of(g), attempt_seconds_left(waits, waits.connect_seconds),
+                           waits.status, why);
+}
+
 }  // namespace
 
 std::string basic_token(const OwnGateway& gateway) {
@@ -310,6 +340,10 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
                                     ? connect_to(part.proxy_host, part.proxy_port, connect_seconds, waits.status)
                                     : connect_to(g.host, g.port, connect_seconds, waits.status);
   if (connection == kNoConnection) return kPartFailed;
+  if (g.tls && secure_own_connection(connection, part, waits, reply_line) != 0) {
+    close_connection(connection);
+    return kPartFailed;
+  }
   char* buffer = send_for_reply(connection, request, waits);
   if (buffer == nullptr) return kPartFailed;
   ReplyText reply;

@@ -21,7 +21,8 @@ struct OwnPartRequest {
 int build_own_request(const OwnPartRequest& part, std::string* request);
 
 // One attempt: kPartSent, kPartRejected (a reply came that is no success)
-// or kPartFailed (no reply). *reply_line gets, for a rejection, what the
+// or kPartFailed (no reply). *reply_line gets, for a failed HTTPS gateway,
+// why its tunnel, handshake or certificate failed; for a rejection, what the
 // gateway said: the body's first line (or the status line when the body is
 // empty), at most 60 characters, the password masked; "" otherwise. Every
 // reply's body goes to the reply page, masked the same way.

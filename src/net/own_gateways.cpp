@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/list_item.h"
+#include "base/sha256.h"
 #include "base/text_encoding.h"
 #include "net/gateway_table.h"
 
@@ -193,6 +194,18 @@ void take_value(Entry& e, std::string_view key_text, std::string_view value) {
     }
   } else if (key == "success") {
     copy_value(g.success, value);
+  } else if (key == "tls" || key == "insecure") {
+    const bool yes = same_name(value, "yes") || same_name(value, "si");
+    if (!yes && !same_name(value, "no")) return fault(e, key + " debe ser yes o no");
+    if (key == "tls") g.tls = yes;
+    if (key == "insecure" && yes) g.check = TlsCheck::insecure;
+  } else if (key == "ca") {
+    if (value.empty() || value.size() >= sizeof g.ca) return fault(e, "ca vacio o demasiado largo");
+    copy_value(g.ca, value);
+    g.check = TlsCheck::ca;
+  } else if (key == "pin") {
+    if (!parse_digest_hex(std::string(value).c_str(), g.pin)) return fault(e, "pin debe ser la huella SHA-256 en hexadecimal");
+    g.check = TlsCheck::pin;
   } else {
     fault(e, "clave desconocida: " + key.substr(0, 30));
   }
@@ -205,7 +218,12 @@ std::string check(Entry& e, const OwnGateways& done) {
   if (g.name[0] == '\0') return "sin nombre";
   if (!e.has_kind) return "falta kind";
   if (!e.has_host) return "falta host";
-  if (!e.has_port) return "falta port";
+  const int checks = (e.seen.find(" ca ") != std::string::npos) + (e.seen.find(" pin ") != std::string::npos) +
+                     (g.check == TlsCheck::insecure);
+  if (checks > 1) return "solo una de ca, pin e insecure";
+  if ((checks > 0 || e.seen.find(" insecure ") != std::string::npos) && !g.tls) return "ca, pin e insecure piden tls = yes";
+  if (!e.has_port && g.tls) g.port = 443;
+  if (!e.has_port && !g.tls) return "falta port";
   if (g.kind == OwnKind::sendsms) {
     if (!e.has_username || !e.has_password) return "faltan username y password";
     for (const char* key : {"method", "body", "body_format", "success"}) {
@@ -327,7 +345,19 @@ int load_own_gateways(const char* path, OwnGateways* gateways, Callback<void(con
     refused(said.c_str());
     return 1;
   }
-  return parse_own_gateways(bytes, gateways, refused);
+  const int refusals = parse_own_gateways(bytes, gateways, refused);
+  // A CA file named without a folder lies beside the gateways file.
+  const char* slash = std::strrchr(path, '/');
+  const char* backslash = std::strrchr(path, '\\');
+  if (backslash != nullptr && (slash == nullptr || backslash > slash)) slash = backslash;
+  const std::string folder(path, slash != nullptr ? static_cast<std::size_t>(slash - path + 1) : 0);
+  for (int i = 0; i < gateways->count; ++i) {
+    char* ca = gateways->items[i].ca;
+    const bool absolute = ca[0] == '/' || ca[0] == '\\' || (ca[0] != '\0' && ca[1] == ':');
+    if (ca[0] == '\0' || absolute || folder.empty()) continue;
+    copy_value(gateways->items[i].ca, folder + ca);
+  }
+  return refusals;
 }
 
 const OwnGateway* find_own_gateway(const OwnGateways& gateways, const char* name) {

@@ -22,6 +22,9 @@ constexpr std::size_t kOwnGatewaysFileLimit = 1024 * 1024;
 
 enum class OwnKind { sendsms, templated };
 enum class BodyFormat { text, form, json };
+// system: the system's roots; ca: only the gateway's own CA; pin: only the
+// certificate with that fingerprint; insecure: any certificate.
+enum class TlsCheck { system, ca, pin, insecure };
 
 struct OwnGateway {
   char name[kOwnNameLength + 1];
@@ -40,6 +43,10 @@ struct OwnGateway {
   char body[1000];        // template, POST: with placeholders
   BodyFormat body_format; // how placeholders in the body are escaped
   char success[100];      // template: text the reply must hold; empty: a 2xx status
+  bool tls;               // reached over HTTPS (port 443 unless given)
+  TlsCheck check;         // how its certificate is judged
+  char ca[260];           // check ca: the PEM file of the one CA trusted
+  unsigned char pin[32];  // check pin: SHA-256 of the certificate
 };
 
 struct OwnGateways {
@@ -55,7 +62,8 @@ int parse_own_gateways(std::string_view bytes, OwnGateways* gateways,
                        Callback<void(const char* line)> refused);
 // The same for the file at path, read whole; an absent or unreadable file
 // defines none and reports nothing, one larger than kOwnGatewaysFileLimit
-// defines none and is reported.
+// defines none and is reported. A relative `ca` file is taken from path's
+// folder.
 int load_own_gateways(const char* path, OwnGateways* gateways,
                       Callback<void(const char* line)> refused);
 

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <new>
+
 #include "net/direct_check.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
@@ -19,6 +21,14 @@ constexpr const char* kSendFailed = "Error en la conexion";
 constexpr const char* kReceiveTimedOut = "Receive timeout";
 constexpr const char* kReceiveFailed = "Error en la recepcion";
 
+// What a Connection stands for: the socket and, once secured, its TLS stream.
+struct Link {
+  SocketHandle socket;
+  platform::TlsStream* tls;
+};
+
+Link* link_of(Connection connection) { return reinterpret_cast<Link*>(connection); }
+
 int to_milliseconds(int seconds) {
   if (seconds <= 0) return 0;
   constexpr int kMostSeconds = 2000000;  // keeps seconds * 1000 inside an int
@@ -27,7 +37,14 @@ int to_milliseconds(int seconds) {
 
 // One receive once the socket is readable within milliseconds.
 int receive_within(Connection connection, char* buffer, int room, int milliseconds, StatusLine status) {
-  const SocketHandle s = static_cast<SocketHandle>(connection);
+  const Link* link = link_of(connection);
+  if (link->tls != nullptr) {
+    const int received = platform::tls_receive(link->tls, buffer, room, milliseconds);
+    if (received >= 0) return received;
+    status(received == platform::kTlsTimedOut ? kReceiveTimedOut : kReceiveFailed);
+    return -1;
+  }
+  const SocketHandle s = link->socket;
   if (platform::wait_readable(s, milliseconds) == platform::WaitResult::timed_out) {
     status(kReceiveTimedOut);
     return -1;
@@ -83,7 +100,13 @@ Connection open_connection(const char* host, int port, const char* unresolved, c
   if (!platform::connect_socket(s, address, port, to_milliseconds(connect_seconds))) {
     return give_up(s, refused, failure_line, status);
   }
-  return static_cast<Connection>(s);
+  Link* link = new (std::nothrow) Link{s, nullptr};
+  if (link == nullptr) {
+    give_up(s, nullptr, failure_line, status);
+    post_out_of_memory();
+    return kNoConnection;
+  }
+  return reinterpret_cast<Connection>(link);
 }
 
 }  // namespace
@@ -95,12 +118,24 @@ Connection connect_to(const char* host, int port, int seconds, StatusLine status
 void close_connection(Connection connection) {
   // No connection has no start-up to end either.
   if (connection == kNoConnection) return;
-  platform::close_socket(static_cast<SocketHandle>(connection));
+  Link* link = link_of(connection);
+  platform::tls_close(link->tls);
+  platform::close_socket(link->socket);
   platform::sockets_cleanup();
+  delete link;
 }
 
+platform::SocketHandle connection_socket(Connection connection) { return link_of(connection)->socket; }
+
 int send_with_timeout(Connection connection, const char* data, int length, int seconds, StatusLine status) {
-  const SocketHandle s = static_cast<SocketHandle>(connection);
+  const Link* link = link_of(connection);
+  if (link->tls != nullptr) {
+    const int sent = platform::tls_send(link->tls, data, length, to_milliseconds(seconds));
+    if (sent >= 0) return sent;
+    status(sent == platform::kTlsTimedOut ? kSendTimedOut : kSendFailed);
+    return -1;
+  }
+  const SocketHandle s = link->socket;
   if (platform::wait_writable(s, to_milliseconds(seconds)) == platform::WaitResult::timed_out) {
     status(kSendTimedOut);
     return -1;
@@ -150,11 +185,46 @@ int check_direct_at(const char* const* numeric_addresses, int count, int port, c
     std::uint32_t address = 0;
     if (platform::parse_dotted(numeric_addresses[i], &address) &&
         platform::connect_socket(s, address, port, to_milliseconds(kConnectTimeout))) {
-      close_connection(static_cast<Connection>(s));
+      give_up(s, nullptr, failure_line, status);
       return 0;
     }
     // Only when the last address fails too is the network out of reach.
     give_up(s, i + 1 < count ? nullptr : kConnectRefused, failure_line, status);
   }
+  return -1;
+}
+
+std::string tls_failure_line(const platform::TlsFailure& failure, const char* ca_file) {
+  using platform::TlsResult;
+  const std::string detail = failure.detail;
+  switch (failure.result) {
+    case TlsResult::ok: break;
+    case TlsResult::no_library: return "No se encuentra la biblioteca TLS del sistema (libssl)";
+    case TlsResult::bad_ca_file: return std::string("No se puede leer el certificado de ca: ") + (ca_file ? ca_file : "");
+    case TlsResult::untrusted: return "Certificado no fiable, emitido por: " + detail;
+    case TlsResult::name_mismatch: return "El certificado es de otro nombre: " + detail;
+    case TlsResult::expired: return "Certificado caducado o aun no valido";
+    case TlsResult::pin_mismatch: return "La huella del certificado no coincide: " + detail;
+    case TlsResult::no_common_version: return "El servidor no habla ninguna version de TLS que conozcamos";
+    case TlsResult::timed_out: return "La negociacion TLS no termino a tiempo";
+    case TlsResult::failed: return "Fallo en la negociacion TLS";
+  }
+  return "";
+}
+
+int secure_connection(Connection connection, const char* server_name, const platform::TlsTrust& trust, int seconds,
+                      StatusLine status, std::string* failure_line) {
+  Link* link = link_of(connection);
+  platform::TlsFailure failure;
+  link->tls = platform::tls_open(link->socket, server_name, trust, to_milliseconds(seconds), &failure);
+  if (link->tls != nullptr) return 0;
+  std::string line;
+  try {
+    line = tls_failure_line(failure, trust.ca_file);
+  } catch (const std::bad_alloc&) {
+    return post_out_of_memory();
+  }
+  status(line.c_str());
+  if (failure_line != nullptr) *failure_line = line;
   return -1;
 }

@@ -5,15 +5,18 @@
 // between calls.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "base/callback.h"
 #include "base/status_line.h"
+#include "platform/tls.h"
 
 // Where the socket layer's failure lines go.
 using StatusLine = Callback<void(const char* line)>;
 constexpr StatusLine kProcessStatus = plain_callback<post_status>();
 
-// One IPv4 stream socket together with the sockets start-up made for it.
+// One IPv4 stream socket together with the sockets start-up made for it,
+// and its TLS stream once secure_connection put one on it.
 // -1 is no connection. Whoever gets one from connect_to closes it with
 // close_connection, exactly once.
 using Connection = std::intptr_t;
@@ -32,6 +35,18 @@ constexpr int kAttemptDeadline = 200; // seconds, one attempt: all its replies, 
 Connection connect_to(const char* host, int port, int seconds = kConnectTimeout,
                       StatusLine status = kProcessStatus);
 void close_connection(Connection connection);
+// The socket under a connection (tests check its options).
+platform::SocketHandle connection_socket(Connection connection);
+
+// The TLS handshake on a connection and the checks of its certificate, for
+// server_name, ended within seconds; from then on its sends and receives go
+// through TLS. 0, or -1 with the reason posted (and put in *failure_line
+// when given), before any byte of the caller's was sent. The connection
+// stays the caller's to close either way.
+int secure_connection(Connection connection, const char* server_name, const platform::TlsTrust& trust, int seconds,
+                      StatusLine status = kProcessStatus, std::string* failure_line = nullptr);
+// The line that says why a handshake or its checks failed.
+std::string tls_failure_line(const platform::TlsFailure& failure, const char* ca_file);
 
 // Sends all length bytes once the socket is writable within seconds.
 // The count sent, or -1 ("Send timeout" / "Error en la conexion").

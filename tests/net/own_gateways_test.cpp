@@ -213,3 +213,59 @@ TEST(OwnGatewaysTest, AUtf8OrUtf16FileIsReadAsTheMessageFileIs) {
 }
 
 }  // namespace
+
+TEST(OwnGatewaysTest, HttpsKeysTakeOneWayOfTrustAndPort443) {
+  const std::string pin = "AB:" + std::string(62, 'c');
+  const Parsed p = parse(
+      "[A]\nkind = sendsms\nhost = sms.example\ntls = yes\nusername = u\npassword = p\n"
+      "[B]\nkind = template\nhost = 192.168.1.20\nport = 8443\ntls = yes\npin = " + pin + "\n"
+      "[C]\nkind = template\nhost = h\ntls = yes\ninsecure = yes\n"
+      "[D]\nkind = template\nhost = h\ntls = yes\nca = /etc/mi-ca.pem\n");
+  EXPECT_EQ(p.refused, Lines{});
+  ASSERT_EQ(p.gateways.count, 4);
+  EXPECT_TRUE(p.gateways.items[0].tls);
+  EXPECT_EQ(p.gateways.items[0].port, 443);
+  EXPECT_EQ(p.gateways.items[0].check, TlsCheck::system);
+  EXPECT_EQ(p.gateways.items[1].port, 8443);
+  EXPECT_EQ(p.gateways.items[1].check, TlsCheck::pin);
+  EXPECT_EQ(p.gateways.items[1].pin[0], 0xAB);
+  EXPECT_EQ(p.gateways.items[1].pin[31], 0xCC);
+  EXPECT_EQ(p.gateways.items[2].check, TlsCheck::insecure);
+  EXPECT_EQ(p.gateways.items[3].check, TlsCheck::ca);
+  EXPECT_STREQ(p.gateways.items[3].ca, "/etc/mi-ca.pem");
+
+  // Each refused whole, never sent with a weaker check than written.
+  const struct {
+    const char* lines;
+    const char* why;
+  } refusals[] = {
+      {"port = 1\nca = x.pem\n", "ca, pin e insecure piden tls = yes"},
+      {"port = 1\ninsecure = yes\n", "ca, pin e insecure piden tls = yes"},
+      {"tls = yes\nca = x.pem\ninsecure = yes\n", "solo una de ca, pin e insecure"},
+      {"tls = yes\npin = abcd\n", "pin debe ser la huella SHA-256 en hexadecimal"},
+      {"tls = quizas\n", "tls debe ser yes o no"},
+      {"tls = no\n", "falta port"},
+  };
+  for (const auto& r : refusals) {
+    const Parsed bad = parse(std::string("[X]\nkind = template\nhost = h\n") + r.lines);
+    EXPECT_EQ(bad.gateways.count, 0) << r.lines;
+    EXPECT_EQ(bad.refused, Lines{std::string("Pasarela X no valida: ") + r.why}) << r.lines;
+  }
+}
+
+TEST(OwnGatewaysTest, ACaFileWithoutAFolderIsTheGatewaysFilesNeighbour) {
+  TempFolder folder;
+  const std::string path = folder.file("pasarelas.txt");
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("[A]\nkind = template\nhost = h\ntls = yes\nca = mi-ca.pem\n"
+             "[B]\nkind = template\nhost = h\ntls = yes\nca = /etc/otra.pem\n", f);
+  ASSERT_EQ(std::fflush(f), 0);
+  std::fclose(f);
+  OwnGateways gateways;
+  Lines refused;
+  load_own_gateways(path.c_str(), &gateways, {note, &refused});
+  ASSERT_EQ(gateways.count, 2);
+  EXPECT_EQ(gateways.items[0].ca, folder.file("mi-ca.pem"));
+  EXPECT_STREQ(gateways.items[1].ca, "/etc/otra.pem");
+}

@@ -32,7 +32,7 @@ TEST_F(SocketLayerTest, ConnectsByNameOrDottedAddressAndPairsStartUpWithCleanUp)
   for (const char* host : {"127.0.0.1", "localhost"}) {
     const Connection c = connect_to(host, server_.port());
     ASSERT_NE(c, kNoConnection) << host;
-    EXPECT_TRUE(platform::reuses_address(static_cast<platform::SocketHandle>(c))) << host;
+    EXPECT_TRUE(platform::reuses_address(connection_socket(c))) << host;
     const platform::SocketCounts open = platform::socket_counts();
     EXPECT_EQ(open.startups, before_.startups + 1);
     EXPECT_EQ(open.sockets, before_.sockets + 1);
@@ -233,7 +233,7 @@ TEST_F(SocketLayerTest, ClosedPeerFailsTheSend) {
   ASSERT_EQ(send_with_timeout(c, "\r\n\r\n", 4, 2), 4);
   ASSERT_TRUE(server_.wait_until_done(0, 5000));
   // The reset has reached the client once it reads as readable.
-  ASSERT_EQ(platform::wait_readable(static_cast<platform::SocketHandle>(c), 5000), platform::WaitResult::ready);
+  ASSERT_EQ(platform::wait_readable(connection_socket(c), 5000), platform::WaitResult::ready);
   // The first write after the peer went away may still be taken; the next cannot.
   int result = 0;
   for (int i = 0; i < 3 && result >= 0; ++i) result = send_with_timeout(c, "GET", 3, 2);

@@ -91,7 +91,10 @@ constexpr const char* kHelpServers =
     "MOSTRAR/OCULTAR LA LISTA DE SERVIDORES\n"
     "--------------------------------------\n"
     "- Permite ahorrar espacio de pantalla\n"
-    "  ocultando la lista de servidores SMS.";
+    "  ocultando la lista de servidores SMS.\n"
+    "- En la lista, un doble click en un servidor lo apaga:\n"
+    "  se ve en gris y los envíos no lo prueban;\n"
+    "  otro doble click lo vuelve a encender.";
 constexpr const char* kHelpAgenda =
     "MOSTRAR/OCULTAR LA AGENDA DE CONTACTOS\n"
     "--------------------------------------\n"
@@ -413,8 +416,9 @@ void connect_send_action(MainWindow& main) {
   send.message = &main.lcds[kChildMessage];
   send.name = &main.lcds[kChildName];
   send.number = &main.lcds[kChildNumber];
-  send.gateway_at = main.counters.gateway_at;
+  send.gateway_at = bind_callback<gateway_at>(main.panels.servers);
   send.server_count = bind_callback<server_count>(main.panels.servers);
+  send.server_off = bind_callback<server_off>(main.panels.servers);
   send.settings = &settings();
   send.services = &main.sender_services;
   main.panels.tray.on_retry = bind_callback<retry_failed>(send);

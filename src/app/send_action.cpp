@@ -63,6 +63,19 @@ void start_job(const SendAction& action, const std::string& recipient, const std
     add_outbox_item(action, recipient, message, kItemFailed);
     return;
   }
+  // The ten, and the user's own gateways among them when there are any;
+  // rows switched off are never tried.
+  const int rows = std::max(action.server_count(), kGatewayCount);
+  int servers[kMaxServers];
+  int server_count = 0;
+  for (int i = 0; i < rows && server_count < kMaxServers; ++i) {
+    if (!action.server_off(i)) servers[server_count++] = action.gateway_at(i);
+  }
+  if (server_count == 0) {
+    add_outbox_item(action, recipient, message, kItemFailed);
+    post_status("No se ha enviado: todos los servidores están apagados");
+    return;
+  }
   SendJob* job = action.new_job();
   if (job == nullptr) {
     add_outbox_item(action, recipient, message, kItemFailed);
@@ -70,10 +83,8 @@ void start_job(const SendAction& action, const std::string& recipient, const std
     return;
   }
   const Settings& s = *action.settings;
-  // The ten, and the user's own gateways among them when there are any.
-  const int rows = action.server_count();
-  job->server_count = rows > kGatewayCount ? std::min(rows, kMaxServers) : kGatewayCount;
-  for (int i = 0; i < job->server_count; ++i) job->servers[i] = action.gateway_at(i);
+  job->server_count = server_count;
+  std::copy(servers, servers + server_count, job->servers);
   std::string text = message;
   if (s.signature_on) {
     text += ' ';
@@ -117,6 +128,12 @@ void send_action(SendAction& action, const char* number, const char* message, in
 void send_from_fields(SendAction& action) {
   const std::string number = action.number != nullptr ? lcd_text(*action.number) : std::string();
   const std::string message = action.message != nullptr ? lcd_text(*action.message) : std::string();
+  // Also the second click of a double click, after the first emptied the
+  // field: a signature alone is no message either.
+  if (message.empty()) {
+    post_status("No se ha enviado nada: el mensaje está vacío");
+    return;
+  }
   send_action(action, number.c_str(), message.c_str(), 1);
 }
 

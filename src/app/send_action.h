@@ -33,6 +33,9 @@ struct SendAction {
   Callback<int(int position)> gateway_at;
   // How many rows the servers panel has (0 until it says: the ten).
   Callback<int()> server_count;
+  // Whether the row at the position is switched off (never tried); none
+  // is by default.
+  Callback<bool(int position)> server_off;
   const Settings* settings = nullptr;        // signature, numbering, reversed, proxy
   const SenderServices* services = nullptr;  // what the jobs run with; outlives every job
   Callback<SendJob*()> new_job = plain_callback<allocate_send_job>();

@@ -10,8 +10,8 @@
 #include "ui/frame.h"
 
 const char* const kServersHelpText =
-    "- Utilice \"Arrastrar y Soltar\" para ordenar los\n"
-    "  servidores por orden de preferencia";
+    "- Arrastrar y Soltar para ordenar los servidores\n"
+    "- Doble click: apagar/encender (gris: no se usa)";
 
 namespace {
 
@@ -36,6 +36,18 @@ void paint_servers_panel(ServersPanel& panel, Canvas& canvas) {
   paint_panel(panel.sticky, canvas, kServersHelpText);
 }
 
+// A double click or Enter on a row.
+void server_activated(ServersPanel& panel, const char*) { switch_server(panel, panel.list.selection); }
+
+// An order line's row and whether it marks the row switched off.
+constexpr const char* kOffMark = "\toff";
+
+std::string row_of_line(const std::string& line, bool* off) {
+  const std::size_t mark = std::strlen(kOffMark);
+  *off = line.size() > mark && line.compare(line.size() - mark, mark, kOffMark) == 0;
+  return *off ? line.substr(0, line.size() - mark) : line;
+}
+
 }  // namespace
 
 int create_panel(ServersPanel& panel, StickyGroup& group, const platform::Rect& place,
@@ -46,7 +58,8 @@ int create_panel(ServersPanel& panel, StickyGroup& group, const platform::Rect& 
     return -1;
   }
   const ListPlace at = list_place(panel);
-  ListOptions options;  // nothing on activate or delete, no Delete key
+  ListOptions options;  // nothing on delete, no Delete key
+  options.on_activate = bind_callback<server_activated>(panel);
   options.accept_empty_value = 0;
   options.allow_duplicates = 0;
   options.value_column = kServersValueColumn;
@@ -61,7 +74,9 @@ int create_panel(ServersPanel& panel, StickyGroup& group, const platform::Rect& 
   }
   add_servers_in_table_order(panel);
   panel.counters = inputs.counters;
-  if (panel.counters != nullptr) panel.counters->gateway_at = bind_callback<gateway_at>(panel);
+  if (panel.counters != nullptr) {
+    panel.counters->gateway_at = bind_callback<gateway_in_use>(panel);
+  }
   return 0;
 }
 
@@ -105,48 +120,87 @@ int gateway_at(ServersPanel& panel, int position) {
 
 int server_count(ServersPanel& panel) { return list_count(panel.list); }
 
+bool server_off(ServersPanel& panel, int position) {
+  ListLock guard(panel.list);
+  return position >= 0 && position < list_count(panel.list) &&
+         panel.list.states[position] == kItemOff;
+}
+
+int gateway_in_use(ServersPanel& panel, int n) {
+  ListLock guard(panel.list);
+  for (int i = 0; i < list_count(panel.list); ++i) {
+    if (server_off(panel, i)) continue;
+    if (n-- == 0) return gateway_at(panel, i);
+  }
+  return 0;
+}
+
+void switch_server(ServersPanel& panel, int position) {
+  {
+    ListLock guard(panel.list);
+    if (position < 0 || position >= list_count(panel.list)) return;
+    const int state = panel.list.states[position] == kItemOff ? kItemPlain : kItemOff;
+    list_set_state(panel.list, panel.list.ids[position], state);
+    panel.keeps_order = true;
+  }
+  // The first row switched on may be another now.
+  if (panel.counters != nullptr) refresh_message_counters(*panel.counters);
+}
+
 void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::string& order) {
   panel.own = &own;
-  if (own.count == 0) return;
+  panel.keeps_order = own.count > 0 || !order.empty();
+  if (!panel.keeps_order) return;
   ListLock guard(panel.list);
   std::vector<int> ten;
   for (int i = 0; i < list_count(panel.list); ++i) ten.push_back(gateway_at(panel, i));
-  std::vector<std::string> rows;
+  struct Row {
+    std::string text;
+    bool off;
+  };
+  std::vector<Row> rows;
   std::vector<bool> placed(static_cast<std::size_t>(own.count), false);
   std::size_t next_ten = 0;
+  // Gateways newly defined with no order yet: the user means to send
+  // through them, not through the ten.
+  const bool ten_off = own.count > 0 && order.empty();
   for (std::size_t at = 0; at < order.size();) {
     const std::size_t end = std::min(order.find('\n', at), order.size());
-    const std::string line = order.substr(at, end - at);
+    bool off = false;
+    const std::string line = row_of_line(order.substr(at, end - at), &off);
     at = end + 1;
     if (line == "-") {
-      if (next_ten < ten.size()) rows.push_back(gateway_table[ten[next_ten++]]);
+      if (next_ten < ten.size()) rows.push_back({gateway_table[ten[next_ten++]], off});
       continue;
     }
     const int index = own_gateway_index(own, line.c_str());
     if (index >= 0 && !placed[static_cast<std::size_t>(index)]) {
       placed[static_cast<std::size_t>(index)] = true;
-      rows.push_back(own_row(own.items[index]));
+      rows.push_back({own_row(own.items[index]), off});
     }
   }
-  while (next_ten < ten.size()) rows.push_back(gateway_table[ten[next_ten++]]);
+  while (next_ten < ten.size()) rows.push_back({gateway_table[ten[next_ten++]], ten_off});
   // A gateway the order has no place for is new to the folder: it goes
   // first, where a send tries it before the ten, which answer no more.
-  std::vector<std::string> unplaced;
+  std::vector<Row> unplaced;
   for (int i = 0; i < own.count; ++i) {
-    if (!placed[static_cast<std::size_t>(i)]) unplaced.push_back(own_row(own.items[i]));
+    if (!placed[static_cast<std::size_t>(i)]) unplaced.push_back({own_row(own.items[i]), false});
   }
   rows.insert(rows.begin(), unplaced.begin(), unplaced.end());
   list_clear(panel.list);
-  for (const std::string& row : rows) list_add(panel.list, row.c_str(), kItemPlain);
+  for (const Row& row : rows) list_add(panel.list, row.text.c_str(), row.off ? kItemOff : kItemPlain);
 }
 
 std::string own_order_text(ServersPanel& panel) {
-  if (panel.own == nullptr || panel.own->count == 0) return std::string();
+  if (!panel.keeps_order) return std::string();
   ListLock guard(panel.list);
   std::string text;
   for (int i = 0; i < list_count(panel.list); ++i) {
     const int gateway = gateway_at(panel, i);
-    text += gateway >= kGatewayCount ? std::string(panel.own->items[gateway - kGatewayCount].name) : "-";
+    text += panel.own != nullptr && gateway >= kGatewayCount
+                ? std::string(panel.own->items[gateway - kGatewayCount].name)
+                : "-";
+    if (server_off(panel, i)) text += kOffMark;
     text += "\n";
   }
   return text;

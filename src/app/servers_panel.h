@@ -13,11 +13,16 @@
 extern const char* const kServersHelpText;
 constexpr int kServersValueColumn = 32;  // name and length from this column
 
+// A row is switched off and on by a double click (or Enter) on it: an off
+// row (state kItemOff) is drawn grey and no send of the window tries it.
 struct ServersPanel {
   StickyWindow sticky;  // the panel, frame style 1
   ListWindow list;      // gateway table entries, in the user's order
-  MessageCounters* counters = nullptr;  // counting on the first gateway; not owned
+  MessageCounters* counters = nullptr;  // counting on the first gateway switched on; not owned
   const OwnGateways* own = nullptr;     // the user's own gateways, rows among the ten; not owned
+  // The order file is written: there are own gateways, it was there at
+  // start-up, or a row was switched off.
+  bool keeps_order = false;
 };
 
 // Creates the hidden panel in the group at the screen rectangle (whole
@@ -38,11 +43,20 @@ void add_servers_in_table_order(ServersPanel& panel);
 int gateway_at(ServersPanel& panel, int position);
 // The rows: the ten and the user's own.
 int server_count(ServersPanel& panel);
+// Whether the row at the position is switched off.
+bool server_off(ServersPanel& panel, int position);
+// The gateway of the n-th row switched on (as gateway_at); 0 when fewer are.
+int gateway_in_use(ServersPanel& panel, int n);
+// Switches the row at the position off, or on again.
+void switch_server(ServersPanel& panel, int position);
 
 // The user's own gateways as rows ("name", "(max)") put where the order
 // text (one line a row: "-" a place of the ten in their order, or an own
-// gateway's name) had them; those it does not name (all of them without an
-// order file) first, in file order. The ten keep their order.
+// gateway's name; either followed by a tab and "off" for a row switched
+// off) had them, switched off as it says; those it does not name (all of
+// them without an order file) first, in file order. The ten keep their
+// order. Own gateways without an order text yet: the ten start switched
+// off.
 void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::string& order);
-// The order text of the rows as they stand; "" without own gateways.
+// The order text of the rows as they stand; "" while the panel keeps none.
 std::string own_order_text(ServersPanel& panel);

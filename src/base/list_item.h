@@ -15,6 +15,7 @@ enum ItemState : int {
   kItemPlain = 0,
   kItemSending = 1,  // drawn with an up arrow
   kItemFailed = 2,   // drawn with a cross, greyed text
+  kItemOff = 3,      // switched off: greyed text
 };
 
 std::string_view item_key(std::string_view text);

@@ -446,10 +446,10 @@ void draw_list_row(Canvas& canvas, int y, int width, int value_column, const cha
     draw_glyph(canvas, 1, y + 1, 0, 0, icon, kListIconShadow);
     draw_glyph(canvas, 0, y, 0, 0, icon, kListIcon);
     column = 2;
-    if (state == kItemFailed) {
-      const int grey = static_cast<int>(red_of(colour) * 0.65);
-      colour = rgb(grey, grey, grey);
-    }
+  }
+  if (state == kItemFailed || state == kItemOff) {
+    const int grey = static_cast<int>(red_of(colour) * 0.65);
+    colour = rgb(grey, grey, grey);
   }
   const bool bold = text[0] == kBoldMarker;
   const int length = static_cast<int>(std::strlen(text));

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/send_action.h"
 #include "app/sender_wiring.h"
 #include "platform/clock.h"
 #include "support/built_main_window.h"
@@ -63,6 +64,39 @@ TEST_F(MainWindowSendTest, TheSendButtonSendsTheFieldsAndTheItemEndsInTheSentIte
   ASSERT_TRUE(wait_until([&] { return list_count(sent()) == 1; }));
   EXPECT_EQ(texts_of(sent()), Texts{tray_item("612345678", "Hola Ana")});
   EXPECT_EQ(texts_of(outbox()), Texts{});
+}
+
+// A double click on the button is two presses: the second finds the field
+// emptied by the first and sends nothing (a signature alone is no message),
+// and says so; so do five quick clicks.
+TEST_F(MainWindowSendTest, ADoubleClickOnSendSendsOneMessageAndAnEmptyFieldNone) {
+  settings().signature_on = 1;
+  build();
+  int jobs = 0;
+  main.send.new_job = {[](void* c) {
+                         ++*static_cast<int*>(c);
+                         return allocate_send_job();
+                       },
+                       &jobs};
+  const platform::Window send = main_child_window(main, kChildSend);
+  for (int clicks : {2, 5}) {
+    const int before = list_count(sent());
+    jobs = 0;
+    retype(kChildMessage, "Hola Ana");
+    retype(kChildNumber, "612345678");
+    host.click(send, 5, 5);
+    for (int i = 1; i < clicks; ++i) {
+      host.double_click(send, 5, 5);  // the class takes none: a press
+      host.mouse_up(send, 5, 5);
+    }
+    EXPECT_EQ(jobs, 1) << clicks;
+    ASSERT_TRUE(wait_until([&] { return list_count(sent()) == before + 1; })) << clicks;
+    EXPECT_NE(std::string(status_snapshot().text).find("el mensaje está vacío"),
+              std::string::npos)
+        << clicks;
+  }
+  EXPECT_EQ(texts_of(sent()),
+            (Texts{tray_item("612345678", "Hola Ana"), tray_item("612345678", "Hola Ana")}));
 }
 
 TEST_F(MainWindowSendTest, TheRetryButtonSendsTheFailedItemsAgain) {

@@ -61,8 +61,9 @@ TEST_F(OwnServersTest, ANewFilePutsThemFirstAndADraggedOneCountsAndLeavesTheSett
 
   close();
   EXPECT_EQ(read_file(file(kSettingsFileName)), kFirstStartSettings);  // the ten, as ever
+  // A new gateways file: the ten switched off.
   std::string order = "Movil\nKannel\n";
-  for (int i = 0; i < kGatewayCount; ++i) order += "-\n";
+  for (int i = 0; i < kGatewayCount; ++i) order += "-\toff\n";
   EXPECT_EQ(read_file(file(kOwnOrderFileName)), order);
 }
 
@@ -70,7 +71,7 @@ TEST_F(OwnServersTest, TheirPlacesComeBackAmongTheTensOwnOrder) {
   write_file(file(kOwnGatewaysFileName), kGateways);
   write_file(file(kSettingsFileName),
              "\r\n382\r\n9\r\n8\r\n7\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n0\r\n192.168.0.1\r\n8080\r\n");
-  write_file(file(kOwnOrderFileName), "-\r\nKannel\r\nNadie\r\n-\r\n");
+  write_file(file(kOwnOrderFileName), "-\toff\r\nKannel\r\nNadie\r\n-\r\n");
   use_data_folder();
   build();
   ASSERT_EQ(list_count(servers()), 12);
@@ -80,6 +81,9 @@ TEST_F(OwnServersTest, TheirPlacesComeBackAmongTheTensOwnOrder) {
   EXPECT_EQ(row(3), gateway_table[8]);
   EXPECT_EQ(row(4), gateway_table[7]);
   EXPECT_EQ(row(11), gateway_table[0]);
+  // Only the row marked off is off; the counters count on the first on.
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(server_off(main.panels.servers, i), i == 1) << i;
+  EXPECT_EQ(main.counters.gateway_at(0), kGatewayCount + 1);
   // Kannel's counters: 160, and 70 once the text leaves the GSM alphabet.
   list_press(servers(), 2 * kListRowHeight + 3);
   list_drag_to(servers(), 3);
@@ -121,40 +125,95 @@ struct OwnSends {
   int ten = 0;
 };
 
-TEST_F(OwnServersTest, ASendTriesTheRowsInThePanelsOrder) {
-  write_file(file(kOwnGatewaysFileName), kGateways);
+class OwnSendsTest : public OwnServersTest {
+ protected:
+  // The ten refuse, the own gateways accept; then the window is built.
+  void build_scripted() {
+    write_file(file(kOwnGatewaysFileName), kGateways);
+    main.network.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
+    const auto refuse = [](void* c, const PartRequest&) {
+      std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
+      return ++static_cast<OwnSends*>(c)->ten, 1;
+    };
+    main.network.send_part_by_query = {refuse, &seen};
+    main.network.send_part_by_form = {refuse, &seen};
+    main.network.send_own_part = {[](void* c, const OwnPartRequest& r, std::string*) {
+                                    std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
+                                    static_cast<OwnSends*>(c)->names.push_back(r.gateway.name);
+                                    return 0;
+                                  },
+                                  &seen};
+    use_data_folder();
+    build();
+  }
+  // One message through the fields; waits for the sent items to grow.
+  void send_one() {
+    const int before = list_count(main.panels.tray.sent);
+    retype(kChildMessage, "Hola");
+    retype(kChildNumber, "612345678");
+    click_child(kChildSend);
+    const std::int64_t limit = platform::monotonic_ms() + 20000;
+    while (list_count(main.panels.tray.sent) == before && platform::monotonic_ms() < limit) {
+      host.wait_posted(10);
+      host.run_posted();
+    }
+    ASSERT_EQ(list_count(main.panels.tray.sent), before + 1);
+  }
+  int row_of(const std::string& text) {
+    for (int i = 0; i < list_count(servers()); ++i) {
+      if (row(i) == text) return i;
+    }
+    return -1;
+  }
+  OwnSends seen;
+};
+
+TEST_F(OwnSendsTest, ASendTriesTheRowsInThePanelsOrder) {
   // The order of an earlier run: the ten first.
   std::string order;
   for (int i = 0; i < kGatewayCount; ++i) order += "-\n";
   write_file(file(kOwnOrderFileName), order + "Kannel\nMovil\n");
-  OwnSends seen;
-  main.network.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
-  const auto refuse = [](void* c, const PartRequest&) {
-    std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
-    return ++static_cast<OwnSends*>(c)->ten, 1;
-  };
-  main.network.send_part_by_query = {refuse, &seen};
-  main.network.send_part_by_form = {refuse, &seen};
-  main.network.send_own_part = {[](void* c, const OwnPartRequest& r, std::string*) {
-                                  std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
-                                  static_cast<OwnSends*>(c)->names.push_back(r.gateway.name);
-                                  return 0;
-                                },
-                                &seen};
-  use_data_folder();
-  build();
-  retype(kChildMessage, "Hola");
-  retype(kChildNumber, "612345678");
-  click_child(kChildSend);
-  const std::int64_t limit = platform::monotonic_ms() + 20000;
-  while (list_count(main.panels.tray.sent) == 0 && platform::monotonic_ms() < limit) {
-    host.wait_posted(10);
-    host.run_posted();
-  }
-  ASSERT_EQ(list_count(main.panels.tray.sent), 1);
+  build_scripted();
+  send_one();
   std::lock_guard<std::mutex> guard(seen.lock);
   EXPECT_EQ(seen.ten, 3 * kGatewayCount);
   EXPECT_EQ(seen.names, std::vector<std::string>{"Kannel"});
+}
+
+TEST_F(OwnSendsTest, ANewGatewaysFileSwitchesTheTenOffAndARowSwitchedOffIsNeverTried) {
+  build_scripted();
+  for (int i = 0; i < kGatewayCount; ++i) {
+    EXPECT_TRUE(server_off(main.panels.servers, row_of(gateway_table[i]))) << i;
+  }
+  send_one();
+  const int kannel = row_of("Kannel\x01(160)");
+  ASSERT_GE(kannel, 0);
+  EXPECT_FALSE(server_off(main.panels.servers, kannel));
+  double_click_row(servers(), kannel);
+  EXPECT_TRUE(server_off(main.panels.servers, kannel));
+  EXPECT_EQ(servers().states[kannel], kItemOff);  // drawn grey
+  send_one();
+  {
+    std::lock_guard<std::mutex> guard(seen.lock);
+    EXPECT_EQ(seen.ten, 0);
+    EXPECT_EQ(seen.names, (std::vector<std::string>{"Kannel", "Movil"}));
+  }
+  // Every row off: nothing is tried, and the user is told.
+  double_click_row(servers(), row_of("Movil\x01(100)"));
+  retype(kChildMessage, "Hola");
+  retype(kChildNumber, "612345678");
+  click_child(kChildSend);
+  EXPECT_NE(std::string(status_snapshot().text).find("todos los servidores están apagados"),
+            std::string::npos);
+  ASSERT_EQ(list_count(main.panels.tray.outbox), 1);
+  EXPECT_EQ(main.panels.tray.outbox.states[0], kItemFailed);
+  // Switched on again, and kept with the order.
+  double_click_row(servers(), row_of("Movil\x01(100)"));
+  close();
+  const std::string kept = read_file(file(kOwnOrderFileName));
+  EXPECT_NE(kept.find("Kannel\toff\n"), std::string::npos);
+  EXPECT_NE(kept.find("Movil\n"), std::string::npos);
+  EXPECT_EQ(kept.find("Movil\toff"), std::string::npos);
 }
 
 }  // namespace

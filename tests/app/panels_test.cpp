@@ -205,8 +205,8 @@ TEST_F(PanelsTest, ServersPanelPaintsTheTextureAndItsHelpBand) {
   }
   EXPECT_GT(ink, 0);
   EXPECT_EQ(std::string(kServersHelpText),
-            "- Utilice \"Arrastrar y Soltar\" para ordenar los\n"
-            "  servidores por orden de preferencia");
+            "- Arrastrar y Soltar para ordenar los servidores\n"
+            "- Doble click: apagar/encender (gris: no se usa)");
   set_help_shown(main, 0);
   c = host.compose_client(servers.sticky.window);
   EXPECT_EQ(c.pixel(0, 0), texture.pixel(0, 0));

@@ -557,6 +557,11 @@ TEST(ListRow, StateIconsAndTheGreyOfFailedItems) {
   draw_list_row(sending, 0, 120, 0, "xy", kListRowOdd, kItemSending);
   EXPECT_TRUE(cell_shows(sending, 0, 0, GLYPH_ARROW_UP, kListIcon, kListIconShadow));
   EXPECT_TRUE(cell_shows(sending, 0, 2, 'x', kListRowOdd));
+  // Switched off: as grey, with no icon before it.
+  MemoryCanvas off = row_canvas(120);
+  draw_list_row(off, 0, 120, 0, "xy", kListRowEven, kItemOff);
+  EXPECT_TRUE(cell_shows(off, 0, 0, 'x', rgb(165, 165, 165)));
+  EXPECT_TRUE(cell_shows(off, 0, 1, 'y', rgb(165, 165, 165)));
 }
 
 TEST_F(ListWindowTest, PaintsFrameSelectionBarAndRowColours) {

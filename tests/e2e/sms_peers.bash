@@ -58,7 +58,9 @@ start_peer() {
 }
 
 # start_kannel: a Kannel whose incoming messages go to recorded.txt in the
-# current folder; its configuration and logs stay there too. Fails (with
+# current folder; its configuration and logs stay there too. Lines in
+# kannel_core_lines and kannel_smsbox_lines join those groups (the HTTPS
+# checks give its sendsms interface a certificate so). Fails (with
 # the reason) unless its SMSC is online within twenty seconds.
 start_kannel() {
   command -v bearerbox >/dev/null && command -v smsbox >/dev/null \
@@ -73,6 +75,7 @@ smsbox-port = $kannel_box_port
 box-allow-ip = "127.0.0.1"
 log-file = "$PWD/bearerbox.log"
 log-level = 1
+${kannel_core_lines:-}
 
 group = smsc
 smsc = loopback
@@ -84,6 +87,7 @@ bearerbox-port = $kannel_box_port
 sendsms-port = $kannel_port
 log-file = "$PWD/smsbox.log"
 log-level = 1
+${kannel_smsbox_lines:-}
 
 group = sendsms-user
 username = $kannel_user

@@ -7,6 +7,7 @@
 #include "app/agenda_panel.h"
 #include "app/settings_file.h"
 #include "base/status_line.h"
+#include "core/sending_log.h"
 #include "net/gateway_table.h"
 #include "platform/files.h"
 
@@ -58,9 +59,11 @@ std::string read_settings_lines(std::FILE* file, bool* more) {
 }
 
 // The unique temporary copies that earlier versions wrote beside the files
-// and a crash left ("vlxXXXX.tmp" on Windows, "vlxXXXXXX" elsewhere). Only old
-// ones go: a reply page being written now has one for a moment.
-constexpr long long kStaleTempSeconds = 600;
+// and a crash left ("vlxXXXX.tmp" on Windows, "vlxXXXXXX" elsewhere). A reply
+// page being written now has one, claimed while it is open (on Windows it
+// cannot be removed meanwhile); one made this very moment may not be claimed
+// yet.
+constexpr long long kFreshTempSeconds = 2;
 
 bool is_temp_name(const std::string& name) {
   if (name.compare(0, 3, "vlx") != 0) return false;
@@ -294,11 +297,12 @@ void load_data_files(DataFiles& files, const char* folder) {
       }
     }
     for (const platform::FolderFile& file : platform::folder_files(folder)) {
-      if (file.age_seconds > kStaleTempSeconds && is_temp_name(file.name)) {
-        std::remove(data_file_path(folder, file.name.c_str()).c_str());
-      }
+      if (!is_temp_name(file.name) || file.age_seconds < kFreshTempSeconds) continue;
+      const std::string path = data_file_path(folder, file.name.c_str());
+      if (!platform::file_claimed(path.c_str())) std::remove(path.c_str());
     }
   }
+  take_in_log_leftovers(data_file_path(folder, kLogFileName).c_str());
   // The groups come in with the agenda, before the settings.
   group_free_all(*files.groups);
   std::string path = data_file_path(folder, kContactsFileName);

@@ -13,8 +13,9 @@
 // Every file is written whole into "<name>.new" beside it, put on the disk
 // and then moved into its place, so a write that fails half-way (a full
 // disk, a kill, a crash of the system) leaves the old file whole; a start
-// removes a ".new" that a crash left, and the old temporary copies of
-// earlier versions ("vlxXXXX.tmp", more than ten minutes old). Where no file can be created beside
+// removes a ".new" that a crash left and the temporary copies ("vlx...")
+// of runs that are gone, and clears or takes in what a crash left beside
+// log.html (take_in_log_leftovers). Where no file can be created beside
 // it, the file is written in place after a copy of it is kept in
 // "<name>.bak" (in memory, when not even that can be made, and written back
 // if the write fails). A file that cannot be written is said on the status

@@ -245,6 +245,9 @@ std::string waiting_text(const std::vector<WaitingEntry*>& entries) {
   return text + kWaitingEnd;
 }
 
+// The entries of the waiting file at path into *entries: whether it reads
+// whole. A file cut short (being written, or left by a kill) gives the
+// entries before the cut.
 bool read_waiting(const std::string& path, std::vector<std::pair<std::int64_t, std::string>>* entries) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return false;
@@ -283,13 +286,18 @@ std::string waiting_path(const char* log_path, int n) {
 
 // Leaves the entries in the first waiting file free, for another copy that
 // writes the log first to take. nullptr when no file is free or writing it
-// failed: the entries then wait only here.
+// failed: the entries then wait only here. A free file that still holds
+// what a killed copy left is kept for the writer to take in.
 std::unique_ptr<platform::ClaimedFile> leave_waiting(const char* log_path,
                                                       const std::vector<WaitingEntry*>& entries, int* number) {
   const std::string text = waiting_text(entries);
   for (int n = 0; n < kWaitingFiles; ++n) {
     auto file = std::make_unique<platform::ClaimedFile>(waiting_path(log_path, n).c_str());
     if (!file->claimed()) continue;
+    if (file->size() != 0) {
+      file->leave();
+      continue;
+    }
     if (!file->hold(text)) return nullptr;
     *number = n;
     return file;
@@ -297,8 +305,71 @@ std::unique_ptr<platform::ClaimedFile> leave_waiting(const char* log_path,
   return nullptr;
 }
 
+// The folder part of a path ("" for the working folder) and the rest.
+void split_path(const char* path, std::string* folder, std::string* name) {
+  const std::string whole(path);
+  const std::size_t slash = whole.find_last_of("/\\");
+  *folder = slash == std::string::npos ? std::string() : whole.substr(0, slash + 1);
+  *name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+}
+
+// The waiting files beside the log, in one listing of its folder.
+std::vector<std::string> waiting_files(const char* log_path) {
+  std::string folder;
+  std::string name;
+  split_path(log_path, &folder, &name);
+  const std::string prefix = name + kWaitingSuffix;
+  std::vector<std::string> paths;
+  for (const platform::FolderFile& file : platform::folder_files(folder.c_str())) {
+    if (file.name.size() <= prefix.size() || file.name.compare(0, prefix.size(), prefix) != 0) continue;
+    if (file.name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
+    paths.push_back(folder + file.name);
+  }
+  return paths;
+}
+
+// What other copies left waiting beside the log, gathered by the copy that
+// holds its lock: a live copy's file read whole is emptied once the batch is
+// in place (which tells that copy); a file nobody claims is a killed copy's,
+// whose whole entries are taken in and which then goes.
+struct OthersWaiting {
+  std::vector<std::pair<std::int64_t, std::string>> entries;
+  std::vector<std::string> live;                                // emptied when written
+  std::vector<std::unique_ptr<platform::ClaimedFile>> dead;     // removed when written
+
+  void gather(const char* log_path, int own) {
+    const std::string own_path = own >= 0 ? waiting_path(log_path, own) : std::string();
+    for (const std::string& path : waiting_files(log_path)) {
+      if (path == own_path) continue;
+      auto file = std::make_unique<platform::ClaimedFile>(path.c_str());
+      if (file->claimed()) {
+        // Nobody's: whatever of it reads whole comes in; an empty one goes.
+        read_waiting(path, &entries);
+        dead.push_back(std::move(file));
+        continue;
+      }
+      std::vector<std::pair<std::int64_t, std::string>> theirs;
+      if (!read_waiting(path, &theirs)) continue;  // still being written
+      entries.insert(entries.end(), theirs.begin(), theirs.end());
+      live.push_back(path);
+    }
+  }
+  // The batch is in place or failed: the files are told, or kept for later.
+  void settle(bool written) {
+    for (const std::string& path : live) {
+      if (written) platform::empty_file(path.c_str());
+    }
+    for (auto& file : dead) {
+      if (!written) file->leave();
+    }
+    dead.clear();
+  }
+};
+
 // Takes the lock file, then every entry waiting for the same log, this
 // process's and those other copies left, and writes them as one batch.
+// The lock is tried first without waiting; only when another copy holds it
+// are this process's entries left in a waiting file for that copy to take.
 // Called with the queue's lock held by `held`, which it lets go meanwhile;
 // every entry of this process taken is done on return.
 void write_waiting(const char* log_path, std::unique_lock<std::mutex>& held) {
@@ -313,12 +384,16 @@ void write_waiting(const char* log_path, std::unique_lock<std::mutex>& held) {
   int result = -1;
   try {
     int own = -1;
-    std::unique_ptr<platform::ClaimedFile> waiting = leave_waiting(log_path, left, &own);
     // Other copies of the program may log into the same folder: the lock
     // file holds them off for the whole read, copy and replace. The entries
     // that come meanwhile join this batch.
     const std::string lock_path = std::string(log_path) + kLockSuffix;
-    const platform::FileLock folder_lock(lock_path.c_str());
+    auto folder_lock = std::make_unique<platform::FileLock>(lock_path.c_str(), false);
+    std::unique_ptr<platform::ClaimedFile> waiting;
+    if (folder_lock->busy()) {
+      waiting = leave_waiting(log_path, left, &own);
+      folder_lock = std::make_unique<platform::FileLock>(lock_path.c_str());
+    }
     // Emptied: another copy's batch, now in place, took what was left.
     const bool taken = waiting != nullptr && waiting->size() == 0;
     waiting.reset();  // before the lock goes, so that nobody takes it twice
@@ -338,27 +413,14 @@ void write_waiting(const char* log_path, std::unique_lock<std::mutex>& held) {
       queue.waiting.erase(queue.waiting.begin() + static_cast<std::ptrdiff_t>(i));
     }
     held.unlock();
-    if (folder_lock.held()) {
-      // What other copies waiting now left for whoever writes first; a file
-      // nobody claims is a killed copy's, whose entries were never logged.
-      std::vector<std::pair<std::int64_t, std::string>> others;
-      std::vector<std::string> others_paths;
-      for (int n = 0; n < kWaitingFiles; ++n) {
-        const std::string path = waiting_path(log_path, n);
-        if (n == own || !platform::file_claimed(path.c_str())) continue;
-        std::vector<std::pair<std::int64_t, std::string>> entries;
-        if (!read_waiting(path, &entries)) continue;
-        others.insert(others.end(), entries.begin(), entries.end());
-        others_paths.push_back(path);
-      }
+    if (folder_lock->held()) {
+      OthersWaiting others;
+      others.gather(log_path, own);
       std::vector<BatchEntry> entries;
       for (const WaitingEntry* entry : batch) entries.push_back({entry->seconds, &entry->text});
-      for (const auto& other : others) entries.push_back({other.first, &other.second});
+      for (const auto& other : others.entries) entries.push_back({other.first, &other.second});
       result = entries.empty() ? 0 : write_batch(log_path, entries);
-      // Told through their emptied files once the batch is in place.
-      if (result == 0) {
-        for (const std::string& path : others_paths) platform::empty_file(path.c_str());
-      }
+      others.settle(result == 0);
     }
   } catch (const std::bad_alloc&) {
     result = -1;
@@ -405,6 +467,22 @@ int log_attempt_at(const char* log_path, int success, int outbox_id, const char*
     }
   }
   return entry.result;
+}
+
+void take_in_log_leftovers(const char* log_path) {
+  try {
+    const std::string lock_path = std::string(log_path) + kLockSuffix;
+    const platform::FileLock folder_lock(lock_path.c_str(), false);
+    if (!folder_lock.held()) return;
+    const std::string new_path = std::string(log_path) + kNewSuffix;
+    if (platform::path_kind(new_path.c_str()) == platform::PathKind::regular) std::remove(new_path.c_str());
+    OthersWaiting others;
+    others.gather(log_path, -1);
+    std::vector<BatchEntry> entries;
+    for (const auto& other : others.entries) entries.push_back({other.first, &other.second});
+    others.settle(entries.empty() || write_batch(log_path, entries) == 0);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 int log_attempts_waiting() {

@@ -20,6 +20,12 @@ int log_attempt(int success, int outbox_id, const char* phone, const char* serve
 int log_attempt_at(const char* log_path, int success, int outbox_id, const char* phone,
                    const char* server, const char* part, double seconds);
 
+// What a crash left beside the log at log_path, cleared or taken in while
+// no other copy holds its lock: a copy of a rewrite that never took the
+// log's place goes, and the entries killed copies left waiting are put into
+// the log. Meant for a start; safe at any time.
+void take_in_log_leftovers(const char* log_path);
+
 // How many attempts of this process wait for a log, not yet taken into a
 // batch (while another copy holds the lock file, every one that came).
 int log_attempts_waiting();

@@ -7,8 +7,9 @@
 
 namespace platform {
 
-// Creates a new, empty file with a unique name in the folder of `beside` (a
-// path), opened for writing, in text mode when text_mode (line feeds become
+// Creates a new, empty file with a unique name ("vlx...") in the folder of
+// `beside` (a path), claimed while it is open (file_claimed tells; on
+// Windows it cannot be removed meanwhile), opened for writing, in text mode when text_mode (line feeds become
 // CR LF on Windows) and binary mode otherwise; its path goes to *path.
 // nullptr on failure.
 std::FILE* create_temp_file_beside(const char* beside, bool text_mode, std::string* path);
@@ -88,20 +89,23 @@ bool is_plain_input(std::FILE* file);
 // record goes. It excludes other processes (the native program and the
 // Windows one under Wine alike: a record lock on the file's first byte) and,
 // as every holder opens the file anew, other threads too. Waits for as long
-// as another holds it.
+// as another holds it, unless told not to wait.
 class FileLock {
  public:
-  explicit FileLock(const char* path);
+  explicit FileLock(const char* path, bool wait = true);
   ~FileLock();
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
 
   // False when the lock file could not be opened or locked.
   bool held() const { return handle_ != kNoHandle; }
+  // Not held because another holds it (only when told not to wait).
+  bool busy() const { return busy_; }
 
  private:
   static constexpr std::intptr_t kNoHandle = -1;
   std::intptr_t handle_ = kNoHandle;  // descriptor on POSIX, HANDLE on Windows
+  bool busy_ = false;
 };
 
 // A file this record claims for as long as it lives, which others (in this
@@ -118,6 +122,8 @@ class ClaimedFile {
   ClaimedFile& operator=(const ClaimedFile&) = delete;
 
   bool claimed() const { return handle_ != kNoHandle; }
+  // Gives up the claim and leaves the file where it is.
+  void leave();
   // Makes the file hold exactly these bytes. False on failure.
   bool hold(const std::string& bytes);
   // Its size as this record sees it: 0 once another has emptied it; -1 on failure.

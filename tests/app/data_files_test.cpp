@@ -14,6 +14,7 @@
 #include "app/settings_file.h"
 #include "base/status_line.h"
 #include "net/gateway_table.h"
+#include "platform/files.h"
 #include "platform/files_testing.h"
 #include "support/built_main_window.h"
 #include "support/file_bytes.h"
@@ -338,25 +339,38 @@ TEST_F(DataFilesTest, AStartRemovesTheCopiesACrashLeft) {
   const std::vector<std::string> left = {"contactos.vlx.new", "noenviados.vlx.new", "enviados.vlx.new",
                                          "vorlix.vlx.new", "contactos.vlx.bak.new"};
   for (const std::string& name : left) write_file(path(name.c_str()), "medio");
-  // Earlier versions' unique copies: the old ones go; a young one may be a
-  // reply page being written, and other names are not the program's.
-  const auto written_ago = [&](const char* name, int minutes) {
-    write_file(path(name), "medio");
-    std::filesystem::last_write_time(path(name), std::filesystem::file_time_type::clock::now() -
-                                                     std::chrono::minutes(minutes));
+  // Unique copies of runs that are gone go, however young; one a run is
+  // writing now stays, and other names are not the program's.
+  const auto written_ago = [&](const std::string& name, int seconds) {
+    if (!std::filesystem::exists(path(name.c_str()))) write_file(path(name.c_str()), "medio");
+    std::filesystem::last_write_time(path(name.c_str()), std::filesystem::file_time_type::clock::now() -
+                                                             std::chrono::seconds(seconds));
   };
-  written_ago("vlx1A2F.tmp", 60);
-  written_ago("vlxQ3b9Zk", 60);
-  written_ago("vlx0C41.tmp", 1);
-  written_ago("vlxnotas.tmp", 60);
-  written_ago("vlxB2.txt", 60);
+  written_ago("vlx1A2F.tmp", 3600);
+  written_ago("vlxQ3b9Zk", 3600);
+  written_ago("vlx0C41.tmp", 5);
+  written_ago("vlxnotas.tmp", 3600);
+  written_ago("vlxB2.txt", 3600);
+  std::string being_written;
+  std::FILE* open_copy = platform::create_temp_file_beside(path("respuesta.html").c_str(), false, &being_written);
+  ASSERT_NE(open_copy, nullptr);
+  const std::string being_written_name = std::filesystem::path(being_written).filename().string();
+  written_ago(being_written_name, 3600);
+  // What a crash left beside the log: a copy of a rewrite, and the entry a
+  // killed copy left waiting, which comes into the log.
+  write_file(path("log.html.new"), "<html>medio");
+  write_file(path("log.html.wait3"), "1000 7\nperdidaend\n");
   load_data_files(files, dir());
   for (const std::string& name : left) EXPECT_FALSE(std::filesystem::exists(path(name.c_str()))) << name;
-  EXPECT_FALSE(std::filesystem::exists(path("vlx1A2F.tmp")));
-  EXPECT_FALSE(std::filesystem::exists(path("vlxQ3b9Zk")));
-  for (const char* kept : {"vlx0C41.tmp", "vlxnotas.tmp", "vlxB2.txt"}) {
-    EXPECT_TRUE(std::filesystem::exists(path(kept))) << kept;
+  for (const char* gone : {"vlx1A2F.tmp", "vlxQ3b9Zk", "vlx0C41.tmp", "log.html.new", "log.html.wait3"}) {
+    EXPECT_FALSE(std::filesystem::exists(path(gone))) << gone;
   }
+  for (const std::string& kept : {std::string("vlxnotas.tmp"), std::string("vlxB2.txt"), being_written_name}) {
+    EXPECT_TRUE(std::filesystem::exists(path(kept.c_str()))) << kept;
+  }
+  EXPECT_NE(read_file(path("log.html")).find("perdida"), std::string::npos);
+  std::fclose(open_copy);
+  std::remove(being_written.c_str());
   EXPECT_EQ(list_count(agenda), 6);
 }
 

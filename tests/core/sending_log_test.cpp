@@ -444,21 +444,43 @@ TEST_F(SendingLogTest, EntriesAnotherCopyLeftWaitingGoInThisCopysRewrite) {
   EXPECT_EQ(other.size(), 0);
 }
 
-TEST_F(SendingLogTest, WhatAKilledCopyLeftOrACopyIsStillWritingIsNotLogged) {
-  const std::string entry = format_log_entry(LogEntry{1, 0, "6", "s", "ajena", 1.0, "d", "t"});
-  const std::string whole = left_waiting(platform::now_seconds(), entry);
-  // Left by a copy that is gone: nobody claims the file.
-  std::ofstream(path_ + ".wait0", std::ios::binary) << whole;
-  // Claimed, but cut short or still being written.
-  platform::ClaimedFile cut((path_ + ".wait1").c_str());
-  ASSERT_TRUE(cut.claimed());
-  ASSERT_TRUE(cut.hold(whole.substr(0, whole.size() - 2)));
+TEST_F(SendingLogTest, WhatAKilledCopyLeftIsTakenInAndWhatACopyIsStillWritingWaits) {
+  const auto entry = [](const char* part) {
+    return format_log_entry(LogEntry{1, 0, "6", "s", part, 1.0, "d", "t"});
+  };
+  const std::int64_t now = platform::now_seconds();
+  // Left by copies that are gone (nobody claims the files): one whole, one
+  // cut in its second entry, one emptied after its entries were written.
+  std::ofstream(path_ + ".wait0", std::ios::binary) << left_waiting(now - 3, entry("muerta"));
+  const std::string two = left_waiting(now - 2, entry("cortada1"));
+  const std::string cut = two.substr(0, two.size() - 4) + "5 99\n<div align";
+  std::ofstream(path_ + ".wait7", std::ios::binary) << cut;
+  std::ofstream(path_ + ".wait9", std::ios::binary) << "";
+  // Claimed, but cut short or still being written: left for its copy.
+  const std::string whole = left_waiting(now, entry("viva"));
+  platform::ClaimedFile writing((path_ + ".wait1").c_str());
+  ASSERT_TRUE(writing.claimed());
+  ASSERT_TRUE(writing.hold(whole.substr(0, whole.size() - 2)));
   platform::ClaimedFile empty((path_ + ".wait2").c_str());
   ASSERT_TRUE(empty.claimed());
   ASSERT_EQ(log(1, "propia"), 0);
-  EXPECT_EQ(contents(read_log()), std::vector<std::string>{"propia"});
-  EXPECT_GT(cut.size(), 0);  // left for its copy to write itself
-  EXPECT_FALSE(fs::exists(path_ + ".wait0"));  // taken over for this copy's own wait, then removed
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"propia", "cortada1", "muerta"}));
+  EXPECT_GT(writing.size(), 0);
+  for (const char* gone : {".wait0", ".wait7", ".wait9"}) EXPECT_FALSE(fs::exists(path_ + gone)) << gone;
+  // Taken in once only.
+  ASSERT_EQ(log(1, "luego"), 0);
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"luego", "propia", "cortada1", "muerta"}));
+}
+
+TEST_F(SendingLogTest, AKilledCopysEntriesWaitWhenTheBatchFails) {
+  std::ofstream(path_ + ".wait4", std::ios::binary)
+      << left_waiting(platform::now_seconds() - 1, format_log_entry(LogEntry{1, 0, "6", "s", "muerta", 1.0, "d", "t"}));
+  fs::create_directory(path_ + ".new");  // nothing can be written
+  EXPECT_EQ(log(1, "propia"), -1);
+  EXPECT_TRUE(fs::exists(path_ + ".wait4"));
+  fs::remove(path_ + ".new");
+  ASSERT_EQ(log(1, "luego"), 0);
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"luego", "muerta"}));
 }
 
 TEST_F(SendingLogTest, ConcurrentSendersEachAddWholeEntries) {

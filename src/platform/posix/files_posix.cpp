@@ -44,6 +44,38 @@ std::FILE* stream_for(int descriptor) {
 
 }  // namespace
 
+namespace {
+
+// The locks are record locks on one byte of an open file description: unlike
+// flock, they and the file locks of programs under Wine see each other; and
+// unlike a process's own record locks, they belong to the descriptor, so
+// threads that each open the file exclude one another, and closing another
+// descriptor of the file leaves them held. The bytes are those the Windows
+// build locks.
+constexpr off_t kLockByte = 0;
+constexpr off_t kClaimByte = 0x7FFFFFF0;  // far past any content
+
+struct flock byte_at(off_t at, short type) {
+  struct flock range = {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = at;
+  range.l_len = 1;
+  return range;
+}
+
+// 0 once the byte is locked; waits for it when `wait`.
+int lock_byte(int descriptor, off_t at, short type, bool wait) {
+  struct flock range = byte_at(at, type);
+  int result;
+  do {
+    result = fcntl(descriptor, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+}  // namespace
+
 std::FILE* create_temp_file_beside(const char* beside, bool /*text_mode*/, std::string* path) {
   std::string folder(beside);
   const std::size_t slash = folder.find_last_of('/');
@@ -52,6 +84,9 @@ std::FILE* create_temp_file_beside(const char* beside, bool /*text_mode*/, std::
   const int descriptor = mkstemp(name.data());
   if (descriptor < 0) return nullptr;
   fchmod(descriptor, 0644);  // like any file the program creates, not private
+  // Claimed while open, so that a start clearing what crashed runs left
+  // passes it over.
+  lock_byte(descriptor, kClaimByte, F_WRLCK, false);
   std::FILE* file = nullptr;
   if (files_probe.next_temp_file_fails()) {
     close(descriptor);
@@ -152,39 +187,8 @@ bool is_plain_input(std::FILE* file) {
   return fstat(STDIN_FILENO, &input) == 0 && input.st_dev == info.st_dev && input.st_ino == info.st_ino;
 }
 
-namespace {
 
-// The locks are record locks on one byte of an open file description: unlike
-// flock, they and the file locks of programs under Wine see each other; and
-// unlike a process's own record locks, they belong to the descriptor, so
-// threads that each open the file exclude one another, and closing another
-// descriptor of the file leaves them held. The bytes are those the Windows
-// build locks.
-constexpr off_t kLockByte = 0;
-constexpr off_t kClaimByte = 0x7FFFFFF0;  // far past any content
-
-struct flock byte_at(off_t at, short type) {
-  struct flock range = {};
-  range.l_type = type;
-  range.l_whence = SEEK_SET;
-  range.l_start = at;
-  range.l_len = 1;
-  return range;
-}
-
-// 0 once the byte is locked; waits for it when `wait`.
-int lock_byte(int descriptor, off_t at, short type, bool wait) {
-  struct flock range = byte_at(at, type);
-  int result;
-  do {
-    result = fcntl(descriptor, wait ? F_OFD_SETLKW : F_OFD_SETLK, &range);
-  } while (result != 0 && errno == EINTR);
-  return result;
-}
-
-}  // namespace
-
-FileLock::FileLock(const char* path) {
+FileLock::FileLock(const char* path, bool wait) {
   // A link is not followed: the lock never creates a file elsewhere.
   int descriptor = open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   short type = F_WRLCK;
@@ -195,7 +199,8 @@ FileLock::FileLock(const char* path) {
     type = F_RDLCK;
   }
   if (descriptor < 0) return;
-  if (lock_byte(descriptor, kLockByte, type, true) != 0) {
+  if (lock_byte(descriptor, kLockByte, type, wait) != 0) {
+    busy_ = !wait && (errno == EAGAIN || errno == EACCES);
     close(descriptor);
     return;
   }
@@ -222,6 +227,12 @@ ClaimedFile::~ClaimedFile() {
   // Removed while still claimed: nobody takes it for a file left unclaimed.
   unlink(path_.c_str());
   close(static_cast<int>(handle_));
+}
+
+void ClaimedFile::leave() {
+  if (handle_ == kNoHandle) return;
+  close(static_cast<int>(handle_));
+  handle_ = kNoHandle;
 }
 
 bool ClaimedFile::hold(const std::string& bytes) {

@@ -155,7 +155,7 @@ bool is_plain_input(std::FILE* file) {
   return type == FILE_TYPE_DISK || type == FILE_TYPE_PIPE;  // not CON, NUL, COM1 ...
 }
 
-FileLock::FileLock(const char* path) {
+FileLock::FileLock(const char* path, bool wait) {
   HANDLE file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                             nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -164,7 +164,9 @@ FileLock::FileLock(const char* path) {
   }
   if (file == INVALID_HANDLE_VALUE) return;
   OVERLAPPED at = {};
-  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+  const DWORD flags = LOCKFILE_EXCLUSIVE_LOCK | (wait ? 0 : LOCKFILE_FAIL_IMMEDIATELY);
+  if (!LockFileEx(file, flags, 0, 1, 0, &at)) {
+    busy_ = !wait && GetLastError() == ERROR_LOCK_VIOLATION;
     CloseHandle(file);
     return;
   }
@@ -211,6 +213,16 @@ ClaimedFile::~ClaimedFile() {
   at.Offset = kClaimOffset;
   UnlockFileEx(file, 0, 1, 0, &at);
   CloseHandle(file);
+}
+
+void ClaimedFile::leave() {
+  if (handle_ == kNoHandle) return;
+  const HANDLE file = reinterpret_cast<HANDLE>(handle_);
+  OVERLAPPED at = {};
+  at.Offset = kClaimOffset;
+  UnlockFileEx(file, 0, 1, 0, &at);
+  CloseHandle(file);
+  handle_ = kNoHandle;
 }
 
 bool ClaimedFile::hold(const std::string& bytes) {

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -112,19 +113,32 @@ BENCHMARK(BM_WholeSend998Characters)->Unit(benchmark::kMillisecond)->UseRealTime
 void BM_WholeSendOnePart(benchmark::State& state) { whole_sends(state, "Llego a las ocho"); }
 BENCHMARK(BM_WholeSendOnePart)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The size past which log.html is moved aside.
+constexpr std::size_t kLogMovedAside = 8u << 20;
+
+// x_durable_8mb: one entry over the durable copy of an 8 MiB file, the most
+// an entry's rewrite should cost whatever was logged before.
 void BM_LogAttempt(benchmark::State& state) {
   const fs::path folder = bench_folder("vorlix-log-bench");
   const std::string log = (folder / "log.html").string();
   const std::string pristine = (folder / "pristine.html").string();
+  const std::string floor_8mb = (folder / "floor-8mb.html").string();
   {
-    // A log of N entries, written at once.
+    // A log of N entries as the program keeps it, written at once: past
+    // 8 MiB the older entries are in numbered files beside log.html, which
+    // holds the rest; measured at its worst, one entry short of moving aside.
     std::ofstream out(pristine, std::ios::binary);
-    out << "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
+    const std::string header = "<html>\n<head>\n<title>Vorlix</title>\n</head>\n<body>\n";
+    const std::string footer = "</body>\n</html>\n";
+    out << header;
     const std::string part(140, 'x');
     const std::string entry = format_log_entry(
         LogEntry{1, 0, "612345678", "Navegalia\t\t(140)", part.c_str(), 1.0, "05-01-2003", "09:07:03"});
-    for (int64_t i = 0; i < state.range(0); ++i) out << entry;
-    out << "</body>\n</html>\n";
+    const int64_t fit = static_cast<int64_t>((kLogMovedAside - header.size() - footer.size()) / entry.size()) - 1;
+    const int64_t in_log = std::min<int64_t>(state.range(0), fit);
+    for (int64_t i = 0; i < in_log; ++i) out << entry;
+    out << footer;
+    std::ofstream(floor_8mb, std::ios::binary) << std::string(kLogMovedAside, 'f');
   }
   const std::string part(140, 'y');
   const auto attempt = [&] {
@@ -149,6 +163,7 @@ void BM_LogAttempt(benchmark::State& state) {
   std::vector<double> plain_ratios;
   std::vector<double> replace_ratios;
   std::vector<double> durable_ratios;
+  std::vector<double> durable_8mb_ratios;
   for (int round = 0; round < 15; ++round) {
     fs::copy_file(pristine, log, fs::copy_options::overwrite_existing);
     fs::copy_file(pristine, other, fs::copy_options::overwrite_existing);
@@ -167,6 +182,11 @@ void BM_LogAttempt(benchmark::State& state) {
     sync();
     const double durable = floor_bench::time_ns(
         [&] { floor_bench::durable_copy(pristine.c_str(), copy.c_str(), other.c_str()); });
+    fs::copy_file(pristine, other, fs::copy_options::overwrite_existing);
+    sync();
+    const double durable_8mb = floor_bench::time_ns(
+        [&] { floor_bench::durable_copy(floor_8mb.c_str(), copy.c_str(), other.c_str()); });
+    durable_8mb_ratios.push_back(entry / durable_8mb);
     plain_ratios.push_back(entry / plain);
     replace_ratios.push_back(entry / replaced);
     durable_ratios.push_back(entry / durable);
@@ -174,9 +194,10 @@ void BM_LogAttempt(benchmark::State& state) {
   state.counters["x_copy"] = floor_bench::median(plain_ratios);
   state.counters["x_copy_replace"] = floor_bench::median(replace_ratios);
   state.counters["x_durable"] = floor_bench::median(durable_ratios);
+  state.counters["x_durable_8mb"] = floor_bench::median(durable_8mb_ratios);
   state.counters["log_bytes"] = static_cast<double>(fs::file_size(pristine));
   fs::remove_all(folder);
 }
-BENCHMARK(BM_LogAttempt)->Arg(10)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogAttempt)->Arg(10)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -32,6 +32,14 @@ constexpr int kHeaderLines = 5;
 // Beside the log: the lock file, and the new version before it replaces the old.
 constexpr const char* kLockSuffix = ".lock";
 constexpr const char* kNewSuffix = ".new";
+// A log that would grow past this is moved whole to a numbered file beside
+// it ("log-0001.html", ...; never removed) and starts again with a line
+// linking to it, so that an entry costs the rewrite of this much at most,
+// however much was logged before.
+constexpr long long kRotateBytes = 8LL << 20;
+// The line after the header of a log that follows a moved one.
+constexpr const char* kOlderLinkStart = "<p align=\"center\"><a href=\"";
+constexpr const char* kOlderLinkEnd = "\">Entradas anteriores</a></p>\n";
 
 // Nine values: colour, word, outbox id, phone, date, time, server, seconds, part.
 constexpr const char* kEntry =
@@ -95,10 +103,10 @@ bool write_text(std::FILE* file, const std::string& text) {
   return std::fwrite(text.data(), 1, text.size(), file) == text.size();
 }
 
-// Copies the old log after its header (its first five line feeds) to the end
-// of the new file, as raw bytes, so what the old file holds (its line ends
-// included) goes over unchanged. Returns the number of bytes copied, or -1.
-long copy_after_header(const char* old_path, const std::string& new_path) {
+// Where the old log's entries start: past its header (its first five line
+// feeds) and the line linking to an older log, which goes into *link.
+// -1 when it cannot be read.
+long entries_start(const char* old_path, std::string* link) {
   std::FILE* in = std::fopen(old_path, "rb");
   if (in == nullptr) return -1;
   int line_feeds = 0;
@@ -106,10 +114,46 @@ long copy_after_header(const char* old_path, const std::string& new_path) {
   while (line_feeds < kHeaderLines && (c = std::fgetc(in)) != EOF) {
     if (c == '\n') ++line_feeds;
   }
-  const long header_end = std::ferror(in) ? -1 : std::ftell(in);
+  long start = std::ferror(in) ? -1 : std::ftell(in);
+  char line[512];
+  if (start >= 0 && std::fgets(line, sizeof line, in) != nullptr &&
+      std::strncmp(line, kOlderLinkStart, std::strlen(kOlderLinkStart)) == 0 &&
+      line[std::strlen(line) - 1] == '\n') {
+    *link = line;
+    // Written again through a text stream: one line feed, whatever it ended in.
+    while (!link->empty() && (link->back() == '\n' || link->back() == '\r')) link->pop_back();
+    *link += '\n';
+    start = std::ftell(in);
+  }
   std::fclose(in);
-  if (header_end < 0) return -1;
-  return platform::append_file_tail(old_path, header_end, new_path.c_str());
+  return start;
+}
+
+// The next free numbered name for a moved log beside log_path, in one
+// listing of its folder: "log-0001.html" after none, one past the highest.
+std::string next_moved_log(const char* log_path, std::string* name_only) {
+  const std::string whole(log_path);
+  const std::size_t slash = whole.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? std::string() : whole.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? whole : whole.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  const std::string stem = (dot == std::string::npos ? name : name.substr(0, dot)) + "-";
+  const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
+  long highest = 0;
+  for (const platform::FolderFile& file : platform::folder_files(folder.c_str())) {
+    const std::string& n = file.name;
+    if (n.size() <= stem.size() + extension.size() || n.compare(0, stem.size(), stem) != 0 ||
+        n.compare(n.size() - extension.size(), extension.size(), extension) != 0) {
+      continue;
+    }
+    const std::string digits = n.substr(stem.size(), n.size() - stem.size() - extension.size());
+    if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    highest = std::max(highest, std::stol(digits));
+  }
+  char number[24];
+  std::snprintf(number, sizeof number, "%04ld", highest + 1);
+  *name_only = stem + number + extension;
+  return folder + *name_only;
 }
 
 }  // namespace
@@ -191,28 +235,45 @@ int write_batch(const char* log_path, std::vector<BatchEntry>& batch) {
   // Oldest first, arrival breaking ties, then written from the end.
   std::stable_sort(batch.begin(), batch.end(),
                    [](const BatchEntry& a, const BatchEntry& b) { return a.seconds < b.seconds; });
-  std::string top = kHeader;
-  for (auto it = batch.rbegin(); it != batch.rend(); ++it) top += *it->text;
+  std::string entries;
+  for (auto it = batch.rbegin(); it != batch.rend(); ++it) entries += *it->text;
 
   // Only a log that is not there starts anew; one that is there but cannot
   // be read (or is no file at all) must not get a second header.
   const platform::PathKind old_log = platform::path_kind(log_path);
   if (old_log == platform::PathKind::other) return -1;
+  std::string link;
+  long old_start = 0;
+  std::string moved_path;
+  if (old_log == platform::PathKind::regular) {
+    old_start = entries_start(log_path, &link);
+    if (old_start < 0) return -1;
+    const long long old_size = platform::file_size(log_path);
+    if (old_size < 0) return -1;
+    if (old_size > old_start + static_cast<long long>(std::strlen(kFooter)) &&
+        old_size + static_cast<long long>(entries.size()) > kRotateBytes) {
+      std::string moved_name;
+      moved_path = next_moved_log(log_path, &moved_name);
+      link = std::string(kOlderLinkStart) + html_escape(moved_name.c_str()) + kOlderLinkEnd;
+    }
+  }
+  const bool starts_anew = old_log == platform::PathKind::missing || !moved_path.empty();
+  const std::string top = kHeader + link + entries;
 
   // One fixed name: a copy left by a crash is replaced, never piled up.
   std::FILE* file = platform::create_file_anew(new_path.c_str(), true);
   if (file == nullptr) return -1;
   bool ok = write_text(file, top);
   std::size_t written = top.size();
-  if (old_log == platform::PathKind::missing) {
+  if (starts_anew) {
     ok = ok && write_text(file, kFooter);
     written += std::strlen(kFooter);
   }
   ok = platform::finish_written_file(file) && ok;
   // A flush can lose bytes without a word; line ends only add to the size.
   ok = ok && platform::file_size(new_path.c_str()) >= static_cast<long long>(written);
-  if (ok && old_log == platform::PathKind::regular) {
-    const long copied = copy_after_header(log_path, new_path);
+  if (ok && !starts_anew) {
+    const long copied = platform::append_file_tail(log_path, old_start, new_path.c_str());
     ok = copied >= 0;
     if (copied == 0) {
       // The old file held no more than a header: end the page all the same.
@@ -222,8 +283,10 @@ int write_batch(const char* log_path, std::vector<BatchEntry>& batch) {
     }
   }
   // On the disk before it takes the old one's place, so that a crash of
-  // the system leaves the old log or the new one, whole.
+  // the system leaves the old log or the new one, whole. A full log moves
+  // aside whole first.
   if (!ok || !platform::flush_to_disk(new_path.c_str()) ||
+      (!moved_path.empty() && !platform::replace_file(log_path, moved_path.c_str())) ||
       !platform::replace_file(new_path.c_str(), log_path)) {
     std::remove(new_path.c_str());
     return -1;

@@ -401,6 +401,38 @@ TEST_F(SendingLogTest, AFailedBatchFailsEveryEntryInIt) {
   EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"luego", "viejo"}));
 }
 
+TEST_F(SendingLogTest, AFullLogIsMovedWholeBesideItAndTheNewOneLinksToIt) {
+  // Just under the size at which a log moves aside, in one long entry.
+  const std::string big = kHeader + "<div align=\"center\">" + std::string((8 << 20) - 3000, 'v') + "</div>" + kFooter;
+  write_raw(big);
+  // Not yet: the entry still fits.
+  std::ofstream(folder_ / "log-0007.txt") << "ajeno";  // not one of the log's
+  ASSERT_EQ(log(1, "cabe"), 0);
+  EXPECT_FALSE(fs::exists(folder_ / "log-0001.html"));
+  const std::string first = raw_log();
+  ASSERT_EQ(log(1, "nueva"), 0);
+  // Moved whole, byte for byte, and the new log starts with the link.
+  EXPECT_TRUE(read(folder_ / "log-0001.html") == first);  // too big to be printed
+  const std::string link = "<p align=\"center\"><a href=\"log-0001.html\">Entradas anteriores</a></p>\n";
+  EXPECT_EQ(read_log().substr(0, kHeader.size() + link.size()), kHeader + link);
+  EXPECT_EQ(contents(read_log()), std::vector<std::string>{"nueva"});
+  EXPECT_EQ(read_log().substr(read_log().size() - kFooter.size()), kFooter);
+  // Later entries come after the link, which stays first.
+  ASSERT_EQ(log(1, "otra"), 0);
+  EXPECT_EQ(read_log().substr(0, kHeader.size() + link.size()), kHeader + link);
+  EXPECT_EQ(contents(read_log()), (std::vector<std::string>{"otra", "nueva"}));
+  EXPECT_EQ(count(read_log(), "Entradas anteriores"), 1);
+  // Full again: the next number, and that file keeps its link to the first.
+  const std::string second_big = raw_log().substr(0, raw_log().size() - kFooter.size()) +
+                                 std::string(8 << 20, 'w') + kFooter;
+  write_raw(second_big);
+  ASSERT_EQ(log(1, "tercera"), 0);
+  EXPECT_TRUE(read(folder_ / "log-0002.html") == second_big);
+  EXPECT_NE(read_log().find("href=\"log-0002.html\""), std::string::npos);
+  EXPECT_TRUE(read(folder_ / "log-0001.html") == first);
+  EXPECT_EQ(contents(read_log()), std::vector<std::string>{"tercera"});
+}
+
 TEST_F(SendingLogTest, ALogWhoseBytesAreLostAtTheFlushStaysAsItWas) {
   // The first: the log is made; the second: an entry on top of it.
   for (const bool first : {true, false}) {

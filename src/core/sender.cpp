@@ -56,6 +56,9 @@ struct Progress {
   int cursor = 0;         // start of the remaining text
   int last_gateway = -1;  // the gateway announced last
   bool done = false;      // the whole text went out
+  // The whole message, as it was before a reversed send cut it short: it
+  // decides the coding, and so the length, of every part.
+  std::string message;
 };
 
 // One part cut for one gateway, escaped for its form.
@@ -90,13 +93,13 @@ struct Route {
 };
 
 // False when the index names no gateway there is: nothing can be sent there.
-bool route_for(int gateway, const SendJob& job, const SenderServices& services, Route* route) {
+bool route_for(int gateway, const Progress& at, const SenderServices& services, Route* route) {
   route->gateway = gateway;
   if (gateway >= kGatewayCount) {
     const int own = gateway - kGatewayCount;
     if (services.own_gateways == nullptr || own >= services.own_gateways->count) return false;
     route->own = &services.own_gateways->items[own];
-    route->max_chars = own_max_chars(*route->own, job.text);
+    route->max_chars = own_max_chars(*route->own, at.message.c_str());
     own_display_text(*route->own, route->own_text, sizeof route->own_text);
     return true;
   }
@@ -153,7 +156,7 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
 CutPart cut_for(SendJob& job, const Route& route, Progress& at) {
   int max_chars = route.max_chars;
   // A GSM part must fit its septets: the alphabet's extension takes two.
-  const bool septets = route.own != nullptr && counts_septets(*route.own, job.text);
+  const bool septets = route.own != nullptr && counts_septets(*route.own, at.message.c_str());
   if (at.part == 1) {
     const int length = septets ? gsm_septets(job.text) : static_cast<int>(std::strlen(job.text));
     at.parts = count_parts_for(length, max_chars, job.numbering != 0);
@@ -197,10 +200,11 @@ void announce(const SendJob& job, const SenderServices& services, const Route& r
 void send_parts(SendJob& job, const SenderServices& services, Progress& at, SendOutcome& result) {
   const int positions = std::clamp(static_cast<int>(job.server_count), 0, kMaxServers);
   // The whole text decides the coding, before a reversed send cuts it short.
+  at.message = job.text;
   const bool ucs2 = needs_ucs2(job.text);
   while (!at.done && at.position < positions) {
     Route route;
-    if (!route_for(job.servers[at.position], job, services, &route)) {
+    if (!route_for(job.servers[at.position], at, services, &route)) {
       ++at.position;
       continue;
     }

@@ -220,7 +220,10 @@ TEST_F(DataFilesTest, FilesComeBackByteForByteAndFromOtherLineEndsToo) {
     EXPECT_EQ(save_data_files(files, dir()), "");
     EXPECT_EQ(read_file(path("vorlix.vlx")), as_read(kSettings));
     forget_the_disk();
+    const int flushed = platform::files_flushed();
     save_data_files(files, dir());
+    // Each of the four on the disk before it takes the old one's place.
+    EXPECT_EQ(platform::files_flushed() - flushed, 4);
     EXPECT_EQ(read_file(path("contactos.vlx")), kContacts);
     EXPECT_EQ(read_file(path("noenviados.vlx")), kOutbox);
     EXPECT_EQ(read_file(path("enviados.vlx")), kSent);
@@ -456,7 +459,11 @@ TEST_F(DataFilesTest, WhereNoFileCanBeMadeBesideItTheFileIsWrittenInPlaceAfterAC
   }
   list_add(sent, "\x02" "600\x01" "nuevo", kItemPlain);
   list_add(agenda, "Zoe\x01" "699", kItemPlain);
+  const int flushed = platform::files_flushed();
   EXPECT_EQ(save_data_files(files, dir()), "");
+  // In place too every file written is put on the disk: the two in place,
+  // the copy that could be made and the two others, written whole.
+  EXPECT_EQ(platform::files_flushed() - flushed, 5);
   EXPECT_EQ(read_file(path("enviados.vlx")), "3" + kSent.substr(1) + "\x02" "600\x01" "nuevo\r\n");
   EXPECT_EQ(read_file(path("enviados.vlx.bak")), kSent);
   // Not even the copy could be made: it was held in memory.

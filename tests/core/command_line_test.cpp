@@ -521,6 +521,85 @@ TEST_F(OwnGatewayLineTest, AGsmPartFitsItsSeptetsWithTheExtensionTakingTwo) {
   EXPECT_EQ(joined, text);
 }
 
+// The parts a sendsms gateway on loopback got for the text, in the order
+// sent, and whether each went as UCS-2.
+struct SentPart {
+  std::string text;
+  bool ucs2;
+};
+
+class OwnPartsTest : public OwnGatewayLineTest {
+ protected:
+  std::vector<SentPart> send(const std::string& text, const std::string& flags) {
+    const std::string message = write("partes.txt", text);
+    LoopbackServer server;
+    EXPECT_TRUE(server.start({{await_request_step(),
+                               send_step("HTTP/1.1 202 Accepted\r\nContent-Length: 24\r\n\r\n0: Accepted for delivery"),
+                               close_step()}}));
+    CountedServices counted;
+    int status = -1;
+    parse_command_line(("-t 612345678 " + flags + " -m " + message + " -g Kannel").c_str(),
+                       loopback_services(counted, server.port()), &status);
+    EXPECT_EQ(status, kExitSent) << counted.console;
+    std::vector<SentPart> parts;
+    for (int i = 0; i < server.connections(); ++i) {
+      const std::string request = server.received(i);
+      const std::size_t start = request.find("&text=") + 6;
+      parts.push_back({unescaped(request.substr(start, request.find("&from=") - start)),
+                       request.find("&coding=2 ") != std::string::npos});
+    }
+    return parts;
+  }
+};
+
+// One message, one coding: an accent in one part alone sends every part as
+// UCS-2 in parts of 70, whichever part holds it and in either order.
+TEST_F(OwnPartsTest, TheWholeMessageDecidesTheCodingOfEveryPart) {
+  const std::string plain(150, 'a');
+  for (const std::string& text : {"\xe1" + plain, plain + "\xe1"}) {
+    for (const char* flags : {"", "-r"}) {
+      SCOPED_TRACE(std::string(flags) + (text[0] == 'a' ? " accent last" : " accent first"));
+      const std::vector<SentPart> parts = send(text, flags);
+      ASSERT_EQ(parts.size(), 3u);
+      std::string joined;
+      for (const SentPart& part : parts) {
+        EXPECT_TRUE(part.ucs2);
+        EXPECT_LE(part.text.size(), 70u);
+        joined = flags[0] == '\0' ? joined + part.text : part.text + joined;
+      }
+      EXPECT_EQ(joined, text);
+    }
+  }
+}
+
+// A text that fills its parts to the last septet or character takes no
+// part more; one more character does.
+TEST_F(OwnPartsTest, ATextThatFitsExactlyTakesNoPartMore) {
+  const struct {
+    std::string text;
+    const char* flags;
+    std::size_t parts;
+  } cases[] = {
+      {std::string(160, 'a'), "", 1},
+      {std::string(161, 'a'), "", 2},
+      {std::string(158, 'a') + "\x80", "", 1},  // the euro takes two septets
+      {std::string(159, 'a') + "\x80", "", 2},
+      {std::string(69, 'a') + "\xe1", "", 1},   // UCS-2: 70 characters
+      {std::string(70, 'a') + "\xe1", "", 2},
+      {std::string(310, 'a'), "-d", 2},         // two prefixes of five
+      {std::string(311, 'a'), "-d", 3},
+      {std::string(320, 'a'), "-r", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.text.size()) + " " + c.flags);
+    const std::vector<SentPart> parts = send(c.text, c.flags);
+    EXPECT_EQ(parts.size(), c.parts);
+    for (const SentPart& part : parts) {
+      EXPECT_LE(part.ucs2 ? static_cast<int>(part.text.size()) : gsm_septets(part.text), part.ucs2 ? 70 : 160);
+    }
+  }
+}
+
 TEST_F(OwnGatewayLineTest, ARefusalIsSaidInTheGatewaysOwnWordsAfterEachAttempt) {
   LoopbackServer server;
   ASSERT_TRUE(server.start({{await_request_step(),

@@ -55,6 +55,11 @@ TEST(OwnRequestTest, ATemplateEscapesEachPlaceholderForItsPlace) {
             "Authorization: Basic c21zOmNsYXZl\r\nContent-Type: application/json\r\n"
             "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
 
+  // A backslash of the text is escaped as well: unescaped, "\t" and "\n"
+  // would reach the phone as a tab and a line break.
+  const std::string slashed = request_for(g.items[0], "C:\\tmp\\n \\\"");
+  EXPECT_NE(slashed.find("\"message\": \"C:\\\\tmp\\\\n \\\\\\\"\"}"), std::string::npos) << slashed;
+
   // Form and text bodies; a GET carries no body and no length.
   OwnGateways forms = parsed(
       "[F]\nkind = template\nhost = h\nport = 1\nmethod = post\nbody = to={phone}&msg={text}\n"

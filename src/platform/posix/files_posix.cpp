@@ -109,6 +109,21 @@ long long file_size(const char* path) {
   return stat(path, &info) == 0 ? static_cast<long long>(info.st_size) : -1;
 }
 
+namespace {
+
+// The file's bytes onto the disk; counted, so that a test sees every write
+// that should be durable go through here.
+bool sync_descriptor(int descriptor) {
+  ++files_probe.flushes;
+  int result;
+  do {
+    result = fsync(descriptor);
+  } while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+}  // namespace
+
 std::FILE* create_file_anew(const char* path, bool /*text_mode*/) {
   unlink(path);  // a folder stays, and the exclusive create below fails on it
   const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -119,15 +134,11 @@ std::FILE* create_file_anew(const char* path, bool /*text_mode*/) {
 }
 
 bool flush_to_disk(const char* path) {
-  ++files_probe.flushes;
   const int descriptor = open(path, O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
-  int result;
-  do {
-    result = fsync(descriptor);
-  } while (result != 0 && errno == EINTR);
+  const bool synced = sync_descriptor(descriptor);
   close(descriptor);
-  return result == 0;
+  return synced;
 }
 
 bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size) {
@@ -141,7 +152,7 @@ bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size
     ok = written > 0;
     if (ok) done += static_cast<std::size_t>(written);
   }
-  ok = ok && ftruncate(descriptor, static_cast<off_t>(size)) == 0 && fsync(descriptor) == 0;
+  ok = ok && ftruncate(descriptor, static_cast<off_t>(size)) == 0 && sync_descriptor(descriptor);
   return close(descriptor) == 0 && ok;
 }
 

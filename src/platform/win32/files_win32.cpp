@@ -76,12 +76,22 @@ std::FILE* create_file_anew(const char* path, bool text_mode) {
   return file;
 }
 
-bool flush_to_disk(const char* path) {
+namespace {
+
+// The file's bytes onto the disk; counted, so that a test sees every write
+// that should be durable go through here.
+bool sync_handle(HANDLE file) {
   ++files_probe.flushes;
+  return FlushFileBuffers(file) != 0;
+}
+
+}  // namespace
+
+bool flush_to_disk(const char* path) {
   const HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
-  const bool flushed = FlushFileBuffers(file) != 0;
+  const bool flushed = sync_handle(file);
   CloseHandle(file);
   return flushed;
 }
@@ -97,7 +107,7 @@ bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size
     ok = WriteFile(file, bytes + done, static_cast<DWORD>(size - done), &written, nullptr) && written > 0;
     done += written;
   }
-  ok = ok && SetEndOfFile(file) && FlushFileBuffers(file);
+  ok = ok && SetEndOfFile(file) && sync_handle(file);
   return CloseHandle(file) && ok;
 }
 

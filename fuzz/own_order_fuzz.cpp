@@ -1,7 +1,7 @@
 // An order file (pasarelas.orden) of any bytes, as the window reads it into
 // the servers panel: every gateway of the user's once, each of the ten once
 // and in their own order, and the order written back from the panel brings
-// the same rows again.
+// the same rows again, switched off where they were.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,9 +13,10 @@
 
 namespace {
 
+// Each row's gateway, negative when the row is switched off.
 std::vector<int> rows(ServersPanel& panel) {
   std::vector<int> out;
-  for (int i = 0; i < server_count(panel); ++i) out.push_back(gateway_at(panel, i));
+  for (int i = 0; i < server_count(panel); ++i) out.push_back(server_off(panel, i) ? -1 - gateway_at(panel, i) : gateway_at(panel, i));
   return out;
 }
 
@@ -41,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (first.size() != static_cast<std::size_t>(kGatewayCount + own.count)) std::abort();
   std::vector<int> seen(static_cast<std::size_t>(kGatewayCount + own.count), 0);
   int next_ten = 0;
-  for (int id : first) {
+  for (int row : first) {
+    const int id = row < 0 ? -1 - row : row;
     if (id < 0 || id >= kGatewayCount + own.count || seen[static_cast<std::size_t>(id)]++ != 0) std::abort();
     if (id < kGatewayCount && id != next_ten++) std::abort();  // the ten keep their order
   }

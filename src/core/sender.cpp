@@ -112,7 +112,9 @@ bool route_for(int gateway, const Progress& at, const SenderServices& services, 
 // "name (max)"; the refusal an own gateway answered with goes after it.
 std::string logged_server(const Route& route, const std::string& said) {
   if (route.own == nullptr) return display_name_of(route.gateway);
-  return said.empty() ? std::string(route.own_text) : std::string(route.own_text) + " - " + said;
+  std::string name = route.own_text;
+  if (const char* note = own_unchecked_note(*route.own)) name = name + " - " + note;
+  return said.empty() ? name : name + " - " + said;
 }
 
 // One attempt of the part on the gateway: sent, reported and logged.
@@ -137,6 +139,9 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
   }
   const long long ended = services.now_seconds();
   report_attempt(job, services, sent, attempt, at, excerpt);
+  if (const char* note = route.own != nullptr ? own_unchecked_note(*route.own) : nullptr) {
+    report(job, services, (std::string(route.own->name) + ": " + note + "\n").c_str());
+  }
   if (sent != 0 && !said.empty()) {
     const std::string line = std::string(route.own->name) + ": " + said + "\n";
     report(job, services, line.c_str());

@@ -427,6 +427,10 @@ int own_max_chars(const OwnGateway& gateway, const char* text) {
   return gateway.max_chars;
 }
 
+const char* own_unchecked_note(const OwnGateway& gateway) {
+  return gateway.tls && gateway.check == TlsCheck::insecure ? "sin comprobar el certificado (insecure = yes)" : nullptr;
+}
+
 void own_display_text(const OwnGateway& gateway, char* out, std::size_t size) {
   std::snprintf(out, size, "%s (%d)", gateway.name, gateway.max_chars);
 }

@@ -88,5 +88,9 @@ bool counts_septets(const OwnGateway& gateway, const char* text);
 // The most characters of one part of the text on the gateway: its maximum,
 // and for a sendsms gateway and a text that needs UCS-2 at most 70.
 int own_max_chars(const OwnGateway& gateway, const char* text);
+// What every attempt through a gateway whose certificate goes unchecked
+// (insecure = yes) says of it, on its line and in its log entry; nullptr
+// for every other gateway.
+const char* own_unchecked_note(const OwnGateway& gateway);
 // "name (max)", the gateway's text in the servers panel and the log.
 void own_display_text(const OwnGateway& gateway, char* out, std::size_t size);

@@ -118,6 +118,14 @@ while IFS='|' read -r cert trust outcome; do
     gateway "$tls_port" "$trust"
     send_k
     if [ "$outcome" = sent ]; then expect_sent; else expect_refused "$outcome"; fi
+    # No check is never silent: every attempt's line and log entry say so.
+    unchecked="sin comprobar el certificado (insecure = yes)"
+    if [ "$trust" = "insecure = yes" ]; then
+      grep -qxF "K: $unchecked" out.txt || fail "the attempt does not say \"$unchecked\": $(cat out.txt)"
+      grep -qF "K (160) - $unchecked" log.html || fail "the log entry does not say \"$unchecked\""
+    elif grep -q "$unchecked" out.txt log.html; then
+      fail "a checked gateway said \"$unchecked\""
+    fi
   }
   end
 done <<EOF

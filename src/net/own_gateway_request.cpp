@@ -4,18 +4,23 @@
 // input can add a line, a header or a parameter.
 #include "net/own_gateway_request.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "base/status_line.h"
 #include "base/text_encoding.h"
 #include "net/http_client.h"
+#include "net/json_reader.h"
 
 namespace {
 
 constexpr const char kHex[] = "0123456789ABCDEF";
 constexpr std::size_t kReplyLineLength = 60;
+// How much of a reply a line is read from before it is masked and cut.
+constexpr std::size_t kLineScanLimit = 1024;
 
 const char* or_empty(const char* text) { return text != nullptr ? text : ""; }
 
@@ -79,31 +84,61 @@ std::string phone_of(const OwnPartRequest& part) {
   return std::string(part.gateway.prefix) + or_empty(part.phone);
 }
 
+// The number as the international form wants it: the prefix (34 when the
+// section gives none) before it, no "+".
+std::string msisdn_of(const OwnPartRequest& part) {
+  return std::string(part.gateway.prefix[0] != '\0' ? part.gateway.prefix : "34") + or_empty(part.phone);
+}
+
+// The value of the placeholder "{name}"; false when it is none (the text is
+// then kept as it is: the loader refused every unknown one).
+bool placeholder_value(const OwnPartRequest& part, std::string_view name, std::string* value) {
+  const OwnGateway& g = part.gateway;
+  if (name == "phone") {
+    *value = phone_of(part);
+  } else if (name == "text") {
+    *value = or_empty(part.part);
+  } else if (name == "from") {
+    *value = g.from;
+  } else if (name == "msisdn") {
+    *value = msisdn_of(part);
+  } else if (name == "e164") {
+    *value = "+" + msisdn_of(part);
+  } else if (name == "uuid") {
+    *value = or_empty(part.uuid);
+  } else if (name == "part") {
+    *value = std::to_string(part.part_number);
+  } else if (name == "parts") {
+    *value = std::to_string(part.part_count);
+  } else if (const OwnSecret* secret = own_secret(g, name)) {
+    *value = secret->value;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool is_name_char(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+}
+
 // Replaces each placeholder in text by its value, escaped by `put`; every
 // other byte of the text as `literal` puts it.
 template <typename Put, typename Literal>
 std::string expand(std::string_view text, const OwnPartRequest& part, Put put, Literal literal) {
-  const std::string phone = phone_of(part);
-  const struct {
-    const char* name;
-    std::string_view value;
-  } places[] = {{"{phone}", phone}, {"{text}", or_empty(part.part)}, {"{from}", part.gateway.from}};
   std::string out;
+  std::string value;
   std::size_t run = 0;
-  for (std::size_t i = 0; i < text.size();) {
-    bool matched = false;
-    for (const auto& place : places) {
-      const std::size_t n = std::strlen(place.name);
-      if (text.compare(i, n, place.name) == 0) {
-        literal(out, text.substr(run, i - run));
-        put(out, place.value);
-        i += n;
-        run = i;
-        matched = true;
-        break;
-      }
-    }
-    if (!matched) ++i;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '{') continue;
+    std::size_t end = i + 1;
+    while (end < text.size() && is_name_char(text[end])) ++end;
+    if (end == i + 1 || end >= text.size() || text[end] != '}') continue;
+    if (!placeholder_value(part, text.substr(i + 1, end - i - 1), &value)) continue;
+    literal(out, text.substr(run, i - run));
+    put(out, value);
+    run = end + 1;
+    i = end;
   }
   literal(out, text.substr(run));
   return out;
@@ -188,10 +223,9 @@ std::string template_request(const OwnPartRequest& part) {
   request += "Host: " + authority(g) + "\r\n";
   if (g.username[0] != '\0') request += "Authorization: Basic " + basic_token(g) + "\r\n";
   for (int i = 0; i < g.header_count; ++i) {
-    // The file's lines hold no control byte; a header still gets none.
-    std::string line;
-    append_plain(line, g.headers[i]);
-    request += line + "\r\n";
+    // The file's lines hold no control byte; a header still gets none, nor
+    // from a placeholder's value.
+    request += expand(g.headers[i], part, append_plain, append_plain) + "\r\n";
   }
   std::string body;
   if (g.post) {
@@ -221,48 +255,154 @@ int status_of(const char* header, int length) {
   }
   return status;
 }
+// A reply's first line with text (blanks before it dropped), whole.
+std::string first_line_of(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    std::string_view candidate = text.substr(0, end);
+    while (!candidate.empty() && (candidate.front() == ' ' || candidate.front() == '\t')) candidate.remove_prefix(1);
+    if (!candidate.empty()) return std::string(candidate.substr(0, kLineScanLimit));
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  return "";
+}
 
-// What a refusal says: the body's first line with text, else the status line.
-std::string reply_line_of(const char* header, int header_length, const char* body) {
-  std::string_view line;
-  if (body != nullptr) {
-    std::string_view rest(body);
-    while (!rest.empty()) {
-      const std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
-      std::string_view candidate = rest.substr(0, end);
-      while (!candidate.empty() && (candidate.front() == ' ' || candidate.front() == '\t')) candidate.remove_prefix(1);
-      if (!candidate.empty()) {
-        line = candidate;
-        break;
-      }
-      rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
+// The names under which providers put their words beside a refusal.
+constexpr const char* kWordNames =
+    "error-text error_text errorText error_message errorMessage message description detail reason text error";
+
+// "name: words" from a JSON reply, looked for beside the path first; "".
+std::string provider_words(std::string_view page, std::string_view path) {
+  std::string_view name;
+  JsonValue value;
+  if (!json_find_words(page, path, kWordNames, &name, &value)) return "";
+  char words[kLineScanLimit];
+  json_string_utf8(value.raw, words, sizeof words);
+  return std::string(name) + ": " + words;
+}
+
+bool status_accepted(const OwnGateway& g, int status) {
+  if (g.success_status_count == 0) return status >= 200 && status < 300;
+  for (int i = 0; i < g.success_status_count; ++i) {
+    if (g.success_statuses[i] == status) return true;
   }
-  if (line.empty()) {
-    const std::string_view all(header, static_cast<std::size_t>(header_length));
-    line = all.substr(0, std::min(all.find_first_of("\r\n"), all.size()));
+  return false;
+}
+
+// Whether the test holds; *why says what the reply held when it does not.
+bool json_test_holds(const JsonTest& test, std::string_view page, std::string* why) {
+  JsonValue value;
+  const JsonFind found = json_find(page, test.path, &value);
+  if (found == JsonFind::not_json) {
+    *why = "la respuesta no es JSON";
+    return false;
   }
+  if (found == JsonFind::missing) {
+    *why = std::string("falta ") + test.path;
+    return false;
+  }
+  bool same;
+  if (test.quoted) {
+    char text[sizeof test.value];
+    const int length = json_string_utf8(value.raw, text, sizeof text);
+    same = length >= 0 && static_cast<std::size_t>(length) == std::strlen(test.value) &&
+           std::memcmp(text, test.value, static_cast<std::size_t>(length)) == 0;
+  } else {
+    same = value.kind != JsonKind::string && value.raw == test.value;
+  }
+  if (same != test.negated) return true;
+  *why = std::string(test.path) + " es " + std::string(value.raw.substr(0, kLineScanLimit));
+  return false;
+}
+
+// The gateway's id from an accepted reply: "id VALUE", or "".
+std::string accepted_id(const OwnGateway& g, std::string_view page) {
+  JsonValue value;
+  if (g.id_json[0] == '\0' || json_find(page, g.id_json, &value) != JsonFind::found) return "";
+  char id[kLineScanLimit];
+  if (json_string_utf8(value.raw, id, sizeof id) < 0) {
+    if (value.kind != JsonKind::number) return "";
+    return "id " + std::string(value.raw.substr(0, sizeof id - 1));
+  }
+  return std::string("id ") + id;
+}
+
+// Masked, turned into the program's own text, masked again in that form,
+// then cut: a cut never leaves part of a secret unmasked.
+std::string finished_line(const OwnGateway& g, std::string line) {
+  mask_secrets(g, &line);
+  std::string text(line.size() + 1, '\0');
+  text.resize(text_file_to_cp1252(line, text.data(), text.size()));
+  mask_secrets(g, &text);
   std::string out;
-  for (char c : line.substr(0, kReplyLineLength)) {
+  for (char c : std::string_view(text).substr(0, kReplyLineLength)) {
     out.push_back(static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? ' ' : c);
   }
   while (!out.empty() && out.back() == ' ') out.pop_back();
   return out;
 }
 
-bool judged_sent(const OwnGateway& g, int status, const char* body) {
-  const bool ok_status = status >= 200 && status < 300;
-  if (g.kind == OwnKind::sendsms) {
-    return ok_status && body != nullptr && (std::strncmp(body, "0:", 2) == 0 || std::strncmp(body, "3:", 2) == 0);
+// Every form of one secret that the program itself writes when it sends it.
+void add_forms_of(std::string_view secret, std::vector<std::string>* forms) {
+  if (secret.empty()) return;
+  const std::string utf8 = utf8_of(secret);
+  forms->emplace_back(secret);
+  forms->push_back(utf8);
+  for (const std::string* bytes : {&utf8, static_cast<const std::string*>(nullptr)}) {
+    const std::string raw = bytes != nullptr ? *bytes : std::string(secret);
+    for (const char* hex : {"0123456789ABCDEF", "0123456789abcdef"}) {
+      std::string percent, plus;
+      for (unsigned char c : raw) {
+        if (is_unreserved(c)) {
+          percent.push_back(static_cast<char>(c));
+          plus.push_back(static_cast<char>(c));
+          continue;
+        }
+        const char escaped[] = {'%', hex[c >> 4], hex[c & 15], '\0'};
+        percent += escaped;
+        plus += c == ' ' ? std::string("+") : std::string(escaped);
+      }
+      forms->push_back(percent);
+      forms->push_back(plus);
+    }
   }
-  if (g.success[0] == '\0') return ok_status;
-  return body != nullptr && std::strstr(body, g.success) != nullptr;
+  std::string json;
+  append_json_escaped(json, secret);
+  forms->push_back(json);
+  std::string small_hex = json;
+  for (std::size_t at = small_hex.find("\\u"); at != std::string::npos; at = small_hex.find("\\u", at + 2)) {
+    for (std::size_t k = at + 2; k < at + 6 && k < small_hex.size(); ++k) {
+      if (small_hex[k] >= 'A' && small_hex[k] <= 'F') small_hex[k] = static_cast<char>(small_hex[k] - 'A' + 'a');
+    }
+  }
+  forms->push_back(small_hex);
+  // A JSON reply may also carry the UTF-8 as it is, with only its quotes,
+  // backslashes and slashes escaped.
+  std::string json_utf8;
+  for (char c : utf8) {
+    if (c == '"' || c == '\\' || c == '/') json_utf8.push_back('\\');
+    json_utf8.push_back(c);
+  }
+  forms->push_back(json_utf8);
 }
 
-void mask_all(std::string* text, const std::string& secret) {
-  if (secret.empty()) return;
-  for (std::size_t at = text->find(secret); at != std::string::npos; at = text->find(secret, at + secret.size())) {
-    text->replace(at, secret.size(), secret.size(), '*');
+bool is_word_char(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c >= 0x80;
+}
+
+// Each occurrence of form in text as asterisks; a short form only where it
+// stands between characters that are no letters or digits.
+void mask_all(std::string* text, const std::string& form) {
+  if (form.empty()) return;
+  const bool whole_word = form.size() < static_cast<std::size_t>(kOwnShortSecret);
+  for (std::size_t at = text->find(form); at != std::string::npos; at = text->find(form, at + 1)) {
+    if (whole_word) {
+      const std::size_t end = at + form.size();
+      const bool alone = (at == 0 || !is_word_char(static_cast<unsigned char>((*text)[at - 1]))) &&
+                         (end >= text->size() || !is_word_char(static_cast<unsigned char>((*text)[end])));
+      if (!alone) continue;
+    }
+    text->replace(at, form.size(), form.size(), '*');
   }
 }
 
@@ -314,8 +454,38 @@ std::string basic_token(const OwnGateway& gateway) {
 }
 
 void mask_secrets(const OwnGateway& gateway, std::string* text) {
-  mask_all(text, gateway.password);
-  if (gateway.username[0] != '\0' || gateway.password[0] != '\0') mask_all(text, basic_token(gateway));
+  std::vector<std::string> forms;
+  add_forms_of(gateway.password, &forms);
+  for (int i = 0; i < gateway.secret_count; ++i) add_forms_of(gateway.secrets[i].value, &forms);
+  if (gateway.username[0] != '\0' || gateway.password[0] != '\0') add_forms_of(basic_token(gateway), &forms);
+  // The longest first, so that a form inside a longer one leaves none of it.
+  std::sort(forms.begin(), forms.end(), [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  for (const std::string& form : forms) mask_all(text, form);
+}
+
+OwnVerdict judge_own_reply(const OwnGateway& g, int status, std::string_view status_line, std::string_view page) {
+  const bool ok_status = status >= 200 && status < 300;
+  const std::string first = first_line_of(page);
+  const std::string plain = first.empty() ? std::string(status_line) : first;
+  if (g.kind == OwnKind::sendsms) {
+    const bool sent = ok_status && (page.substr(0, 2) == "0:" || page.substr(0, 2) == "3:");
+    return {sent ? kPartSent : kPartRejected, sent ? std::string() : finished_line(g, plain)};
+  }
+  if (!status_accepted(g, status)) {
+    // A JSON refusal is told by its words; any other by its first line.
+    const std::string words = provider_words(page, "");
+    return {kPartRejected, finished_line(g, words.empty() ? plain : "HTTP " + std::to_string(status) + "; " + words)};
+  }
+  if (g.success[0] != '\0' && page.find(g.success) == std::string_view::npos) {
+    return {kPartRejected, finished_line(g, plain)};
+  }
+  for (int i = 0; i < g.json_test_count; ++i) {
+    std::string why;
+    if (json_test_holds(g.json_tests[i], page, &why)) continue;
+    const std::string words = provider_words(page, g.json_tests[i].path);
+    return {kPartRejected, finished_line(g, words.empty() ? why : why + "; " + words)};
+  }
+  return {kPartSent, finished_line(g, accepted_id(g, page))};
 }
 
 int build_own_request(const OwnPartRequest& part, std::string* request) {
@@ -353,23 +523,18 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
   int result = kPartFailed;
   if (read == 0 && take_interims(&reply) == 0) {
     const int status = status_of(reply.header, reply.header_length);
-    const char* header = reply.header;
-    const int header_length = reply.header_length;
+    const std::string_view header(reply.header, static_cast<std::size_t>(reply.header_length));
     try {
       // The status line is read before the page may move over the header.
-      const std::string status_line = reply_line_of(header, header_length, nullptr);
+      const std::string status_line(header.substr(0, std::min(header.find_first_of("\r\n"), header.size())));
       const char* page = reply_page(buffer, reply);
       std::string saved = page != nullptr ? page : "";
+      const OwnVerdict verdict = judge_own_reply(g, status, status_line, saved);
       mask_secrets(g, &saved);
       save_reply_page(settings.reply_page_path, saved.c_str());
       if (status != 0) {
-        result = judged_sent(g, status, page) ? kPartSent : kPartRejected;
-        if (result == kPartRejected) {
-          std::string said = page != nullptr && page[0] != '\0' ? reply_line_of("", 0, page) : status_line;
-          if (said.empty()) said = status_line;
-          mask_secrets(g, &said);
-          *reply_line = said;
-        }
+        result = verdict.result;
+        *reply_line = verdict.line;
       }
     } catch (const std::bad_alloc&) {
       post_out_of_memory();

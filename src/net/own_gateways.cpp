@@ -12,6 +12,7 @@
 #include "base/sha256.h"
 #include "base/text_encoding.h"
 #include "net/gateway_table.h"
+#include "net/json_reader.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ struct Entry {
   OwnGateway gateway{};
   bool has_kind = false, has_host = false, has_port = false, has_path = false;
   bool has_username = false, has_password = false;
+  bool template_only = false;  // a key of the providers' interfaces was given
   std::string seen;  // keys given, each between blanks
   std::string why;
   int line = 0;
@@ -95,10 +97,122 @@ void fault(Entry& e, const std::string& why) {
   if (e.why.empty()) e.why = why;
 }
 
+// The placeholders every template has; a secret may not take their names.
+constexpr const char* kPlaceholders[] = {"phone", "text", "from", "uuid", "part", "parts", "msisdn", "e164"};
+
+bool is_builtin_placeholder(std::string_view name) {
+  for (const char* p : kPlaceholders) {
+    if (name == p) return true;
+  }
+  return false;
+}
+
+bool is_name_char(char c) { return is_token_char(c); }
+
+// A dotted path of member names and indices: no blank, no empty segment.
+bool is_json_path(std::string_view path) {
+  if (path.empty() || path.front() == '.' || path.back() == '.' || path.find("..") != std::string_view::npos) {
+    return false;
+  }
+  for (char c : path) {
+    if (!is_name_char(c) && c != '.') return false;
+  }
+  return true;
+}
+
+std::string utf8_of(std::string_view cp1252) {
+  std::string out;
+  char bytes[4];
+  for (unsigned char c : cp1252) out.append(bytes, static_cast<std::size_t>(cp1252_to_utf8(c, bytes)));
+  return out;
+}
+
+void take_secret(Entry& e, std::string_view name, std::string_view value) {
+  OwnGateway& g = e.gateway;
+  if (name.empty() || name.size() > static_cast<std::size_t>(kOwnSecretNameLength)) return fault(e, "secret sin nombre o demasiado largo");
+  for (char c : name) {
+    if (!is_name_char(c)) return fault(e, "secret con nombre no valido");
+  }
+  if (is_builtin_placeholder(name)) return fault(e, "secret con nombre reservado: " + std::string(name));
+  for (int i = 0; i < g.secret_count; ++i) {
+    if (name == g.secrets[i].name) return fault(e, "secret repetido: " + std::string(name));
+  }
+  if (value.empty() || value.size() >= sizeof g.secrets[0].value) return fault(e, std::string(name) + " vacio o demasiado largo");
+  if (g.secret_count >= kOwnMaxSecrets) return fault(e, "demasiados secret");
+  OwnSecret& secret = g.secrets[g.secret_count++];
+  copy_value(secret.name, name);
+  copy_value(secret.value, value);
+}
+
+void take_success_status(Entry& e, std::string_view value) {
+  OwnGateway& g = e.gateway;
+  while (true) {
+    const std::size_t comma = value.find(',');
+    int code = 0;
+    if (!read_number(trimmed(value.substr(0, comma)), 100, 599, &code) || g.success_status_count >= kOwnMaxStatuses) {
+      g.success_status_count = 0;
+      return fault(e, "success_status no valido");
+    }
+    g.success_statuses[g.success_status_count++] = code;
+    if (comma == std::string_view::npos) return;
+    value.remove_prefix(comma + 1);
+  }
+}
+
+void take_success_json(Entry& e, std::string_view value) {
+  OwnGateway& g = e.gateway;
+  const std::size_t equals = value.find('=');
+  if (equals == std::string_view::npos) return fault(e, "success_json sin = ni !=");
+  const bool negated = equals > 0 && value[equals - 1] == '!';
+  const std::string_view path = trimmed(value.substr(0, negated ? equals - 1 : equals));
+  const std::string wanted = utf8_of(trimmed(value.substr(equals + 1)));
+  if (!is_json_path(path) || path.size() >= sizeof g.json_tests[0].path) return fault(e, "success_json: camino no valido");
+  if (g.json_test_count >= kOwnMaxJsonTests) return fault(e, "demasiados success_json");
+  JsonTest& test = g.json_tests[g.json_test_count];
+  JsonValue literal;
+  if (json_find(wanted, "", &literal) != JsonFind::found || literal.kind == JsonKind::object ||
+      literal.kind == JsonKind::array) {
+    return fault(e, "success_json: valor no valido (\"texto\", numero, true, false o null)");
+  }
+  test.quoted = literal.kind == JsonKind::string;
+  const int length = test.quoted ? json_string_utf8(wanted, test.value, sizeof test.value)
+                                 : static_cast<int>(wanted.size());
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof test.value) return fault(e, "success_json: valor demasiado largo");
+  if (!test.quoted) std::memcpy(test.value, wanted.data(), wanted.size() + 1);
+  // The decoded value is compared byte for byte; a zero in it could never match.
+  if (std::strlen(test.value) != static_cast<std::size_t>(length)) return fault(e, "success_json: valor no valido");
+  copy_value(test.path, path);
+  test.negated = negated;
+  ++g.json_test_count;
+}
+
+void take_id_json(Entry& e, std::string_view value) {
+  if (!is_json_path(value) || value.size() >= sizeof e.gateway.id_json) return fault(e, "id_json: camino no valido");
+  copy_value(e.gateway.id_json, value);
+}
+
+// The keys a template has for providers' interfaces, one row each; a key
+// given in more than one line is marked.
+struct KeyRow {
+  const char* key;
+  bool repeats;
+  void (*take)(Entry& e, std::string_view value);
+};
+const KeyRow kTemplateKeys[] = {
+    {"token", false, [](Entry& e, std::string_view v) { take_secret(e, "token", v); }},
+    {"success_status", false, take_success_status},
+    {"success_json", true, take_success_json},
+    {"id_json", false, take_id_json},
+};
+
 void take_value(Entry& e, std::string_view key_text, std::string_view value) {
   std::string key(key_text);
   for (char& c : key) c = lower(c);
-  if (key != "header") {
+  const KeyRow* row = nullptr;
+  for (const KeyRow& r : kTemplateKeys) {
+    if (key == r.key) row = &r;
+  }
+  if (key != "header" && (row == nullptr || !row->repeats)) {
     if (e.seen.find(" " + key + " ") != std::string::npos) return fault(e, "clave repetida: " + key.substr(0, 30));
     e.seen += " " + key + " ";
   }
@@ -115,7 +229,13 @@ void take_value(Entry& e, std::string_view key_text, std::string_view value) {
       return fault(e, key + " demasiado largo (mas de " + std::to_string(room.room) + ")");
     }
   }
-  if (key == "kind") {
+  if (row != nullptr) {
+    e.template_only = true;
+    row->take(e, value);
+  } else if (key.compare(0, 7, "secret.") == 0) {
+    e.template_only = true;
+    take_secret(e, key.substr(7), value);
+  } else if (key == "kind") {
     e.has_kind = true;
     if (same_name(value, "sendsms")) {
       g.kind = OwnKind::sendsms;
@@ -211,6 +331,21 @@ void take_value(Entry& e, std::string_view key_text, std::string_view value) {
   }
 }
 
+// "" when every "{name}" in the text is a placeholder or one of the secrets,
+// else the refusal naming the first that is not.
+std::string unknown_placeholder(const OwnGateway& g, std::string_view text) {
+  for (std::size_t open = text.find('{'); open != std::string_view::npos; open = text.find('{', open + 1)) {
+    std::size_t end = open + 1;
+    while (end < text.size() && is_name_char(text[end])) ++end;
+    if (end == open + 1 || end >= text.size() || text[end] != '}') continue;
+    const std::string_view name = text.substr(open + 1, end - open - 1);
+    bool known = is_builtin_placeholder(name);
+    known = known || own_secret(g, name) != nullptr;
+    if (!known) return "marcador sin secret: {" + std::string(name.substr(0, 30)) + "}";
+  }
+  return "";
+}
+
 // The entry's last checks; "" when it is good.
 std::string check(Entry& e, const OwnGateways& done) {
   OwnGateway& g = e.gateway;
@@ -232,10 +367,19 @@ std::string check(Entry& e, const OwnGateways& done) {
       }
     }
     if (g.header_count > 0) return "clave solo de template: header";
+    if (e.template_only) return "clave solo de template: token, secret, success_status, success_json o id_json";
     if (!e.has_path) copy_value(g.path, "/cgi-bin/sendsms");
   } else {
     if (!e.has_path) copy_value(g.path, "/");
     if (e.has_password && !e.has_username) return "password sin username";
+    for (const char* text : {static_cast<const char*>(g.path), static_cast<const char*>(g.body)}) {
+      const std::string why = unknown_placeholder(g, text);
+      if (!why.empty()) return why;
+    }
+    for (int i = 0; i < g.header_count; ++i) {
+      const std::string why = unknown_placeholder(g, g.headers[i]);
+      if (!why.empty()) return why;
+    }
   }
   if (find_own_gateway(done, g.name) != nullptr) return "nombre repetido";
   // A row of the servers panel is found by its key: the ten's are theirs.
@@ -250,6 +394,20 @@ std::string check(Entry& e, const OwnGateways& done) {
 void report(Callback<void(const char*)>& refused, const char* name, const std::string& why) {
   const std::string line = std::string("Pasarela ") + (name[0] != '\0' ? name : "?") + " no valida: " + why;
   refused(line.c_str());
+}
+
+// A secret of a few letters also stands inside ordinary words of a reply:
+// it is masked only as a word of its own, and the user is told.
+void warn_short_secrets(Callback<void(const char*)>& refused, const OwnGateway& g) {
+  const auto warn = [&](const char* what, const char* value) {
+    const std::size_t n = std::strlen(value);
+    if (n == 0 || n >= static_cast<std::size_t>(kOwnShortSecret)) return;
+    const std::string line = std::string("Pasarela ") + g.name + ": " + what + " de menos de " +
+                             std::to_string(kOwnShortSecret) + " caracteres, solo se oculta como palabra suelta";
+    refused(line.c_str());
+  };
+  warn("password", g.password);
+  for (int i = 0; i < g.secret_count; ++i) warn(g.secrets[i].name, g.secrets[i].value);
 }
 
 }  // namespace
@@ -270,6 +428,7 @@ int parse_own_gateways(std::string_view bytes, OwnGateways* gateways,
     const std::string why = check(entry, *gateways);
     if (why.empty()) {
       gateways->items[gateways->count++] = entry.gateway;
+      warn_short_secrets(refused, entry.gateway);
     } else {
       report(refused, entry.gateway.name, why);
       ++refusals;
@@ -433,4 +592,14 @@ const char* own_unchecked_note(const OwnGateway& gateway) {
 
 void own_display_text(const OwnGateway& gateway, char* out, std::size_t size) {
   std::snprintf(out, size, "%s (%d)", gateway.name, gateway.max_chars);
+}
+
+const OwnSecret* own_secret(const OwnGateway& gateway, std::string_view name) {
+  for (int i = 0; i < gateway.secret_count; ++i) {
+    const std::string_view secret = gateway.secrets[i].name;
+    bool same = secret.size() == name.size();
+    for (std::size_t k = 0; same && k < name.size(); ++k) same = lower(name[k]) == secret[k];
+    if (same) return &gateway.secrets[i];
+  }
+  return nullptr;
 }

@@ -17,6 +17,13 @@ constexpr int kOwnMinMaxChars = 20;  // room for the longest "(p/n)" and some te
 constexpr int kOwnMaxCharsLimit = 1000;
 constexpr int kOwnUcs2MaxChars = 70;  // characters of one part in UCS-2
 constexpr int kOwnMaxHeaders = 8;
+constexpr int kOwnMaxSecrets = 6;         // `token` and `secret.NAME` lines of one template
+constexpr int kOwnSecretNameLength = 24;
+constexpr int kOwnMaxStatuses = 8;        // codes of `success_status`
+constexpr int kOwnMaxJsonTests = 4;       // `success_json` lines
+// A secret shorter than this cannot be told from the reply's own words: it
+// is masked only where it stands as a word of its own, and the load says so.
+constexpr int kOwnShortSecret = 4;
 // A larger file is refused whole (said once), never read in part.
 constexpr std::size_t kOwnGatewaysFileLimit = 1024 * 1024;
 
@@ -25,6 +32,23 @@ enum class BodyFormat { text, form, json };
 // system: the system's roots; ca: only the gateway's own CA; pin: only the
 // certificate with that fingerprint; insecure: any certificate.
 enum class TlsCheck { system, ca, pin, insecure };
+
+// A named secret of a template: `token = ...` is the one named "token".
+// Its value reaches the request through "{name}" and is masked like the
+// password wherever the program writes.
+struct OwnSecret {
+  char name[kOwnSecretNameLength + 1];
+  char value[200];  // refused when longer, never cut
+};
+
+// `success_json = PATH = VALUE` (or `!=`): the value at the path of a JSON
+// reply must (or must not) be the value.
+struct JsonTest {
+  char path[100];
+  bool negated;  // "!="
+  bool quoted;   // a JSON string: value holds its characters in UTF-8
+  char value[100];  // else a number, true, false or null as written
+};
 
 struct OwnGateway {
   char name[kOwnNameLength + 1];
@@ -47,6 +71,13 @@ struct OwnGateway {
   TlsCheck check;         // how its certificate is judged
   char ca[260];           // check ca: the PEM file of the one CA trusted
   unsigned char pin[32];  // check pin: SHA-256 of the certificate
+  OwnSecret secrets[kOwnMaxSecrets];
+  int secret_count;
+  int success_statuses[kOwnMaxStatuses];  // none: any 2xx status
+  int success_status_count;
+  JsonTest json_tests[kOwnMaxJsonTests];  // all must hold
+  int json_test_count;
+  char id_json[100];      // template: where an accepted reply holds the gateway's id; "" none
 };
 
 struct OwnGateways {
@@ -70,6 +101,8 @@ int load_own_gateways(const char* path, OwnGateways* gateways,
 // The gateway with the name, capitals not minding, "_" standing for a
 // blank as well; nullptr when none has it.
 const OwnGateway* find_own_gateway(const OwnGateways& gateways, const char* name);
+// The template's secret of that name (capitals not minding), or nullptr.
+const OwnSecret* own_secret(const OwnGateway& gateway, std::string_view name);
 // Its index in the list, or -1.
 int own_gateway_index(const OwnGateways& gateways, const char* name);
 

@@ -269,3 +269,97 @@ TEST(OwnGatewaysTest, ACaFileWithoutAFolderIsTheGatewaysFilesNeighbour) {
   EXPECT_EQ(gateways.items[0].ca, folder.file("mi-ca.pem"));
   EXPECT_STREQ(gateways.items[1].ca, "/etc/otra.pem");
 }
+
+namespace {
+
+const std::string kProvider =
+    "[P]\nkind = template\nhost = h\nport = 1\nmethod = post\n"
+    "header = Authorization: Bearer {token}\npath = /x/{Plan}/b\nsecret.plan = pl4n\n";
+
+TEST(OwnGatewaysTest, ReadsSecretsAndTheReplyTests) {
+  const Parsed p = parse(kProvider +
+                         "token = t0k-en\nSecret.API_key = k\xe9y1\n"
+                         "body = {\"k\":\"{api_key}\",\"to\":[\"{e164}\"],\"n\":\"{msisdn}\",\"id\":\"{uuid}\","
+                         "\"p\":\"{part}/{parts}\"}\n"
+                         "success_status = 200, 201,202\nsuccess_json = messages.0.status = \"0\"\n"
+                         "success_json = state != \"Fa\\u00efled\"\nsuccess_json = ok = true\n"
+                         "id_json = messages.0.message-id\n");
+  EXPECT_EQ(p.refused, Lines{});
+  ASSERT_EQ(p.gateways.count, 1);
+  const OwnGateway& g = p.gateways.items[0];
+  ASSERT_EQ(g.secret_count, 3);
+  EXPECT_STREQ(own_secret(g, "TOKEN")->value, "t0k-en");
+  EXPECT_STREQ(own_secret(g, "Plan")->value, "pl4n");
+  EXPECT_STREQ(own_secret(g, "api_key")->value, "k\xe9y1");
+  EXPECT_EQ(own_secret(g, "api"), nullptr);
+  ASSERT_EQ(g.success_status_count, 3);
+  EXPECT_EQ(g.success_statuses[2], 202);
+  ASSERT_EQ(g.json_test_count, 3);
+  EXPECT_STREQ(g.json_tests[0].path, "messages.0.status");
+  EXPECT_FALSE(g.json_tests[0].negated);
+  EXPECT_TRUE(g.json_tests[0].quoted);
+  EXPECT_STREQ(g.json_tests[0].value, "0");
+  EXPECT_TRUE(g.json_tests[1].negated);
+  EXPECT_STREQ(g.json_tests[1].value, "Fa\xc3\xafled");  // the reply's UTF-8
+  EXPECT_FALSE(g.json_tests[2].quoted);
+  EXPECT_STREQ(g.json_tests[2].value, "true");
+  EXPECT_STREQ(g.id_json, "messages.0.message-id");
+}
+
+TEST(OwnGatewaysTest, ASectionMisusingTheProviderKeysIsRefusedWhole) {
+  const struct {
+    std::string lines;
+    std::string why;
+  } cases[] = {
+      {"", "marcador sin secret: {token}"},
+      {"token = a\nbody = {api_key}\n", "marcador sin secret: {api_key}"},
+      {"token = a\nheader = X: {Phone}\n", "marcador sin secret: {Phone}"},
+      {"token = a\nsecret.key = \n", "key vacio o demasiado largo"},
+      {"token = " + std::string(200, 't') + "\n", "token vacio o demasiado largo"},
+      {"token = a\nsecret.token = b\n", "secret repetido: token"},
+      {"token = a\nsecret.phone = b\n", "secret con nombre reservado: phone"},
+      {"token = a\nsecret.a/b = c\n", "secret con nombre no valido"},
+      {"token = a\nsecret. = c\n", "secret sin nombre o demasiado largo"},
+      {"token = a\nsuccess_status = 2xx\n", "success_status no valido"},
+      {"token = a\nsuccess_status = 200,\n", "success_status no valido"},
+      {"token = a\nsuccess_status = 99\n", "success_status no valido"},
+      {"token = a\nsuccess_json = state\n", "success_json sin = ni !="},
+      {"token = a\nsuccess_json = a..b = 1\n", "success_json: camino no valido"},
+      {"token = a\nsuccess_json = a b = 1\n", "success_json: camino no valido"},
+      {"token = a\nsuccess_json = = 1\n", "success_json: camino no valido"},
+      {"token = a\nsuccess_json = state = Pending\n",
+       "success_json: valor no valido (\"texto\", numero, true, false o null)"},
+      {"token = a\nsuccess_json = state = \"open\n",
+       "success_json: valor no valido (\"texto\", numero, true, false o null)"},
+      {"token = a\nsuccess_json = state = {}\n",
+       "success_json: valor no valido (\"texto\", numero, true, false o null)"},
+      {"token = a\nsuccess_json = a = \"\\u0000\"\n", "success_json: valor no valido"},
+      {"token = a\nid_json = \n", "id_json: camino no valido"},
+      {"token = a\nid_json = a b\n", "id_json: camino no valido"},
+      {"token = a\nid_json = a\nid_json = b\n", "clave repetida: id_json"},
+  };
+  for (const auto& c : cases) {
+    const Parsed p = parse(kProvider + c.lines + "[Z]\nkind=template\nhost=h\nport=9\n");
+    EXPECT_EQ(p.refused, Lines{"Pasarela P no valida: " + c.why}) << c.lines;
+    ASSERT_EQ(p.gateways.count, 1) << c.lines;
+    EXPECT_STREQ(p.gateways.items[0].name, "Z");
+  }
+  // The keys are a template's: a sendsms section with one is refused.
+  for (const char* key : {"token = abcd\n", "secret.x = abcd\n", "success_status = 200\n", "id_json = id\n",
+                          "success_json = a = 1\n"}) {
+    const Parsed p = parse("[K]\nkind = sendsms\nhost = h\nport = 1\nusername = u\npassword = pass\n" +
+                           std::string(key));
+    EXPECT_EQ(p.refused,
+              Lines{"Pasarela K no valida: clave solo de template: token, secret, success_status, success_json o id_json"})
+        << key;
+  }
+}
+
+TEST(OwnGatewaysTest, ASecretTooShortToTellFromTextIsToldAtLoad) {
+  const Parsed p = parse(kProvider + "token = abc\nusername = u\npassword = p\n");
+  ASSERT_EQ(p.gateways.count, 1);  // still used
+  EXPECT_EQ(p.refused, (Lines{"Pasarela P: password de menos de 4 caracteres, solo se oculta como palabra suelta",
+                              "Pasarela P: token de menos de 4 caracteres, solo se oculta como palabra suelta"}));
+}
+
+}  // namespace

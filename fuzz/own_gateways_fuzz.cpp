@@ -36,6 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_text(g.path);
     check_text(g.body);
     for (int h = 0; h < g.header_count; ++h) check_text(g.headers[h]);
+    if (g.secret_count < 0 || g.secret_count > kOwnMaxSecrets || g.json_test_count < 0 ||
+        g.json_test_count > kOwnMaxJsonTests || g.success_status_count < 0 || g.success_status_count > kOwnMaxStatuses) {
+      std::abort();
+    }
+    for (int i = 0; i < g.secret_count; ++i) {
+      check_text(g.secrets[i].name);
+      check_text(g.secrets[i].value);
+      if (g.secrets[i].value[0] == '\0') std::abort();
+    }
+    for (int i = 0; i < g.json_test_count; ++i) check_text(g.json_tests[i].path);
+    for (int i = 0; i < g.success_status_count; ++i) {
+      if (g.success_statuses[i] < 100 || g.success_statuses[i] > 599) std::abort();
+    }
+    check_text(g.id_json);
     if (g.port < 1 || g.port > 65535 || g.max_chars < kOwnMinMaxChars || g.max_chars > kOwnMaxCharsLimit) {
       std::abort();
     }

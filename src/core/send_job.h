@@ -24,6 +24,7 @@ struct SendJob {
   std::int32_t proxy_port;              // used only when proxy_host is not empty
   std::int32_t outbox_id;               // outbox item standing for this job; 0 on the command line
   std::int32_t console;                 // 1: progress to standard output; 0: to the status line
+  char message_id[33];                  // 32 hex digits ({uuid} of each part); "" until the sender makes one
 };
 
 // Copies text into a fixed field, cutting it to the field's size.

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/list_item.h"
+#include "core/message_id.h"
 #include "core/parts.h"
 #include "core/sender_queue.h"
 #include "net/form_encoding.h"
@@ -126,9 +127,11 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
   const long long started = services.now_seconds();
   int sent;
   if (route.own != nullptr) {
+    char uuid[kUuidSize];
+    part_uuid(job.message_id, at.part, uuid);
     sent = services.send_own_part(OwnPartRequest{*route.own, job.phone, cut.piece.c_str(),
-                                                 ucs2 && route.own->kind == OwnKind::sendsms,
-                                                 job.proxy_host, job.proxy_port, services.post_status},
+                                                 ucs2 && route.own->kind == OwnKind::sendsms, job.proxy_host,
+                                                 job.proxy_port, services.post_status, uuid, at.part, at.parts},
                                   &said);
   } else {
     const SenderServices::SendPart& send = route.descriptor.kind == GatewayKind::query
@@ -264,6 +267,8 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
     return finish(-1);
   }
   report(*job, services, "Enviando Mensaje...\n");
+  // A job that brings no id (a new message) gets its own here.
+  if (std::strlen(job->message_id) != kMessageIdSize - 1) make_message_id(job->message_id);
 
   // 2. The parts, gateway after gateway.
   Progress at;

@@ -623,4 +623,36 @@ TEST_F(OwnGatewayLineTest, ARefusalIsSaidInTheGatewaysOwnWordsAfterEachAttempt) 
   EXPECT_EQ(counted.console.find("secreto"), std::string::npos);
 }
 
+// Every attempt of one part carries the part's {uuid}; the next part its own.
+TEST_F(OwnGatewayLineTest, EveryAttemptOfAPartCarriesThatPartsUuid) {
+  const std::string refused = "HTTP/1.1 503 Busy\r\nContent-Length: 0\r\n\r\n";
+  const std::string accepted = "HTTP/1.1 202 Accepted\r\nContent-Length: 2\r\n\r\n{}";
+  LoopbackServer server;
+  ASSERT_TRUE(server.start({{await_request_step(), send_step(refused), close_step()},
+                            {await_request_step(), send_step(refused), close_step()},
+                            {await_request_step(), send_step(accepted), close_step()}}));
+  CountedServices counted;
+  SenderServices services = loopback_services(counted, server.port());
+  write(kOwnGatewaysFileName, "[App]\nkind = template\nhost = 127.0.0.1\nport = " + std::to_string(server.port()) +
+                                  "\nmax = 20\nheader = X-Id: {uuid} {part}/{parts}\n");
+  const std::string message = write("dos.txt", std::string(30, 'a'));
+  int status = -1;
+  parse_command_line(("-g App -t 612345678 -m " + message).c_str(), services, &status);
+  EXPECT_EQ(status, kExitSent) << counted.console;
+  ASSERT_EQ(server.connections(), 4);
+  const auto id_of = [&](int i) {
+    const std::string request = server.received(i);
+    const std::size_t at = request.find("X-Id: ");
+    return at == std::string::npos ? std::string() : request.substr(at + 6, request.find("\r\n", at) - at - 6);
+  };
+  const std::string first = id_of(0);
+  ASSERT_EQ(first.size(), 36u + 4u) << first;
+  EXPECT_EQ(first.substr(36), " 1/2");
+  EXPECT_EQ(first[14], '4');  // a version 4 UUID
+  EXPECT_EQ(id_of(1), first);
+  EXPECT_EQ(id_of(2), first);
+  EXPECT_EQ(id_of(3).substr(36), " 2/2");
+  EXPECT_NE(id_of(3).substr(0, 36), first.substr(0, 36));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -161,6 +163,180 @@ TEST_F(OwnSendTest, NoReplyIsAFailureWithNothingSaid) {
   EXPECT_EQ(send_own_part_with({gateways_.items[0], "612345678", "Hola", false, "", 0}, settings, &said),
             kPartFailed);
   EXPECT_EQ(said, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OwnRequestTest, SecretsNumbersAndIdsGoWhereTheTemplateSays) {
+  const OwnGateways g = parsed(
+      "[S]\nkind = template\nhost = h\nport = 1\nmethod = post\npath = /xms/v1/{plan}/batches?n={parts}\n"
+      "header = Authorization: Bearer {token}\nheader = X-Part: {part} of {parts} {uuid}\n"
+      "token = t\xe9k\"n\nsecret.plan = p l/n\n"
+      "body = {\"to\":[\"{e164}\"],\"m\":\"{msisdn}\",\"p\":\"{phone}\",\"k\":\"{TOKEN}\",\"ref\":\"{uuid}\"}\n"
+      "body_format = json\n"
+      "[V]\nkind = template\nhost = h\nport = 1\nmethod = post\nprefix = 44\nsecret.api_secret = a&b=c\n"
+      "body = to={msisdn}&s={api_secret}&e={e164}&p={phone}&x={unknown\nbody_format = form\n");
+  ASSERT_EQ(g.count, 2);
+  std::string request;
+  OwnPartRequest part{g.items[0], "612345678", "x", false, "", 0};
+  part.uuid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+  part.part_number = 2;
+  part.part_count = 3;
+  ASSERT_EQ(build_own_request(part, &request), 0);
+  const std::string body =
+      "{\"to\":[\"+34612345678\"],\"m\":\"34612345678\",\"p\":\"612345678\",\"k\":\"t\\u00E9k\\\"n\","
+      "\"ref\":\"0f8fad5b-d9cb-469f-a165-70867728950e\"}";
+  EXPECT_EQ(request,
+            "POST /xms/v1/p%20l%2Fn/batches?n=3 HTTP/1.1\r\nHost: h:1\r\nAuthorization: Bearer t\xc3\xa9k\"n\r\n"
+            "X-Part: 2 of 3 0f8fad5b-d9cb-469f-a165-70867728950e\r\n"
+            "Content-Type: application/json; charset=utf-8\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  // The section's prefix stands before {phone} as before and replaces 34.
+  ASSERT_EQ(build_own_request({g.items[1], "612345678", "x", false, "", 0}, &request), 0);
+  EXPECT_NE(request.find("\r\n\r\nto=44612345678&s=a%26b%3Dc&e=%2B44612345678&p=44612345678&x={unknown"),
+            std::string::npos)
+      << request;
+}
+
+OwnGateway judged_gateway(const std::string& keys) {
+  const OwnGateways g = parsed("[V]\nkind = template\nhost = h\nport = 1\n" + keys);
+  EXPECT_EQ(g.count, 1) << keys;
+  return g.items[0];
+}
+
+TEST(OwnRequestTest, RepliesAreJudgedOnTheirStatusAndJsonFields) {
+  const std::string vonage = "success_json = messages.0.status = \"0\"\nid_json = messages.0.message-id\n";
+  const std::string infobip =
+      "success_status = 200\nsuccess_json = messages.0.status.groupName = \"PENDING\"\nid_json = messages.0.messageId\n";
+  const struct {
+    std::string keys;
+    int status;
+    std::string page;
+    int result;
+    std::string line;
+  } cases[] = {
+      {vonage, 200, R"({"message-count":"1","messages":[{"to":"34612345678","message-id":"0A0000000123ABCD1","status":"0"}]})",
+       kPartSent, "id 0A0000000123ABCD1"},
+      {vonage, 200, R"({"message-count":"1","messages":[{"status":"4","error-text":"Bad Credentials"}]})", kPartRejected,
+       "messages.0.status es \"4\"; error-text: Bad Credentials"},
+      {vonage, 200, "<html>Service Unavailable</html>", kPartRejected, "la respuesta no es JSON"},
+      {vonage, 200, R"({"messages":[]})", kPartRejected, "falta messages.0.status"},
+      {infobip, 200, R"({"messages":[{"messageId":4711,"status":{"groupName":"PENDING"}}]})", kPartSent, "id 4711"},
+      {infobip, 200,
+       R"({"messages":[{"status":{"groupName":"REJECTED","description":"Destination not registered"}}]})",
+       kPartRejected, "messages.0.status.groupName es \"REJECTED\"; description: Dest"},
+      {infobip, 201, R"({"messages":[{"status":{"groupName":"PENDING"}}]})", kPartRejected,
+       "{\"messages\":[{\"status\":{\"groupName\":\"PENDING\"}}]}"},
+      {infobip, 401, R"({"requestError":{"serviceException":{"messageId":"UNAUTHORIZED","text":"Invalid login details"}}})",
+       kPartRejected, "HTTP 401; text: Invalid login details"},
+      {"success_json = state != \"Failed\"\n", 202, R"({"state":"Pending"})", kPartSent, ""},
+      {"success_json = state != \"Failed\"\n", 202, R"({"state":"Failed"})", kPartRejected, "state es \"Failed\""},
+      {"success_json = ok = true\n", 200, R"({"ok": true })", kPartSent, ""},
+      {"success_json = ok = true\n", 200, R"({"ok":"true"})", kPartRejected, "ok es \"true\""},
+      {"success_json = n = 0\n", 200, R"({"n":"0"})", kPartRejected, "n es \"0\""},
+      {"success_json = s = \"\xe9\"\n", 200, R"({"s":"\u00e9"})", kPartSent, ""},
+      {"", 204, "", kPartSent, ""},
+      {"", 302, "", kPartRejected, "HTTP/1.1 302 Found"},
+      {"", 500, "{\"message\":\"Autorizaci\\u00f3n\"}", kPartRejected, "HTTP 500; message: Autorizaci\xf3n"},
+  };
+  for (const auto& c : cases) {
+    const OwnGateway g = judged_gateway(c.keys);
+    const OwnVerdict v = judge_own_reply(g, c.status, "HTTP/1.1 " + std::to_string(c.status) + " Found", c.page);
+    EXPECT_EQ(v.result, c.result) << c.keys << c.page;
+    EXPECT_EQ(v.line, c.line) << c.keys << c.page;
+  }
+}
+
+std::string utf8(const std::string& cp1252) {
+  std::string out;
+  for (unsigned char c : cp1252) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+    } else {
+      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+  }
+  return out;
+}
+
+std::string percent(const std::string& bytes, bool small, bool plus) {
+  std::string out;
+  const char* hex = small ? "0123456789abcdef" : "0123456789ABCDEF";
+  for (unsigned char c : bytes) {
+    if (std::isalnum(c) || std::strchr("-._~", c) != nullptr) {
+      out.push_back(static_cast<char>(c));
+    } else if (plus && c == ' ') {
+      out.push_back('+');
+    } else {
+      out += {'%', hex[c >> 4], hex[c & 15]};
+    }
+  }
+  return out;
+}
+
+std::string json_u(const std::string& cp1252) {
+  std::string out;
+  char hex[8];
+  for (unsigned char c : cp1252) {
+    if (c >= 0x80) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", c);  // Latin-1 letters only in these secrets
+      out += hex;
+    } else {
+      if (c == '"' || c == '\\') out.push_back('\\');
+      out.push_back(static_cast<char>(c));
+    }
+  }
+  return out;
+}
+
+// Whatever form a secret comes back in and wherever it lands against the
+// 60-character cut, no four characters of it or of its Basic token are
+// left in the line or the page the program writes.
+TEST(OwnRequestTest, NoSliceOfASecretSurvivesInAnyFormAtAnyColumn) {
+  const std::string secrets[] = {"s3cr3t-P4ss", "s\xe9 cr&t", "cl\xe1ve/+=\xf1"};
+  for (const std::string& secret : secrets) {
+    for (const bool as_token : {false, true}) {
+      const OwnGateway g = judged_gateway(as_token ? "token = " + secret + "\nheader = X: {token}\n"
+                                                   : "username = vorlix\npassword = " + secret + "\n");
+      const std::string token = basic_token(g);
+      const std::string echoes[] = {secret,
+                                    utf8(secret),
+                                    percent(utf8(secret), false, false),
+                                    percent(utf8(secret), true, true),
+                                    percent(secret, false, false),
+                                    percent(secret, true, false),
+                                    json_u(secret),
+                                    as_token ? secret : token};
+      for (const std::string& echo : echoes) {
+        for (const std::size_t column : {0, 30, 50, 56, 59}) {
+          const std::string page = std::string(column, '.') + echo + " tras el secreto";
+          std::string saved_page = page;
+          mask_secrets(g, &saved_page);
+          const std::string& saved = saved_page;
+          const OwnVerdict v = judge_own_reply(g, 401, "HTTP/1.1 401 No", page);
+          for (const std::string* written : {&saved, &v.line}) {
+            for (const std::string* whole : {&secret, &token, &echo}) {
+              if (whole == &token && as_token) continue;
+              for (std::size_t at = 0; at + 4 <= whole->size(); ++at) {
+                EXPECT_EQ(written->find(whole->substr(at, 4)), std::string::npos)
+                    << "secret " << secret << " echo " << echo << " column " << column << ": " << *written;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(OwnRequestTest, AShortSecretIsMaskedOnlyAsAWordOfItsOwn) {
+  const OwnGateway g = judged_gateway("username = u\npassword = p\n");
+  std::string text = "0: Accepted password=p (p) pp";
+  mask_secrets(g, &text);
+  EXPECT_EQ(text, "0: Accepted password=* (*) pp");
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ printf 'Hola' > msg.txt
 "${program[@]}" -t $phone -m msg.txt -g Nadie > out.txt 2>&1
 rc=$?
 expect_rc 2
-refused=$(grep -a 'no valida' out.txt | grep -av 'clave desconocida: tls')
+refused=$(grep -a 'no valida' out.txt)
 [ -z "$refused" ] || fail "refused: $refused"
 [ "$(grep -c '^\[' "$examples")" -eq 9 ] || fail "$(grep -c '^\[' "$examples") sections, expected 9"
 end

@@ -53,9 +53,9 @@ struct FullLists {
     for (Button& toggle : toggles) init_button(toggle, kButtonServers, ButtonKind::toggle, {});
     files.settings = &settings;
     files.groups = &groups;
-    files.agenda = &agenda;
-    files.outbox = &outbox;
-    files.sent = &sent;
+    files.agenda = &agenda.model;
+    files.outbox = &outbox.model;
+    files.sent = &sent.model;
     files.servers = &servers;
     const int flags[] = {kFlagServersShown, kFlagAgendaShown, kFlagTrayShown,
                          kFlagHelpShown,    kFlagStatusBarShown, 0};
@@ -88,7 +88,7 @@ void BM_LoadFourFullFiles(benchmark::State& state) {
   for (auto _ : state) {
     group_free_all(lists.groups);
     load_data_files(lists.files, lists.dir.c_str());
-    benchmark::DoNotOptimize(lists.agenda.count);
+    benchmark::DoNotOptimize(lists.agenda.model.count);
   }
   if (list_count(lists.agenda) != kListCapacity || list_count(lists.outbox) != kListCapacity ||
       lists.groups.groups.size() != static_cast<std::size_t>(kGroups)) {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "ui/list_file.h"
+#include "model/list_file.h"
 
 namespace {
 
@@ -43,13 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Members members;
   ListFileReader file(reinterpret_cast<const char*>(data), size);
   list_load_from(list, file, bind_callback<read_members>(members), kItemFailed);
-  ListLock guard(list);
   if (list.count < 0 || list.count > kListCapacity) std::abort();
   for (int i = 0; i < list.count; ++i) {
-    const void* end = std::memchr(list.texts[i], '\0', kListSlotSize);
+    const void* end = std::memchr(list.model.texts[i], '\0', kListSlotSize);
     if (end == nullptr) std::abort();
-    if (std::strchr(list.texts[i], kFieldSeparator) == nullptr) std::abort();
-    if (list.states[i] != kItemFailed) std::abort();
+    if (std::strchr(list.model.texts[i], kFieldSeparator) == nullptr) std::abort();
+    if (list.model.states[i] != kItemFailed) std::abort();
   }
   return 0;
 }

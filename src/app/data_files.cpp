@@ -122,7 +122,7 @@ int shown_flags(const DataFiles& files) {
   return shown;
 }
 
-ListWindow* list_of(DataFiles& files, DataFile which) {
+ListModel* list_of(DataFiles& files, DataFile which) {
   switch (which) {
     case kContactsFile: return files.agenda;
     case kOutboxFile: return files.outbox;
@@ -133,8 +133,7 @@ ListWindow* list_of(DataFiles& files, DataFile which) {
 
 // What tells one content of a file from another without making its bytes:
 // the change counts of a list (and of the groups, for the contacts); the
-// settings file's bytes themselves, which are few. Taken under the list's
-// lock, as its bytes are.
+// settings file's bytes themselves, which are few.
 std::string stamp_of(DataFiles& files, DataFile which) {
   if (which == kSettingsFile) {
     return settings_file_bytes(files) + (files.servers != nullptr ? own_order_text(*files.servers) : "");
@@ -236,7 +235,6 @@ Due due_of(const DataFileMemo& memo, const std::string& stamp, bool retry) {
 // One file, when it changed; the name of what could not be written, or null.
 const char* save_changed(DataFiles& files, const char* folder, DataFile which, bool retry) {
   DataFileMemo& memo = files.memo[which];
-  ListLock guard(list_of(files, which));
   const std::string stamp = stamp_of(files, which);
   if (due_of(memo, stamp, retry) != Due::write) return nullptr;
   const std::string path = data_file_path(folder, kFileNames[which]);
@@ -318,7 +316,6 @@ void load_data_files(DataFiles& files, const char* folder) {
   // What was read is what the disk holds, until the lists change.
   for (int i = 0; i < kDataFileCount; ++i) {
     const DataFile which = static_cast<DataFile>(i);
-    ListLock guard(list_of(files, which));
     if (files.memo[i].known) files.memo[i].written = stamp_of(files, which);
   }
 }
@@ -328,7 +325,6 @@ std::string save_data_files(DataFiles& files, const char* folder, bool retry) {
   bool any = false;
   for (int i = 0; i < kDataFileCount && !any; ++i) {
     const DataFile which = static_cast<DataFile>(i);
-    ListLock guard(list_of(files, which));
     any = due_of(files.memo[i], stamp_of(files, which), retry) == Due::write;
   }
   if (!any) return std::string();
@@ -390,7 +386,6 @@ std::string settings_file_bytes(DataFiles& files) {
   int servers[kServerPositions];
   for (int i = 0; i < kServerPositions; ++i) servers[i] = i;  // past a short list
   if (files.servers != nullptr) {
-    ListLock guard(files.servers->list);
     const int count = list_count(files.servers->list);
     // The ten in their order; the user's own rows are not in this file.
     int at = 0;

@@ -35,8 +35,8 @@
 #include "app/servers_panel.h"
 #include "base/settings.h"
 #include "ui/button.h"
-#include "ui/list_file.h"
-#include "ui/list_window.h"
+#include "model/list_file.h"
+#include "model/list_model.h"
 
 extern const char* const kSettingsFileName;  // "vorlix.vlx"
 extern const char* const kContactsFileName;  // "contactos.vlx"
@@ -78,9 +78,9 @@ constexpr int kFirstStartLastTurn = kKeptToggleLimit;
 struct DataFiles {
   Settings* settings = nullptr;
   GroupsStore* groups = nullptr;
-  ListWindow* agenda = nullptr;
-  ListWindow* outbox = nullptr;
-  ListWindow* sent = nullptr;
+  ListModel* agenda = nullptr;
+  ListModel* outbox = nullptr;
+  ListModel* sent = nullptr;
   ServersPanel* servers = nullptr;  // its list is the user's order
   KeptToggle toggles[kKeptToggleLimit];  // the first toggle_count, added by keep_toggle
   int toggle_count = 0;

@@ -102,7 +102,6 @@ int create_controls(GroupsDialog& dialog) {
 
 void fill_lists(GroupsDialog& dialog) {
   {
-    ListLock guard(dialog.agenda);
     const int count = list_count(*dialog.agenda);
     char text[kListSlotSize];
     for (int i = 0; i < count; ++i) {
@@ -193,7 +192,6 @@ void new_group(GroupsDialog& dialog) {
 
 void accept_groups(GroupsDialog& dialog) {
   switch_dialog_toggle_off(dialog);
-  ListLock guard(dialog.groups);
   const int count = list_count(dialog.groups);
   char text[kListSlotSize];
   for (int i = 0; i < count; ++i) {

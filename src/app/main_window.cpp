@@ -372,9 +372,9 @@ DataFiles main_data_files(MainWindow& main) {
   DataFiles files;
   files.settings = &settings();
   files.groups = &main.groups;
-  files.agenda = &main.panels.agenda.list;
-  files.outbox = &main.panels.tray.outbox;
-  files.sent = &main.panels.tray.sent;
+  files.agenda = &main.panels.agenda.list.model;
+  files.outbox = &main.panels.tray.outbox.model;
+  files.sent = &main.panels.tray.sent.model;
   files.servers = &main.panels.servers;
   // The help band comes first at a first start, the configuration dialog
   // last, above the panels.

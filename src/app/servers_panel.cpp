@@ -121,13 +121,11 @@ int gateway_at(ServersPanel& panel, int position) {
 int server_count(ServersPanel& panel) { return list_count(panel.list); }
 
 bool server_off(ServersPanel& panel, int position) {
-  ListLock guard(panel.list);
   return position >= 0 && position < list_count(panel.list) &&
-         panel.list.states[position] == kItemOff;
+         panel.list.model.states[position] == kItemOff;
 }
 
 int gateway_in_use(ServersPanel& panel, int n) {
-  ListLock guard(panel.list);
   for (int i = 0; i < list_count(panel.list); ++i) {
     if (server_off(panel, i)) continue;
     if (n-- == 0) return gateway_at(panel, i);
@@ -137,10 +135,9 @@ int gateway_in_use(ServersPanel& panel, int n) {
 
 void switch_server(ServersPanel& panel, int position) {
   {
-    ListLock guard(panel.list);
     if (position < 0 || position >= list_count(panel.list)) return;
-    const int state = panel.list.states[position] == kItemOff ? kItemPlain : kItemOff;
-    list_set_state(panel.list, panel.list.ids[position], state);
+    const int state = panel.list.model.states[position] == kItemOff ? kItemPlain : kItemOff;
+    list_set_state(panel.list, panel.list.model.ids[position], state);
     panel.keeps_order = true;
   }
   // The first row switched on may be another now.
@@ -151,7 +148,6 @@ void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::str
   panel.own = &own;
   panel.keeps_order = own.count > 0 || !order.empty();
   if (!panel.keeps_order) return;
-  ListLock guard(panel.list);
   std::vector<int> ten;
   for (int i = 0; i < list_count(panel.list); ++i) ten.push_back(gateway_at(panel, i));
   struct Row {
@@ -193,7 +189,6 @@ void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::str
 
 std::string own_order_text(ServersPanel& panel) {
   if (!panel.keeps_order) return std::string();
-  ListLock guard(panel.list);
   std::string text;
   for (int i = 0; i < list_count(panel.list); ++i) {
     const int gateway = gateway_at(panel, i);

@@ -4,7 +4,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string_view>
 
 #include "ui/font.h"
@@ -15,29 +14,13 @@ namespace {
 // Serial numbers of the "plmutex%d" names, program-wide.
 std::atomic<int> g_list_serial{0};
 
-// A text as the list keeps it: at most 1999 bytes.
-std::string_view cut_text(const char* text) {
-  std::size_t length = 0;
-  while (length < static_cast<std::size_t>(kListMaxTextLength) && text[length] != '\0') ++length;
-  return {text, length};
-}
-
-std::string_view slot_text(const ListWindow& list, int index) { return list.texts[index]; }
-
-void copy_cut(char* destination, std::size_t size, std::string_view text) {
-  if (size == 0) return;
-  const std::size_t length = std::min(text.size(), size - 1);
-  if (length > 0) std::memcpy(destination, text.data(), length);
-  destination[length] = '\0';
-}
-
 void repaint(ListWindow& list) { repaint_control(list); }
 
 void repaint_bar(ListWindow& list) { repaint_control(list.scroll); }
 
 // The bar learns the count again and re-clamps the view.
 void sync_total(ListWindow& list) {
-  list.scroll.total = list.count;
+  list.scroll.total = list.model.count;
   scroll_sync(list.scroll);
   repaint_bar(list);
 }
@@ -45,67 +28,20 @@ void sync_total(ListWindow& list) {
 // The view starts at top, as far as the bar lets it.
 void set_view(ListWindow& list, int top) {
   list.scroll.position = top;
-  list.scroll.total = list.count;
+  list.scroll.total = list.model.count;
   scroll_sync(list.scroll);
   repaint_bar(list);
 }
 
-int index_of_id(const ListWindow& list, int id) {
-  for (int i = 0; i < list.count; ++i) {
-    if (list.ids[i] == id) return i;
-  }
-  return -1;
-}
-
-int append(ListWindow& list, std::string_view text, int state) {
-  if (list.count >= kListCapacity) {
-    sync_total(list);
-    return -1;
-  }
-  const int index = list.count;
-  copy_cut(list.texts[index], kListSlotSize, text);
-  list.ids[index] = list.next_id++;
-  list.states[index] = state;
-  ++list.count;
-  ++list.changes;
-  repaint(list);
-  sync_total(list);
-  return list.ids[index];
-}
-
-// Moves the item at from to the slot at to; the items between shift one
-// slot toward from.
-void move_item(ListWindow& list, int from, int to) {
-  ListSlot saved;
-  std::memcpy(saved, list.texts[from], kListSlotSize);
-  const int id = list.ids[from];
-  const int state = list.states[from];
-  if (to < from) {
-    std::memmove(list.texts[to + 1], list.texts[to], static_cast<std::size_t>(from - to) * kListSlotSize);
-    std::memmove(&list.ids[to + 1], &list.ids[to], static_cast<std::size_t>(from - to) * sizeof(int));
-    std::memmove(&list.states[to + 1], &list.states[to],
-                 static_cast<std::size_t>(from - to) * sizeof(int));
-  } else {
-    std::memmove(list.texts[from], list.texts[from + 1], static_cast<std::size_t>(to - from) * kListSlotSize);
-    std::memmove(&list.ids[from], &list.ids[from + 1], static_cast<std::size_t>(to - from) * sizeof(int));
-    std::memmove(&list.states[from], &list.states[from + 1],
-                 static_cast<std::size_t>(to - from) * sizeof(int));
-  }
-  std::memcpy(list.texts[to], saved, kListSlotSize);
-  list.ids[to] = id;
-  list.states[to] = state;
-  ++list.changes;
-}
-
 bool has_selection(const ListWindow& list) {
-  return list.selection >= 0 && list.selection < list.count;
+  return list.selection >= 0 && list.selection < list.model.count;
 }
 
 void activate_selection(ListWindow& list) {
   if (!has_selection(list)) return;
   // The callback gets its own copy: it may change the list.
   ListSlot text;
-  std::memcpy(text, list.texts[list.selection], kListSlotSize);
+  std::memcpy(text, list.model.texts[list.selection], kListSlotSize);
   list.options.on_activate(text);
 }
 
@@ -139,37 +75,30 @@ void hold_cell(Canvas& canvas, int y, RowCells& cells, int column, unsigned char
 
 }  // namespace
 
-ListLock::ListLock(ListWindow& list) : ListLock(&list) {}
+namespace {
 
-ListLock::ListLock(ListWindow* list) : mutex_(list != nullptr ? list->mutex.get() : nullptr) {
-  if (mutex_ != nullptr) mutex_->lock();
+// The view follows its model: the selection stays on an item, the bar
+// learns a new count, and the rows are drawn again.
+void list_model_changed(ListWindow& list) {
+  list.selection = std::min(list.selection, list.model.count - 1);
+  if (list.scroll.total != list.model.count) sync_total(list);
+  repaint(list);
 }
 
-ListLock::~ListLock() {
-  if (mutex_ != nullptr) mutex_->unlock();
-}
+}  // namespace
 
 int init_list(ListWindow& list, int width, int height, const ListOptions& options) {
   std::snprintf(list.mutex_name, sizeof list.mutex_name, "plmutex%d", g_list_serial.fetch_add(1));
   list.mutex = std::make_unique<platform::SystemMutex>(list.mutex_name);
-  ListLock guard(list);
-  if (!list.texts) list.texts.reset(new (std::nothrow) ListSlot[kListCapacity]);
-  if (!list.ids) list.ids.reset(new (std::nothrow) int[kListCapacity]);
-  if (!list.states) list.states.reset(new (std::nothrow) int[kListCapacity]);
-  const bool allocated = list.texts && list.ids && list.states;
-  if (!allocated) {
-    list.texts.reset();
-    list.ids.reset();
-    list.states.reset();
-  }
+  const bool allocated =
+      init_model(list.model, {options.accept_empty_value, options.allow_duplicates}) == 0;
+  list.model.changed = bind_callback<list_model_changed>(list);
   list.width = width;
   list.height = height;
   list.visible_rows = std::max(height, 0) / kListRowHeight;
   list.top_row = 0;
   list.selection = -1;
-  list.count = 0;
   list.dragging = 0;
-  list.next_id = 0;
   list.options = options;
   list.x = 0;
   list.y = 0;
@@ -180,7 +109,6 @@ int init_list(ListWindow& list, int width, int height, const ListOptions& option
 int list_create(ListWindow& list, platform::WindowHost& host, platform::Window parent, int x,
                 int y, int width, int height, const ListOptions& options) {
   const int allocated = init_list(list, width, height, options);
-  ListLock guard(list);
   list.x = x;
   list.y = y;
   platform::WindowSpec shape = child_window_spec(kListClassName, parent, x, y, width, height);
@@ -192,7 +120,6 @@ int list_create(ListWindow& list, platform::WindowHost& host, platform::Window p
 }
 
 void list_move(ListWindow& list, int x, int y, int width, int height) {
-  ListLock guard(list);
   list.x = x;
   list.y = y;
   list.width = width;
@@ -204,144 +131,78 @@ void list_move(ListWindow& list, int x, int y, int width, int height) {
 }
 
 void list_destroy(ListWindow& list) {
-  ListLock guard(list);
   if (list.host != nullptr) {
     // The bar is the parent's child, not the list's: it would otherwise
     // outlive the slots it scrolls.
     destroy_control_window(list.scroll);
     destroy_control_window(list);
   }
-  list.count = 0;
+  list.model.changed = {};
+  free_model(list.model);
   list.selection = -1;
   list.top_row = 0;
   list.dragging = 0;
   list.options.on_activate = {};
   list.options.on_delete = {};
   list.options.on_reordered = {};
-  list.texts.reset();
-  list.ids.reset();
-  list.states.reset();
 }
 
-// Adds or updates, in this order:
-//   1. the text is split into its folded key and its value;
-//   2. an empty value where none is accepted: refused;
-//   3. duplicates allowed: appended;
-//   4. else the first item with the same folded key is looked for:
-//      - a non-empty key found: that item's text is replaced (id, state and
-//        place stay), -1; not found: appended;
-//      - an empty key: refused when the value equals the value of the first
-//        item with an empty key or, without one, of the last item; else
-//        appended;
-//   5. appending to a full list adds nothing (-1).
-// Replacing, appending and a full list let the bar learn the count again;
-// the refusals of 2 and 4 change nothing at all.
 int list_add(ListWindow& list, const char* text, int state) {
-  ListLock guard(list);
-  if (!list.texts || text == nullptr) return -1;
-  const std::string_view added = cut_text(text);
-  const std::string_view key = item_key(added);
-  const std::string_view value = item_value(added);
-  if (!list.options.accept_empty_value && value.empty()) return -1;
-  if (list.options.allow_duplicates) return append(list, added, state);
-  int found = -1;
-  for (int i = 0; i < list.count && found < 0; ++i) {
-    if (same_item_key(item_key(slot_text(list, i)), key)) found = i;
-  }
-  if (!key.empty()) {
-    if (found < 0) return append(list, added, state);
-    copy_cut(list.texts[found], kListSlotSize, added);
-    ++list.changes;
-    repaint(list);
-    sync_total(list);
-    return -1;
-  }
-  const int against = found >= 0 ? found : list.count - 1;
-  if (against >= 0 && item_value(slot_text(list, against)) == value) return -1;
-  return append(list, added, state);
+  return model_add(list.model, text, state);
 }
 
 void list_clear(ListWindow& list) {
-  ListLock guard(list);
-  list.count = 0;
-  ++list.changes;
   list.selection = -1;
-  sync_total(list);
-  repaint(list);
+  model_clear(list.model);
 }
 
 void list_remove_at(ListWindow& list, int index) {
-  ListLock guard(list);
-  if (index < 0 || index >= list.count) return;
-  const int id = list.ids[index];
+  ListModel& model = list.model;
+  if (index < 0 || index >= model.count) return;
+  const int id = model.ids[index];
   ListSlot text;
-  std::memcpy(text, list.texts[index], kListSlotSize);
+  std::memcpy(text, model.texts[index], kListSlotSize);
   list.options.on_delete(text);
   // The callback may have changed the list: the item is found again by
   // its id, and one the callback removed itself is not removed twice.
-  if (index >= list.count || list.ids[index] != id) index = index_of_id(list, id);
-  if (index < 0) return;
-  if (index + 1 < list.count) move_item(list, index, list.count - 1);
-  --list.count;
-  ++list.changes;
-  list.selection = std::min(list.selection, list.count - 1);
-  sync_total(list);
-  repaint(list);
+  model_remove_at(model, model_index_of(model, id));
 }
 
 int list_get_text(ListWindow& list, int index, char* destination, std::size_t size) {
-  ListLock guard(list);
-  if (index < 0 || index >= list.count) {
-    copy_cut(destination, size, {});
-    return -1;
-  }
-  copy_cut(destination, size, slot_text(list, index));
-  return 0;
+  return model_get_text(list.model, index, destination, size);
 }
 
+// The takes go through list_remove_at: the owner hears of each item.
 int list_take_by_id(ListWindow& list, int id, char* destination, std::size_t size) {
-  ListLock guard(list);
-  const int index = index_of_id(list, id);
-  if (index < 0) return 0;
-  copy_cut(destination, size, slot_text(list, index));
+  const int index = model_index_of(list.model, id);
+  if (model_get_text(list.model, index, destination, size) != 0) return 0;
   list_remove_at(list, index);
   return 1;
 }
 
 int list_take_by_state(ListWindow& list, int state, ListSlot* destination, int capacity) {
-  ListLock guard(list);
   int taken = 0;
   int i = 0;
-  while (i < list.count && taken < capacity) {
-    if (list.states[i] != state) {
+  while (i < list.model.count && taken < capacity) {
+    if (list.model.states[i] != state) {
       ++i;
       continue;
     }
-    copy_cut(destination[taken++], kListSlotSize, slot_text(list, i));
+    model_get_text(list.model, i, destination[taken++], kListSlotSize);
     list_remove_at(list, i);
   }
   return taken;
 }
 
-void list_set_state(ListWindow& list, int id, int state) {
-  ListLock guard(list);
-  const int index = index_of_id(list, id);
-  if (index < 0) return;
-  list.states[index] = state;
-  repaint(list);
-}
+void list_set_state(ListWindow& list, int id, int state) { model_set_state(list.model, id, state); }
 
-int list_count(ListWindow& list) {
-  ListLock guard(list);
-  return list.count;
-}
+int list_count(ListWindow& list) { return list.model.count; }
 
 bool list_key_down(ListWindow& list, int key) {
   namespace k = platform::key;
-  ListLock guard(list);
   const int old_selection = list.selection;
   const int old_top = list.top_row;
-  const int old_count = list.count;
+  const int old_count = list.model.count;
   int& selection = list.selection;
   switch (key) {
     case k::up:
@@ -351,24 +212,24 @@ bool list_key_down(ListWindow& list, int key) {
       }
       break;
     case k::down:
-      if (selection + 1 < list.count) {
+      if (selection + 1 < list.model.count) {
         ++selection;
         if (selection >= list.top_row + list.visible_rows) set_view(list, list.top_row + 1);
       }
       break;
     case k::home:
-      selection = list.count > 0 ? 0 : -1;
+      selection = list.model.count > 0 ? 0 : -1;
       set_view(list, 0);
       break;
     case k::end:
-      selection = list.count - 1;
-      set_view(list, list.count - list.visible_rows);
+      selection = list.model.count - 1;
+      set_view(list, list.model.count - list.visible_rows);
       break;
     case k::enter:
       activate_selection(list);
       return false;
     case k::del:
-      if (list.count > 0 && list.options.delete_enabled && has_selection(list)) {
+      if (list.model.count > 0 && list.options.delete_enabled && has_selection(list)) {
         list_remove_at(list, selection);
       }
       break;
@@ -376,16 +237,15 @@ bool list_key_down(ListWindow& list, int key) {
       break;
   }
   const bool changed = list.selection != old_selection || list.top_row != old_top ||
-                       list.count != old_count;
+                       list.model.count != old_count;
   if (changed) repaint(list);
   return changed;
 }
 
 void list_press(ListWindow& list, int y) {
-  ListLock guard(list);
   if (list.host != nullptr) list.host->set_focus(list.window);
   const int row = y / kListRowHeight + list.top_row;
-  if (row < 0 || row >= list.count) return;
+  if (row < 0 || row >= list.model.count) return;
   list.selection = row;
   repaint(list);
   list.dragging = 1;
@@ -393,7 +253,6 @@ void list_press(ListWindow& list, int y) {
 }
 
 void list_drag_to(ListWindow& list, int y) {
-  ListLock guard(list);
   // A drag whose capture another window took has ended: the pointer
   // passing over the list afterwards moves nothing.
   if (list.dragging && list.host != nullptr && list.host->capture() != list.window) {
@@ -401,9 +260,9 @@ void list_drag_to(ListWindow& list, int y) {
   }
   if (!list.dragging || !has_selection(list)) return;
   const int row = y / kListRowHeight + list.top_row;
-  if (row < 0 || row >= list.count) return;
+  if (row < 0 || row >= list.model.count) return;
   if (row != list.selection) {
-    move_item(list, list.selection, row);
+    model_move(list.model, list.selection, row);
     list.selection = row;
     repaint(list);
     list.options.on_reordered();
@@ -418,13 +277,11 @@ void list_drag_to(ListWindow& list, int y) {
 }
 
 void list_release(ListWindow& list) {
-  ListLock guard(list);
   list.dragging = 0;
   if (list.host != nullptr && list.host->capture() == list.window) list.host->release_capture();
 }
 
 void list_double_click(ListWindow& list) {
-  ListLock guard(list);
   activate_selection(list);
 }
 
@@ -498,13 +355,13 @@ void paint_list_rows(ListWindow& list, Canvas& canvas, int y0, int y1) {
   canvas.line(0, 0, 0, h, kListFrame);
   canvas.line(0, h - 1, w, h - 1, kListFrame);
   const int first = std::max(top, top + (y0 - kRowInkHeight + 1) / kListRowHeight);
-  const int end = std::min({top + list.visible_rows, list.count,
+  const int end = std::min({top + list.visible_rows, list.model.count,
                             top + (y1 + kListRowHeight - 1) / kListRowHeight});
   for (int i = first; i < end; ++i) {
     const int y = (i - top) * kListRowHeight;
     if (y + kRowInkHeight <= y0 || y >= y1) continue;
-    draw_list_row(canvas, y, w, list.options.value_column, list.texts[i],
-                  list_row_colour(i, i == list.selection), list.states[i]);
+    draw_list_row(canvas, y, w, list.options.value_column, list.model.texts[i],
+                  list_row_colour(i, i == list.selection), list.model.states[i]);
   }
 }
 
@@ -513,14 +370,14 @@ void paint_list_rows(ListWindow& list, Canvas& canvas, int y0, int y1) {
 bool row_stands(ListWindow& list, ListDrawing& drawing, int r) {
   DrawnRow& row = drawing.rows[static_cast<std::size_t>(r)];
   const int i = std::max(list.top_row, 0) + r;
-  if (i >= list.count) {
+  if (i >= list.model.count) {
     const bool stands = !row.item;
     row.item = false;
     return stands;
   }
-  const char* text = list.texts[i];
+  const char* text = list.model.texts[i];
   const Colour colour = list_row_colour(i, i == list.selection);
-  const int state = list.states[i];
+  const int state = list.model.states[i];
   if (row.item && row.colour == colour && row.state == state && row.text == text) return true;
   row.item = true;
   row.text = text;
@@ -532,12 +389,10 @@ bool row_stands(ListWindow& list, ListDrawing& drawing, int r) {
 }  // namespace
 
 void paint_list(ListWindow& list, Canvas& canvas) {
-  ListLock guard(list);
   paint_list_rows(list, canvas, 0, list.height);
 }
 
 void paint_list_kept(ListWindow& list, Canvas& canvas) {
-  ListLock guard(list);
   if (!list.drawn) list.drawn = std::make_unique<ListDrawing>();
   ListDrawing& drawing = *list.drawn;
   const int w = list.width;
@@ -571,20 +426,12 @@ void paint_list_kept(ListWindow& list, Canvas& canvas) {
   canvas.copy_block(0, 0, w, h, drawing.pixels, 0, 0);
 }
 
-// Workers read the window to ask for repaints: it changes under the lock.
-void ListWindow::on_created(platform::Window created) {
-  ListLock guard(*this);
-  ControlWindow::on_created(created);
-}
-
 void ListWindow::on_destroyed() {
-  ListLock guard(*this);
   ControlWindow::on_destroyed();
   dragging = 0;
 }
 
 void ListWindow::on_paint(Canvas& canvas) {
-  ListLock guard(*this);
   // Drawn off-screen, shown in one block copy.
   paint_list_kept(*this, canvas);
 }

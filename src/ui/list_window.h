@@ -1,9 +1,10 @@
-// The list window: the program's one list control and the store of every
-// list it keeps (agenda, outbox, sent items, servers, the groups dialog's
-// lists). It owns its items in 1024 preallocated 2000-byte slots, paints
-// them in the pixel font over the background texture, lets the user select,
-// activate, delete and reorder them by drag and drop, and keeps a scroll
-// bar beside it (ui/scroll_bar.h).
+// The list window: the program's one list control, a view of one list
+// model (model/list_model.h: the agenda, outbox, sent items, servers, the
+// groups dialog's lists). It paints the model's items in the pixel font over
+// the background texture, lets the user select, activate, delete and
+// reorder them by drag and drop, and keeps a scroll bar beside it
+// (ui/scroll_bar.h). The model it shows is its own (`model`); it follows
+// every change of it, however made.
 //
 // An item's text and its states: base/list_item.h.
 //
@@ -22,12 +23,10 @@
 //   release               drag ends, capture released
 //   double click          a selection: on_activate with its text
 //
-// Threads: the GUI thread runs the window's events and the callbacks; sender
-// threads add, take and change items of the outbox and the sent items. Every
-// operation below and every event holds the list's recursive mutex from its
-// first access to the record to its return, callbacks included, so a
-// callback may call back into its own list. Lock order: a list's mutex, then
-// a display's; never a list's under a display's.
+// Threads: a list and its model belong to the GUI thread; sender threads'
+// changes of the outbox and the sent items are posted there. A callback may
+// call back into its own list. The named mutex is only a name the system
+// sees: nothing takes it.
 #pragma once
 #include <cstddef>
 #include <memory>
@@ -37,15 +36,13 @@
 #include "base/callback.h"
 #include "base/canvas.h"
 #include "base/list_item.h"
+#include "model/list_model.h"
 #include "platform/system_mutex.h"
 #include "platform/window_host.h"
 #include "ui/control_window.h"
 #include "ui/scroll_bar.h"
 
 constexpr const char* kListClassName = "PlayListWindow";
-constexpr int kListCapacity = 1024;                 // items per list
-constexpr int kListSlotSize = 2000;                 // bytes per item text, terminator included
-constexpr int kListMaxTextLength = kListSlotSize - 1;
 constexpr int kListRowHeight = 8;                   // pixels per row
 constexpr int kListMutexNameSize = 32;
 
@@ -58,7 +55,6 @@ constexpr Colour kListIconShadow = rgb(255, 0, 0);
 constexpr Colour kListIcon = rgb(255, 255, 0);
 constexpr Colour kListTextShadow = rgb(0, 0, 0);
 
-using ListSlot = char[kListSlotSize];
 // Called with an item's text (a copy the callee may keep only for the call).
 using ListTextCallback = Callback<void(const char* text)>;
 
@@ -68,8 +64,8 @@ struct ListOptions {
   ListTextCallback on_delete;    // just before list_remove_at removes an item
   Callback<void()> on_reordered; // after a drag moved an item to another row
   int delete_enabled = 0;        // the Delete key removes the selected item
-  int accept_empty_value = 0;    // items whose value is empty may be added
-  int allow_duplicates = 0;      // 1: always append; 0: an existing key is replaced
+  int accept_empty_value = 0;    // the model's rules (ListRules)
+  int allow_duplicates = 0;
   int value_column = 0;          // character column (6 pixels each) where the value starts
 };
 
@@ -103,20 +99,14 @@ struct ListWindow final : ControlWindow {
   int height = 0;
   int top_row = 0;                       // index of the first visible item; the bar writes it
   int selection = -1;                    // index of the selected item, -1 for none
-  int count = 0;                         // items, 0..1024
   int dragging = 0;                      // 1 from a press on an item to the release
   int visible_rows = 0;                  // height / 8
-  std::unique_ptr<ListSlot[]> texts;     // 1024 slots, allocated at creation; nullptr after destroy
-  std::unique_ptr<int[]> ids;            // 1024 ids, parallel to texts
-  std::unique_ptr<int[]> states;         // 1024 item states, parallel to texts
+  ListModel model;                       // the items shown; slots allocated at creation
   ScrollBar scroll;                      // the bar beside the list; its owner is this record
-  int next_id = 0;                       // id of the next appended item; never reused
-  unsigned changes = 0;                  // counts the changes of the texts or their order
   char mutex_name[kListMutexNameSize] = {};      // "plmutex%d", program-wide serial from 0
-  std::unique_ptr<platform::SystemMutex> mutex;  // owned; recursive; guards all of the above
+  std::unique_ptr<platform::SystemMutex> mutex;  // owned; a name only, never taken
   std::unique_ptr<ListDrawing> drawn;    // what the last paint drew; made by the first
 
-  void on_created(platform::Window created) override;
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override;
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
@@ -125,21 +115,6 @@ struct ListWindow final : ControlWindow {
   void on_double_click(platform::MouseButton which, int x, int y,
                        platform::KeyModifiers) override;
   void on_key_down(int key, platform::KeyModifiers modifiers) override;
-};
-
-// Holds a list's mutex for a scope (nothing for a record never set up).
-// Owners hold it to read several fields or items at once.
-class ListLock {
- public:
-  explicit ListLock(ListWindow& list);
-  // A list or none (nullptr: nothing held).
-  explicit ListLock(ListWindow* list);
-  ~ListLock();
-  ListLock(const ListLock&) = delete;
-  ListLock& operator=(const ListLock&) = delete;
-
- private:
-  platform::SystemMutex* mutex_;
 };
 
 // Fills the record as list_create does, without a window: the slots, no
@@ -154,15 +129,11 @@ int list_create(ListWindow& list, platform::WindowHost& host, platform::Window p
                 int y, int width, int height, const ListOptions& options);
 // New place and size; the bar moves along.
 void list_move(ListWindow& list, int x, int y, int width, int height);
-// Destroys both windows and frees the slots. The mutex stays until the
-// record goes, so a sender still running meets an empty list, not a freed
-// lock.
+// Destroys both windows and frees the slots.
 void list_destroy(ListWindow& list);
 
-// Adds or updates an item (text cut to 1999 bytes). Returns the new id when
-// it was appended; -1 when it replaced the item with the same key, was
-// refused (empty value where none is accepted, the empty-key rule) or the
-// list is full.
+// The model's operations (model/list_model.h) on the list's own model,
+// which the view follows.
 int list_add(ListWindow& list, const char* text, int state);
 // No items, no selection; on_delete is not called and ids go on.
 void list_clear(ListWindow& list);
@@ -172,7 +143,8 @@ void list_remove_at(ListWindow& list, int index);
 // Copies the item's text (cut to size). 0, or -1 with an empty destination
 // when the index is outside the items.
 int list_get_text(ListWindow& list, int index, char* destination, std::size_t size);
-// Finds the item with the id, copies its text and removes it: 1, else 0.
+// Finds the item with the id, copies its text and removes it (as
+// list_remove_at does): 1, else 0.
 int list_take_by_id(ListWindow& list, int id, char* destination, std::size_t size);
 // Takes every item in the state, in list order, into consecutive slots of
 // the destination (at most capacity of them); returns how many.
@@ -191,7 +163,7 @@ void list_release(ListWindow& list);
 void list_double_click(ListWindow& list);
 
 // Paints the whole list (texture, selection bar, three-sided frame, the
-// visible rows) onto a canvas of its size, holding the mutex.
+// visible rows) onto a canvas of its size.
 void paint_list(ListWindow& list, Canvas& canvas);
 // The same picture, from what the list's last paint drew: only the rows
 // that changed since are drawn again, then the whole is copied to the canvas.

@@ -13,11 +13,6 @@ constexpr Colour kArrow = rgb(0, 0, 5);
 constexpr BevelColours kBoxBevel = {rgb(32, 32, 64), rgb(64, 64, 96), rgb(0, 0, 16), rgb(0, 0, 5)};
 constexpr BevelColours kPressedBoxBevel = {rgb(0, 0, 16), {}, rgb(16, 16, 32), {}, false};
 
-// The owner's mutex guards the bar's fields too.
-class OwnerLock : public ListLock {
- public:
-  explicit OwnerLock(ScrollBar& bar) : ListLock(bar.owner) {}
-};
 
 void repaint(ScrollBar& bar) { repaint_control(bar); }
 
@@ -42,7 +37,6 @@ int scroll_track(const ScrollBar& bar) { return bar.height - 2 * bar.width; }
 
 void init_scroll(ScrollBar& bar, int width, int height, int page, ListWindow* owner) {
   bar.owner = owner;
-  OwnerLock guard(bar);
   bar.width = width;
   bar.height = height;
   bar.page = page;
@@ -54,13 +48,11 @@ void init_scroll(ScrollBar& bar, int width, int height, int page, ListWindow* ow
 int scroll_create(ScrollBar& bar, platform::WindowHost& host, platform::Window parent, int x,
                   int y, int width, int height, int page, ListWindow* owner) {
   init_scroll(bar, width, height, page, owner);
-  OwnerLock guard(bar);
   return create_control_window(bar, host,
                                child_window_spec(kScrollClassName, parent, x, y, width, height));
 }
 
 void scroll_move(ScrollBar& bar, int x, int y, int width, int height, int page) {
-  OwnerLock guard(bar);
   bar.page = page;
   bar.width = width;
   bar.height = height;
@@ -71,7 +63,6 @@ void scroll_move(ScrollBar& bar, int x, int y, int width, int height, int page) 
 }
 
 void scroll_sync(ScrollBar& bar) {
-  OwnerLock guard(bar);
   const int track = scroll_track(bar);
   const int range = bar.total - bar.page;
   // Every hidden row takes 4 pixels from the thumb.
@@ -84,7 +75,6 @@ void scroll_sync(ScrollBar& bar) {
 }
 
 void scroll_drag(ScrollBar& bar) {
-  OwnerLock guard(bar);
   const int track = scroll_track(bar);
   if (bar.thumb_offset < 0) bar.thumb_offset = 0;
   if (bar.thumb_offset + bar.thumb_length >= track) bar.thumb_offset = track - bar.thumb_length;
@@ -96,7 +86,6 @@ void scroll_drag(ScrollBar& bar) {
 }
 
 void scroll_press(ScrollBar& bar, int y) {
-  OwnerLock guard(bar);
   if (bar.host != nullptr && bar.owner != nullptr) bar.host->set_focus(bar.owner->window);
   if (y < bar.width) {
     --bar.position;
@@ -116,7 +105,6 @@ void scroll_press(ScrollBar& bar, int y) {
 }
 
 void scroll_mouse_move(ScrollBar& bar, int y) {
-  OwnerLock guard(bar);
   // Another window took the capture: the press has ended without its
   // release, so the pointer passing by drags nothing.
   if (bar.host != nullptr && bar.host->capture() != bar.window &&
@@ -136,7 +124,6 @@ void scroll_mouse_move(ScrollBar& bar, int y) {
 }
 
 void scroll_release(ScrollBar& bar) {
-  OwnerLock guard(bar);
   bar.up_pressed = 0;
   bar.down_pressed = 0;
   bar.dragging = 0;
@@ -156,7 +143,6 @@ void draw_scroll_box(Canvas& canvas, int l, int t, int r, int b, ScrollArrow arr
 }
 
 void paint_scroll(ScrollBar& bar, Canvas& canvas) {
-  OwnerLock guard(bar);
   const int w = bar.width;
   const int h = bar.height;
   canvas.fill_rect(0, w, w, h - w, kScrollTrack);
@@ -167,17 +153,14 @@ void paint_scroll(ScrollBar& bar, Canvas& canvas) {
 }
 
 void ScrollBar::on_created(platform::Window created) {
-  OwnerLock guard(*this);
   ControlWindow::on_created(created);
 }
 
 void ScrollBar::on_destroyed() {
-  OwnerLock guard(*this);
   ControlWindow::on_destroyed();
 }
 
 void ScrollBar::on_paint(Canvas& canvas) {
-  OwnerLock guard(*this);
   paint_offscreen(*this, canvas, width, height, [this](Canvas& off) { paint_scroll(*this, off); });
 }
 

@@ -19,8 +19,7 @@
 //   release                 nothing pressed, no drag, capture released
 // No auto-repeat, no paging on the track, no wheel.
 //
-// Threads: the owner list's mutex guards every field; the events, the
-// painter, scroll_sync and scroll_drag hold it.
+// Threads: GUI thread only, like the list it scrolls.
 #pragma once
 #include "base/canvas.h"
 #include "platform/window_host.h"

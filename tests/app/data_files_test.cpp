@@ -77,9 +77,9 @@ class DataFilesTest : public ::testing::Test {
     }
     files.settings = &settings();
     files.groups = &groups;
-    files.agenda = &agenda;
-    files.outbox = &outbox;
-    files.sent = &sent;
+    files.agenda = &agenda.model;
+    files.outbox = &outbox.model;
+    files.sent = &sent.model;
     files.servers = &servers_panel;
     // As the main window keeps them.
     keep_toggle(files, servers, kFlagServersShown, 4);
@@ -197,8 +197,8 @@ TEST_F(DataFilesTest, FilesComeBackByteForByteAndFromOtherLineEndsToo) {
     EXPECT_EQ(list_count(agenda), 6);
     EXPECT_EQ(list_count(outbox), 2);
     EXPECT_EQ(list_count(sent), 2);
-    EXPECT_EQ(outbox.states[0], kItemFailed);
-    EXPECT_EQ(sent.states[0], kItemPlain);
+    EXPECT_EQ(outbox.model.states[0], kItemFailed);
+    EXPECT_EQ(sent.model.states[0], kItemPlain);
     // Group names come in folded; members in their order.
     EXPECT_EQ(group_member_count(groups, "familia"), 2);
     EXPECT_STREQ(group_member(groups, "familia", 1), "Luis\x01" "600333444");
@@ -241,10 +241,10 @@ TEST_F(DataFilesTest, StatesAreNotKeptAndLineBreaksInATextBecomeSpaces) {
             "2\r\n\x02" "600111222\x01" "uno  dos fin\r\n\x02" "600333444\x01" "otro\r\n");
   load_data_files(files, dir());
   ASSERT_EQ(list_count(outbox), 2);
-  EXPECT_EQ(outbox.states[0], kItemFailed);
-  EXPECT_EQ(outbox.states[1], kItemFailed);
+  EXPECT_EQ(outbox.model.states[0], kItemFailed);
+  EXPECT_EQ(outbox.model.states[1], kItemFailed);
   EXPECT_EQ(texts(outbox)[1], "\x02" "600333444\x01" "otro");
-  EXPECT_EQ(sent.states[0], kItemPlain);
+  EXPECT_EQ(sent.model.states[0], kItemPlain);
 }
 
 TEST_F(DataFilesTest, ServerPositions) {
@@ -616,7 +616,7 @@ TEST_F(DataFilesWindowTest, PreparedFilesShowAndComeBackWhole) {
   EXPECT_EQ(list_count(main.panels.agenda.list), 6);
   EXPECT_EQ(group_member_count(main.groups, "familia"), 2);
   ASSERT_EQ(list_count(main.panels.tray.outbox), 2);
-  EXPECT_EQ(main.panels.tray.outbox.states[1], kItemFailed);
+  EXPECT_EQ(main.panels.tray.outbox.model.states[1], kItemFailed);
   EXPECT_EQ(list_count(main.panels.tray.sent), 2);
   EXPECT_TRUE(shown(main.panels.servers.sticky));
   EXPECT_EQ(gateway_at(main.panels.servers, 0), 4);

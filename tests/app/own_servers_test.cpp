@@ -191,7 +191,7 @@ TEST_F(OwnSendsTest, ANewGatewaysFileSwitchesTheTenOffAndARowSwitchedOffIsNeverT
   EXPECT_FALSE(server_off(main.panels.servers, kannel));
   double_click_row(servers(), kannel);
   EXPECT_TRUE(server_off(main.panels.servers, kannel));
-  EXPECT_EQ(servers().states[kannel], kItemOff);  // drawn grey
+  EXPECT_EQ(servers().model.states[kannel], kItemOff);  // drawn grey
   send_one();
   {
     std::lock_guard<std::mutex> guard(seen.lock);
@@ -206,7 +206,7 @@ TEST_F(OwnSendsTest, ANewGatewaysFileSwitchesTheTenOffAndARowSwitchedOffIsNeverT
   EXPECT_NE(std::string(status_snapshot().text).find("todos los servidores están apagados"),
             std::string::npos);
   ASSERT_EQ(list_count(main.panels.tray.outbox), 1);
-  EXPECT_EQ(main.panels.tray.outbox.states[0], kItemFailed);
+  EXPECT_EQ(main.panels.tray.outbox.model.states[0], kItemFailed);
   // Switched on again, and kept with the order.
   double_click_row(servers(), row_of("Movil\x01(100)"));
   close();

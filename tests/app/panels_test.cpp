@@ -124,9 +124,8 @@ TEST_F(PanelsTest, StuckPanelsFollowTheMainWindowAndKeepTheirOffsetsThroughTheHe
 }
 
 std::vector<std::string> server_texts(ListWindow& list) {
-  ListLock guard(list);
   std::vector<std::string> out;
-  for (int i = 0; i < list.count; ++i) out.emplace_back(list.texts[i]);
+  for (int i = 0; i < list.model.count; ++i) out.emplace_back(list.model.texts[i]);
   return out;
 }
 

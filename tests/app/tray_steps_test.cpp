@@ -49,9 +49,9 @@ TEST_F(TrayStepsTest, ASentItemMovesToTheSentItemsAndAFailedOneIsCrossed) {
   const int second = list_add(outbox(), "\x02" "600111222\x01" "hola", kItemSending);
   run_job(first, 1);
   ASSERT_EQ(list_count(outbox()), 1);
-  EXPECT_EQ(outbox().ids[0], second);
+  EXPECT_EQ(outbox().model.ids[0], second);
   ASSERT_EQ(list_count(sent()), 1);
-  EXPECT_EQ(sent().states[0], kItemPlain);
+  EXPECT_EQ(sent().model.states[0], kItemPlain);
   ListSlot text;
   list_get_text(sent(), 0, text, sizeof text);
   EXPECT_STREQ(text, "\x02" "600111222\x01" "hola");
@@ -59,7 +59,7 @@ TEST_F(TrayStepsTest, ASentItemMovesToTheSentItemsAndAFailedOneIsCrossed) {
   sent_before = 1;
   run_job(second, 0);
   ASSERT_EQ(list_count(outbox()), 1);
-  EXPECT_EQ(outbox().states[0], kItemFailed);
+  EXPECT_EQ(outbox().model.states[0], kItemFailed);
   EXPECT_EQ(list_count(sent()), 1);
 }
 

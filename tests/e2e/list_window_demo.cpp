@@ -4,7 +4,7 @@
 // bar, on real windows. Enter or a double click on an item saves the list
 // to "lista.vlx" in the working folder and ends the program.
 #include "platform/window_host.h"
-#include "ui/list_file.h"
+#include "model/list_file.h"
 #include "ui/list_window.h"
 #include "ui/texture.h"
 
@@ -22,7 +22,7 @@ struct Demo {
 };
 
 void save_and_quit(Demo& demo, const char*) {
-  list_save(demo.list, "lista.vlx");
+  list_save(demo.list.model, "lista.vlx");
   demo.host->post_quit(0);
 }
 
@@ -77,7 +77,6 @@ int main() {
     list_add(demo.list, kItems[i], state);
   }
   {
-    ListLock guard(demo.list);
     demo.list.selection = 3;
   }
   host->invalidate(demo.list.window);

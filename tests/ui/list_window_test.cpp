@@ -154,7 +154,7 @@ TEST_P(ListRemove, KeepsTheSelectionInsideTheItems) {
   list.selection = c.selection;
   list_remove_at(list, c.removed);
   EXPECT_EQ(list.selection, c.want_selection);
-  EXPECT_EQ(list.count, c.count - 1);
+  EXPECT_EQ(list.model.count, c.count - 1);
   EXPECT_EQ(calls.deleted,
             std::vector<std::string>{"item" + std::to_string(c.removed) + "\x01" +
                                      std::to_string(c.removed)});
@@ -269,7 +269,7 @@ TEST_P(ListKeys, FollowTheKeyTable) {
   EXPECT_EQ(list.selection, c.want_selection);
   EXPECT_EQ(list.top_row, c.want_top);
   EXPECT_EQ(list.scroll.position, c.want_top);
-  EXPECT_EQ(list.count, c.want_count);
+  EXPECT_EQ(list.model.count, c.want_count);
   EXPECT_EQ(static_cast<int>(calls.activated.size()), c.activations);
 }
 

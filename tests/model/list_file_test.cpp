@@ -1,4 +1,4 @@
-#include "ui/list_file.h"
+#include "model/list_file.h"
 
 #include <gtest/gtest.h>
 
@@ -51,21 +51,17 @@ void read_members(Groups& groups, const char* text, bool, ListFileReader& file) 
   groups.read.push_back(members);
 }
 
-ListOptions agenda_options() {
-  ListOptions options;
-  options.value_column = 20;
-  return options;
-}
+ListRules agenda_options() { return {}; }
 
 TEST(ListFile, SaveThenLoadGivesTheSameItemsAndExtraLines) {
   TempFolder folder;
   const std::string path = folder.file("contactos.vlx");
   Groups groups;
-  ListWindow list;
-  ASSERT_EQ(init_list(list, 200, 114, agenda_options()), 0);
+  ListModel list;
+  ASSERT_EQ(init_model(list, agenda_options()), 0);
   const std::vector<std::string> items = {"\x02" "Amigos\x01 ", "Ana\x01" "600",
                                           "Íñigo Ruiz\x01" "611\t22", "\x02" "Trabajo\x01 "};
-  for (const std::string& item : items) list_add(list, item.c_str(), kItemSending);
+  for (const std::string& item : items) model_add(list, item.c_str(), kItemSending);
   ASSERT_EQ(list_save(list, path.c_str(), bind_callback<write_members>(groups)), 0);
 
   std::string want = "4" + kEol;
@@ -75,12 +71,11 @@ TEST(ListFile, SaveThenLoadGivesTheSameItemsAndExtraLines) {
   }
   EXPECT_EQ(read_file(path), want);
 
-  ListWindow loaded;
-  ASSERT_EQ(init_list(loaded, 200, 114, agenda_options()), 0);
-  list_add(loaded, "old\x01" "1", kItemPlain);  // loading starts from an empty list
+  ListModel loaded;
+  ASSERT_EQ(init_model(loaded, agenda_options()), 0);
+  model_add(loaded, "old\x01" "1", kItemPlain);  // loading starts from an empty list
   list_load(loaded, path.c_str(), bind_callback<read_members>(groups), kItemFailed);
   EXPECT_EQ(texts_of(loaded), items);
-  ListLock guard(loaded);
   for (int i = 0; i < loaded.count; ++i) EXPECT_EQ(loaded.states[i], kItemFailed);
   ASSERT_EQ(groups.read.size(), 2u);
   EXPECT_EQ(groups.read[0], groups.members);
@@ -89,13 +84,13 @@ TEST(ListFile, SaveThenLoadGivesTheSameItemsAndExtraLines) {
 
 TEST(ListFile, AMissingFileLeavesTheListEmptyAndAnUnwritableOneIsRefused) {
   TempFolder folder;
-  ListWindow list;
-  ASSERT_EQ(init_list(list, 200, 114, agenda_options()), 0);
-  list_add(list, "Ana\x01" "600", kItemPlain);
+  ListModel list;
+  ASSERT_EQ(init_model(list, agenda_options()), 0);
+  model_add(list, "Ana\x01" "600", kItemPlain);
   list_load(list, folder.file("none.vlx").c_str(), {}, kItemPlain);
-  EXPECT_EQ(list_count(list), 0);
+  EXPECT_EQ(list.count, 0);
 
-  list_add(list, "Ana\x01" "600", kItemPlain);
+  model_add(list, "Ana\x01" "600", kItemPlain);
   EXPECT_EQ(list_save(list, folder.file("no/such/folder.vlx").c_str()), -1);
   // The old file stays whole when a save cannot be made.
   const std::string path = folder.file("enviados.vlx");
@@ -116,8 +111,8 @@ class ListLoading : public testing::TestWithParam<LoadCase> {};
 
 TEST_P(ListLoading, ReadsWhatTheFileHolds) {
   const LoadCase& c = GetParam();
-  ListWindow list;
-  ASSERT_EQ(init_list(list, 200, 114, agenda_options()), 0);
+  ListModel list;
+  ASSERT_EQ(init_model(list, agenda_options()), 0);
   ListFileReader file(c.bytes.data(), c.bytes.size());
   EXPECT_EQ(list_load_from(list, file, {}, kItemPlain), c.load);
   EXPECT_EQ(texts_of(list), c.items);
@@ -160,28 +155,28 @@ INSTANTIATE_TEST_SUITE_P(Files, ListLoading, testing::ValuesIn(kLoads),
 TEST(ListFile, NoCountLoadsAtMostAFullList) {
   std::string bytes = "x\n";
   for (int i = 0; i < 1100; ++i) bytes += "k" + std::to_string(i) + "\x01v\n";
-  ListWindow list;
-  ASSERT_EQ(init_list(list, 200, 114, agenda_options()), 0);
+  ListModel list;
+  ASSERT_EQ(init_model(list, agenda_options()), 0);
   ListFileReader file(bytes.data(), bytes.size());
   EXPECT_EQ(list_load_from(list, file, {}, kItemPlain), ListLoad::damaged);
-  EXPECT_EQ(list_count(list), kListCapacity);
+  EXPECT_EQ(list.count, kListCapacity);
   EXPECT_EQ(texts_of(list).back(), "k1023\x01v");
 }
 
 TEST(ListFile, ControlBytesSurviveTheRoundTrip) {
   TempFolder folder;
   const std::string path = folder.file("noenviados.vlx");
-  ListOptions tray;
+  ListRules tray;
   tray.accept_empty_value = 1;
   tray.allow_duplicates = 1;
-  ListWindow list;
-  ASSERT_EQ(init_list(list, 200, 114, tray), 0);
+  ListModel list;
+  ASSERT_EQ(init_model(list, tray), 0);
   const std::vector<std::string> items = {"600123456\x01" "Hola\x02" "que\x01tal", "\x01\x02",
                                           "\x02\x01" "x", "600123456\x01" "Hola\x02" "que\x01tal"};
-  for (const std::string& item : items) list_add(list, item.c_str(), kItemSending);
+  for (const std::string& item : items) model_add(list, item.c_str(), kItemSending);
   ASSERT_EQ(list_save(list, path.c_str()), 0);
-  ListWindow loaded;
-  ASSERT_EQ(init_list(loaded, 200, 114, tray), 0);
+  ListModel loaded;
+  ASSERT_EQ(init_model(loaded, tray), 0);
   list_load(loaded, path.c_str(), {}, kItemFailed);
   EXPECT_EQ(texts_of(loaded), items);
 }

@@ -1,4 +1,4 @@
-#include "ui/list_file.h"
+#include "model/list_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -92,8 +92,7 @@ void ListFileWriter::write_number(int value) {
   out_.append("\r\n");
 }
 
-std::string list_file_bytes(ListWindow& list, ListItemWriter writer) {
-  ListLock guard(list);
+std::string list_file_bytes(const ListModel& list, ListItemWriter writer) {
   std::string bytes;
   ListFileWriter out(bytes);
   out.write_number(list.count);
@@ -106,7 +105,7 @@ std::string list_file_bytes(ListWindow& list, ListItemWriter writer) {
   return bytes;
 }
 
-int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
+int list_save(const ListModel& list, const char* file_name, ListItemWriter writer) {
   const std::string bytes = list_file_bytes(list, writer);
   return platform::write_file_whole(file_name, bytes.data(), bytes.size()) ==
                  platform::WholeWrite::written
@@ -114,9 +113,8 @@ int list_save(ListWindow& list, const char* file_name, ListItemWriter writer) {
              : -1;
 }
 
-ListLoad list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state) {
-  ListLock guard(list);
-  list_clear(list);
+ListLoad list_load_from(ListModel& list, ListFileReader& file, ListItemReader reader, int state) {
+  model_clear(list);
   int promised = 0;
   // A first line that is no count is read as an item.
   const bool counted =
@@ -129,7 +127,7 @@ ListLoad list_load_from(ListWindow& list, ListFileReader& file, ListItemReader r
       file.mark_damaged();
       continue;
     }
-    const bool kept = list_add(list, line, state) >= 0;
+    const bool kept = model_add(list, line, state) >= 0;
     if (!kept) file.mark_damaged();
     reader(line, kept, file);
   }
@@ -138,9 +136,8 @@ ListLoad list_load_from(ListWindow& list, ListFileReader& file, ListItemReader r
   return file.damaged() ? ListLoad::damaged : ListLoad::whole;
 }
 
-ListLoad list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state) {
-  ListLock guard(list);
-  list_clear(list);
+ListLoad list_load(ListModel& list, const char* file_name, ListItemReader reader, int state) {
+  model_clear(list);
   const platform::PathKind kind = platform::path_kind(file_name);
   if (kind == platform::PathKind::missing) return ListLoad::missing;
   // Binary: line ends are read as they are on every system, and no byte

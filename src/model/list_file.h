@@ -28,7 +28,7 @@
 #include <string>
 
 #include "base/callback.h"
-#include "ui/list_window.h"
+#include "model/list_model.h"
 
 // Lines from an open file (not owned) or from bytes in memory.
 class ListFileReader {
@@ -84,11 +84,11 @@ class ListFileWriter {
 using ListItemWriter = Callback<void(const char* text, ListFileWriter& file)>;
 using ListItemReader = Callback<void(const char* text, bool kept, ListFileReader& file)>;
 
-// The file's bytes for the list, taken under its mutex.
-std::string list_file_bytes(ListWindow& list, ListItemWriter writer = {});
+// The file's bytes for the list.
+std::string list_file_bytes(const ListModel& list, ListItemWriter writer = {});
 // Writes the list to the file whole (platform::write_file_whole), so a
 // write that fails half-way leaves the old file as it was. 0 written, -1 not.
-int list_save(ListWindow& list, const char* file_name, ListItemWriter writer = {});
+int list_save(const ListModel& list, const char* file_name, ListItemWriter writer = {});
 
 enum class ListLoad {
   missing,     // no file: the list is empty
@@ -98,6 +98,6 @@ enum class ListLoad {
 };
 // Empties the list and fills it from the file, every item in the given
 // state.
-ListLoad list_load(ListWindow& list, const char* file_name, ListItemReader reader, int state);
+ListLoad list_load(ListModel& list, const char* file_name, ListItemReader reader, int state);
 // The same from a reader; whole or damaged.
-ListLoad list_load_from(ListWindow& list, ListFileReader& file, ListItemReader reader, int state);
+ListLoad list_load_from(ListModel& list, ListFileReader& file, ListItemReader reader, int state);

@@ -1,8 +1,12 @@
-// The cost of one whole send through the gateway simulator on loopback, and
-// of adding one entry to logs of growing size (the log is rewritten whole at
-// every entry). Run inside a loopback-only namespace:
+// The cost of one whole send through the gateway simulator on loopback (an
+// eight-part one also against a plain C client making the same requests),
+// and of adding one entry to logs of growing size (the log is rewritten
+// whole at every entry, up to the size at which it is moved aside). Run inside a loopback-only namespace:
 //   unshare --net bash -c 'ip link set lo up; build/native/send_bench'
 #include <benchmark/benchmark.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,10 +44,11 @@ fs::path bench_folder(const char* name) {
 // loopback port; stopped when the benchmark ends.
 class Simulator {
  public:
-  explicit Simulator(const fs::path& folder) : folder_(folder) {
+  explicit Simulator(const fs::path& folder, const std::string& options = "") : folder_(folder) {
     const fs::path sim = fs::read_symlink("/proc/self/exe").parent_path() / "gatewaysim";
     const std::string command = "'" + sim.string() + "' --port-file '" + (folder / "port").string() +
-                                "' --lifetime 600 >/dev/null 2>&1 & echo $! > '" + (folder / "pid").string() + "'";
+                                "' --lifetime 600 " + options + " >/dev/null 2>&1 & echo $! > '" +
+                                (folder / "pid").string() + "'";
     if (std::system(command.c_str()) != 0) return;
     for (int i = 0; i < 200 && port_ == 0; ++i) {
       std::ifstream in(folder / "port");
@@ -63,6 +68,18 @@ class Simulator {
   int port_ = 0;
 };
 
+// A send of text to one number through every gateway, by the simulator.
+SendJob* new_job(const std::string& text, int port) {
+  SendJob* job = new SendJob{};
+  for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
+  job->server_count = kGatewayCount;
+  copy_field(job->phone, "612345678");
+  copy_field(job->text, text.c_str());
+  copy_field(job->proxy_host, "127.0.0.1");
+  job->proxy_port = port;
+  return job;
+}
+
 // Whole sends of text through the simulator, each from an empty log.
 void whole_sends(benchmark::State& state, const std::string& text) {
   const fs::path folder = bench_folder("vorlix-send-bench");
@@ -79,13 +96,7 @@ void whole_sends(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     state.PauseTiming();
     fs::remove("log.html");  // each send starts from an empty log
-    SendJob* job = new SendJob{};
-    for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;
-    job->server_count = kGatewayCount;
-    copy_field(job->phone, "612345678");
-    copy_field(job->text, text.c_str());
-    copy_field(job->proxy_host, "127.0.0.1");
-    job->proxy_port = sim.port();
+    SendJob* job = new_job(text, sim.port());
     state.ResumeTiming();
     SendOutcome outcome{};
     run_send_job(job, services, &outcome);
@@ -101,13 +112,110 @@ void whole_sends(benchmark::State& state, const std::string& text) {
   fs::current_path(previous);
 }
 
-void BM_WholeSend998Characters(benchmark::State& state) {
+std::string text_of_998() {
   std::string text;
   while (text.size() < 998) text += "Mañana a las ocho en la estación, ¿vale? ";
   text.resize(998);
-  whole_sends(state, text);
+  return text;
 }
+
+void BM_WholeSend998Characters(benchmark::State& state) { whole_sends(state, text_of_998()); }
 BENCHMARK(BM_WholeSend998Characters)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One whole send from an empty log; true when all of it went.
+bool send_once(const SenderServices& services, const std::string& text, int port) {
+  SendOutcome outcome{};
+  run_send_job(new_job(text, port), services, &outcome);
+  return outcome.whole_sent == 1;
+}
+
+// The requests the simulator recorded in its log ("----- request N SIZE
+// bytes: ..." then the request's bytes).
+std::vector<std::string> recorded_requests(const fs::path& log) {
+  std::ifstream in(log, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  std::vector<std::string> requests;
+  for (std::size_t at = text.find("----- request "); at != std::string::npos;
+       at = text.find("----- request ", at)) {
+    std::size_t size = 0;
+    const std::size_t head_end = text.find('\n', at);
+    if (head_end == std::string::npos ||
+        std::sscanf(text.c_str() + at, "----- request %*d %zu bytes", &size) != 1) {
+      break;
+    }
+    requests.push_back(text.substr(head_end + 1, size));
+    at = head_end + 1 + size;
+  }
+  return requests;
+}
+
+// The C-level floor of a send: each request on a fresh loopback connection,
+// its reply read to the end, nothing else.
+bool replay(const std::vector<std::string>& requests, int port) {
+  for (const std::string& request : requests) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bool ok = fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    for (std::size_t done = 0; ok && done < request.size();) {
+      const ssize_t sent = send(fd, request.data() + done, request.size() - done, MSG_NOSIGNAL);
+      ok = sent > 0;
+      if (ok) done += static_cast<std::size_t>(sent);
+    }
+    char reply[16384];
+    while (ok && recv(fd, reply, sizeof reply, 0) > 0) {
+    }
+    if (fd >= 0) close(fd);
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// The 998 characters in eight parts, against the floor of the same requests
+// made by a plain C client (x_floor), alternated in one run.
+void BM_EightPartSend(benchmark::State& state) {
+  const fs::path folder = bench_folder("vorlix-eight-part-bench");
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const std::string text = text_of_998();
+  const SenderServices services = real_sender_services();
+  std::vector<std::string> requests;
+  {
+    const fs::path recording = folder / "recording";
+    fs::create_directories(recording);
+    Simulator recorder(recording, "--log '" + (recording / "requests.txt").string() + "'");
+    if (recorder.port() != 0 && send_once(services, text, recorder.port())) {
+      requests = recorded_requests(recording / "requests.txt");
+    }
+  }
+  Simulator sim(folder);
+  if (sim.port() == 0 || requests.empty()) {
+    state.SkipWithError("gateway simulator did not start or recorded nothing");
+    fs::current_path(previous);
+    return;
+  }
+  const auto whole = [&] {
+    fs::remove("log.html");
+    return send_once(services, text, sim.port());
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::remove("log.html");
+    state.ResumeTiming();
+    if (!send_once(services, text, sim.port())) {
+      state.SkipWithError("the send did not go through");
+      break;
+    }
+  }
+  state.counters["requests"] = static_cast<double>(requests.size());
+  state.counters["x_floor"] = floor_bench::alternated_ratio(whole, [&] { replay(requests, sim.port()); }, 1);
+  fs::current_path(previous);
+}
+BENCHMARK(BM_EightPartSend)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One part, one attempt, one log entry: what logging adds to an attempt.
 void BM_WholeSendOnePart(benchmark::State& state) { whole_sends(state, "Llego a las ocho"); }

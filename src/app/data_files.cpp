@@ -294,7 +294,7 @@ void load_data_files(DataFiles& files, const char* folder) {
         }
       }
     }
-    for (const platform::FolderFile& file : platform::folder_files(folder)) {
+    for (const platform::FolderFile& file : platform::folder_files(folder, "vlx")) {
       if (!is_temp_name(file.name) || file.age_seconds < kFreshTempSeconds) continue;
       const std::string path = data_file_path(folder, file.name.c_str());
       if (!platform::file_claimed(path.c_str())) std::remove(path.c_str());

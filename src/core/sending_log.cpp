@@ -140,7 +140,7 @@ std::string next_moved_log(const char* log_path, std::string* name_only) {
   const std::string stem = (dot == std::string::npos ? name : name.substr(0, dot)) + "-";
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
   long highest = 0;
-  for (const platform::FolderFile& file : platform::folder_files(folder.c_str())) {
+  for (const platform::FolderFile& file : platform::folder_files(folder.c_str(), stem.c_str())) {
     const std::string& n = file.name;
     if (n.size() <= stem.size() + extension.size() || n.compare(0, stem.size(), stem) != 0 ||
         n.compare(n.size() - extension.size(), extension.size(), extension) != 0) {
@@ -383,7 +383,7 @@ std::vector<std::string> waiting_files(const char* log_path) {
   split_path(log_path, &folder, &name);
   const std::string prefix = name + kWaitingSuffix;
   std::vector<std::string> paths;
-  for (const platform::FolderFile& file : platform::folder_files(folder.c_str())) {
+  for (const platform::FolderFile& file : platform::folder_files(folder.c_str(), prefix.c_str())) {
     if (file.name.size() <= prefix.size() || file.name.compare(0, prefix.size(), prefix) != 0) continue;
     if (file.name.find_first_not_of("0123456789", prefix.size()) != std::string::npos) continue;
     paths.push_back(folder + file.name);

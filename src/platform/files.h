@@ -60,9 +60,9 @@ struct FolderFile {
   std::string name;
   long long age_seconds = 0;
 };
-// The regular files of the folder ("" the working folder); none when it
-// cannot be read.
-std::vector<FolderFile> folder_files(const char* folder);
+// The regular files of the folder ("" the working folder) whose names start
+// with `prefix`; none when it cannot be read. Only those are looked at.
+std::vector<FolderFile> folder_files(const char* folder, const char* prefix = "");
 
 // The suffix of the copy write_file_whole makes beside a file.
 constexpr const char* kNewFileSuffix = ".new";

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -156,13 +157,15 @@ bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size
   return close(descriptor) == 0 && ok;
 }
 
-std::vector<FolderFile> folder_files(const char* folder) {
+std::vector<FolderFile> folder_files(const char* folder, const char* prefix) {
+  const std::size_t prefix_size = std::strlen(prefix);
   std::vector<FolderFile> files;
   const std::string base = *folder == '\0' ? std::string(".") : std::string(folder);
   DIR* dir = opendir(base.c_str());
   if (dir == nullptr) return files;
   const std::time_t now = std::time(nullptr);
   while (const dirent* entry = readdir(dir)) {
+    if (std::strncmp(entry->d_name, prefix, prefix_size) != 0) continue;
     struct stat info;
     const std::string path = base + "/" + entry->d_name;
     if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;

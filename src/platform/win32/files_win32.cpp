@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -111,10 +112,13 @@ bool rewrite_file_in_place(const char* path, const char* bytes, std::size_t size
   return CloseHandle(file) && ok;
 }
 
-std::vector<FolderFile> folder_files(const char* folder) {
+std::vector<FolderFile> folder_files(const char* folder, const char* prefix) {
   std::vector<FolderFile> files;
   std::string pattern = *folder == '\0' ? std::string(".") : std::string(folder);
-  pattern += "\\*";
+  // The system matches the names; its match of "x*" also takes short names
+  // that start so, which the check below leaves out.
+  pattern += std::string("\\") + prefix + "*";
+  const std::size_t prefix_size = std::strlen(prefix);
   WIN32_FIND_DATAA found;
   const HANDLE search = FindFirstFileA(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return files;
@@ -125,6 +129,7 @@ std::vector<FolderFile> folder_files(const char* folder) {
   };
   do {
     if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) continue;
+    if (_strnicmp(found.cFileName, prefix, prefix_size) != 0) continue;
     const long long age = static_cast<long long>(ticks(now_time) - ticks(found.ftLastWriteTime)) / 10000000;
     files.push_back({found.cFileName, age});
   } while (FindNextFileA(search, &found));

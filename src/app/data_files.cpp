@@ -198,29 +198,40 @@ void post_file_status(const char* format, const char* name) {
 }
 
 // What the load found, into the file's memo and, when something could not
-// be read, onto the status line.
-void note_load(DataFiles& files, DataFile which, const std::string& path, ListLoad load) {
+// be read, onto the status line (then true).
+bool note_load(DataFiles& files, DataFile which, const std::string& path, ListLoad load) {
   DataFileMemo& memo = files.memo[which];
   memo = DataFileMemo{};
   const char* name = kFileNames[which];
   switch (load) {
-    case ListLoad::missing: return;  // written at the first save
-    case ListLoad::whole: break;
+    case ListLoad::missing: return false;  // written at the first save
+    case ListLoad::whole:
+      memo.known = true;
+      return false;
     case ListLoad::damaged:
       if (keep_backup(path.c_str())) {
         post_file_status("%s no se ha leído entero: copia en %s.bak", name);
       } else {
         post_file_status("%s no se ha leído entero y no se guardará", name);
         memo.kept_off = true;
-        return;
+        return true;
       }
-      break;
+      memo.known = true;
+      return true;
     case ListLoad::unreadable:
       post_file_status("No se ha podido leer %s: no se guardará", name);
       memo.kept_off = true;
-      return;
+      return true;
   }
-  memo.known = true;
+  return false;
+}
+
+// A line of the load the user must see: the status bar, hidden by default,
+// is shown (its toggle is the one kept by that flag bit).
+void show_status_bar(DataFiles& files) {
+  for (int i = 0; i < files.toggle_count; ++i) {
+    if (files.toggles[i].flag == kFlagStatusBarShown) set_toggle(files.toggles[i].button, 1);
+  }
 }
 
 enum class Due { nothing, write, failed_before };  // failed_before waits for a change
@@ -304,15 +315,18 @@ void load_data_files(DataFiles& files, const char* folder) {
   // The groups come in with the agenda, before the settings.
   group_free_all(*files.groups);
   std::string path = data_file_path(folder, kContactsFileName);
-  note_load(files, kContactsFile, path,
-            list_load(*files.agenda, path.c_str(), bind_callback<read_group>(*files.groups), kItemPlain));
+  bool told = note_load(
+      files, kContactsFile, path,
+      list_load(*files.agenda, path.c_str(), bind_callback<read_group>(*files.groups), kItemPlain));
   // A send that ran at exit is failed now, so the retry takes it.
   path = data_file_path(folder, kOutboxFileName);
-  note_load(files, kOutboxFile, path, list_load(*files.outbox, path.c_str(), {}, kItemFailed));
+  told |= note_load(files, kOutboxFile, path, list_load(*files.outbox, path.c_str(), {}, kItemFailed));
   path = data_file_path(folder, kSentFileName);
-  note_load(files, kSentFile, path, list_load(*files.sent, path.c_str(), {}, kItemPlain));
+  told |= note_load(files, kSentFile, path, list_load(*files.sent, path.c_str(), {}, kItemPlain));
   path = data_file_path(folder, kSettingsFileName);
-  note_load(files, kSettingsFile, path, load_settings(files, path.c_str()));
+  told |= note_load(files, kSettingsFile, path, load_settings(files, path.c_str()));
+  // After the settings' toggles, which would hide it again.
+  if (told) show_status_bar(files);
   // What was read is what the disk holds, until the lists change.
   for (int i = 0; i < kDataFileCount; ++i) {
     const DataFile which = static_cast<DataFile>(i);

@@ -402,10 +402,13 @@ TEST_F(DataFilesTest, AFileNotReadWholeIsKeptBesideItBeforeItIsWrittenOver) {
     reset_status_line();
     reset_settings();
     write_file(here.file(k.file), k.bytes);
+    status_bar.state = 0;
     load_data_files(files, where.c_str());
     const std::string backup = here.file(k.file) + ".bak";
     EXPECT_TRUE(read_file(backup) == k.bytes);
     EXPECT_TRUE(status_holds(std::string(k.file) + " no se ha leído entero: copia en " + k.file + ".bak"));
+    // The bar that shows the line, hidden by default, is shown.
+    EXPECT_EQ(status_bar.state, 1);
     // Every list and the settings change: each file is written, the copy stays.
     for (ListWindow* list : {&agenda, &outbox, &sent}) {
       if (list_count(*list) > 0) {
@@ -440,6 +443,7 @@ TEST_F(DataFilesTest, AFileThatCannotBeReadOrCopiedIsNotWrittenOver) {
   load_data_files(files, dir());
   EXPECT_TRUE(status_holds("No se ha podido leer contactos.vlx: no se guardará"));
   EXPECT_TRUE(status_holds("enviados.vlx no se ha leído entero y no se guardará"));
+  EXPECT_EQ(status_bar.state, 1);
   list_add(agenda, "Ana\x01" "600", kItemPlain);
   list_add(sent, "\x02" "600\x01" "hola", kItemPlain);
   EXPECT_EQ(save_data_files(files, dir()), "");

@@ -4,6 +4,7 @@
 // close and minimise spots, the web address click and activation.
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -431,6 +432,11 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   main.built = false;
   // No panel exists yet: the group does not move until all do.
   main.panels.group = StickyGroup{};
+  // The main window at (0, 0) with its panels where they are made: the
+  // scale of a high-DPI screen is one at which they fit on it.
+  const platform::Rect panels = panels_extent();
+  host.fit_interface(std::max(panels.right, kMainWindowWidth),
+                     std::max(panels.bottom, kMainWindowHeight));
   platform::WindowSpec shape = window_spec(platform::WindowKind::top_level, kVersionText, nullptr, 0,
                                            0, kMainWindowWidth, kMainWindowHeight);
   shape.icon_resource = kMainIconResource;

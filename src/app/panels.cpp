@@ -1,5 +1,7 @@
 #include "app/panels.h"
 
+#include <algorithm>
+
 #include "app/settings_file.h"
 
 namespace {
@@ -85,6 +87,15 @@ void keep_panel_toggles(Button (&buttons)[kMainButtonCount], DataFiles& files) {
     keep_toggle(files, buttons[main_button_index(row.toggle)], row.shown_flag,
                 row.first_start_turn);
   }
+}
+
+platform::Rect panels_extent() {
+  platform::Rect all = kPanels[0].place;
+  for (const PanelRow& row : kPanels) {
+    all = {std::min(all.left, row.place.left), std::min(all.top, row.place.top),
+           std::max(all.right, row.place.right), std::max(all.bottom, row.place.bottom)};
+  }
+  return all;
 }
 
 void layout_panels(Panels& panels) {

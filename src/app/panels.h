@@ -38,6 +38,8 @@ void connect_panel_toggles(Panels& panels, Button (&buttons)[kMainButtonCount]);
 // files keep and the first start sets, each with its row's flag bit and
 // turn.
 void keep_panel_toggles(Button (&buttons)[kMainButtonCount], DataFiles& files);
+// The screen rectangle the panels are made in, all of them together.
+platform::Rect panels_extent();
 // Lays out the panels that have a help band, for the help flag, in the
 // order the help switch takes them.
 void layout_panels(Panels& panels);

@@ -267,6 +267,15 @@ class WindowHost {
   // system would put it on the window brought to the front).
   virtual void set_foreground_window(Window window) = 0;
   virtual int metric(Metric which) const = 0;
+  // The work area (the screen less the task bar) of the monitor the window
+  // is on, the nearest one when it is on none; the primary monitor's for
+  // nullptr. Screen coordinates.
+  virtual Rect work_area(Window window) const = 0;
+  // The interface needs width x height of the screen at 1:1 (the main
+  // window with its panels): a host that draws at a scale above 1 takes the
+  // largest one, down to 1, at which that fits its work area. Called before
+  // the first window is made.
+  virtual void fit_interface(int width, int height) = 0;
 
   // Opens a file or a web address with the shell's "open" verb, the
   // window as owner of anything the shell shows. 0 success, -1 failure.

@@ -145,12 +145,12 @@ void move_sticky_group(StickyGroup& group) {
     // Hidden panels move along but do not count for the screen's edges.
     if (host.is_visible(panel.window)) u = unite(u, host.window_rect(panel.window));
   }
-  const int width = host.metric(platform::Metric::full_screen_width);
-  const int height = host.metric(platform::Metric::full_screen_height);
-  int dx = within_snap(u.left) ? -u.left : 0;
-  int dy = within_snap(u.top) ? -u.top : 0;
-  if (within_snap(u.right - width)) dx = width - u.right;
-  if (within_snap(u.bottom - height)) dy = height - u.bottom;
+  // The edges of the monitor the main window is on, less its task bar.
+  const platform::Rect work = host.work_area(group.main);
+  int dx = within_snap(u.left - work.left) ? work.left - u.left : 0;
+  int dy = within_snap(u.top - work.top) ? work.top - u.top : 0;
+  if (within_snap(u.right - work.right)) dx = work.right - u.right;
+  if (within_snap(u.bottom - work.bottom)) dy = work.bottom - u.bottom;
   // The main window's move comes back here once more, with the panels
   // following and nothing left to snap.
   if (dx != 0 || dy != 0) move_keep_size(host, group.main, m.left + dx, m.top + dy);

@@ -78,5 +78,5 @@ void snap_sticky_window(StickyWindow& sticky, const platform::Rect& main_rect);
 void move_keep_size(platform::WindowHost& host, platform::Window window, int x, int y);
 // After every move or resize of the main window: stuck panels follow it,
 // free ones may be caught by it, and the main window with the visible panels
-// snaps to the edges of the full-screen client area.
+// snaps to the edges of the work area of the main window's monitor.
 void move_sticky_group(StickyGroup& group);

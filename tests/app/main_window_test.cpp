@@ -557,6 +557,8 @@ class FailingChildHost final : public platform::WindowHost {
   platform::Window foreground_window() const override { return inner_.foreground_window(); }
   void set_foreground_window(platform::Window w) override { inner_.set_foreground_window(w); }
   int metric(platform::Metric m) const override { return inner_.metric(m); }
+  platform::Rect work_area(platform::Window w) const override { return inner_.work_area(w); }
+  void fit_interface(int width, int height) override { inner_.fit_interface(width, height); }
   int shell_open(platform::Window owner, const char* target) override {
     return inner_.shell_open(owner, target);
   }

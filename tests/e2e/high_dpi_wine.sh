@@ -49,10 +49,32 @@ d=$(differing "$again" "$twice")
 [ "$d" = 0 ] || fail "back at 192 DPI the shot differs from the first one in $d pixels"
 
 # The servers toggle "S" at (30, 158) of the 1:1 screen: clicked at (60, 316)
-# it hides the servers panel, whose title band shows at (300, 212) of 1:1 (clear of the tooltip).
-[ "$(pixel_colour "$twice" 600 424)" != 000000 ] || fail "no servers panel before the click"
+# it hides the servers panel, whose list's right side shows at (300, 300) of
+# 1:1 (clear of the tooltip).
+[ "$(pixel_colour "$twice" 600 600)" != 000000 ] || fail "no servers panel before the click"
 xdotool mousemove 61 317 click 1
 sleep 2
 shoot "$clicked"
-[ "$(pixel_colour "$clicked" 600 424)" = 000000 ] || fail "the click at 2x did not hide the servers panel"
+[ "$(pixel_colour "$clicked" 600 600)" = 000000 ] || fail "the click at 2x did not hide the servers panel"
+# Against a 96-DPI run of its own (not a rescale in this process): every
+# panel is twice as wide at 2x; the tray panel, 192 wide, was 420 when the
+# system's smallest window size was trusted.
+panel_widths() {
+  for name in StickyWindow1 StickyWindow2 StickyWindow3 StickyWindow4; do
+    id=$(xdotool search --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$id" ] && xdotool getwindowgeometry --shell "$id" | sed -n 's/^WIDTH=//p'
+  done | tr '\n' ' '
+}
+wide=$(panel_widths)
+kill "$PROGRAM_PID" 2>/dev/null; wait_for_exit || fail "the 192-DPI run did not end"
+wineserver -k 2>/dev/null; wineserver -w 2>/dev/null
+export WINEPREFIX="$build/wineprefix"  # 96 DPI
+start_main_window
+sleep 3
+shoot "$artifacts/high_dpi_96_own_run.png"
+narrow=$(panel_widths)
+doubled=$(for w in $narrow; do printf '%s ' $((2 * w)); done)
+[ -n "$narrow" ] && [ "$wide" = "$doubled" ] || fail "panel widths at 192 DPI: $wide; at 96 DPI: $narrow"
+case " $wide " in *" 384 "*) ;; *) fail "no 384-pixel tray panel at 192 DPI: $wide" ;; esac
+
 finish_check "high DPI"

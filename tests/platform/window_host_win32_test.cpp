@@ -7,6 +7,7 @@
 
 #include "base/canvas.h"
 #include "platform/window_host.h"
+#include "platform/win32/display_scale.h"
 
 namespace {
 
@@ -147,6 +148,22 @@ TEST(Win32Host, AScreenOfTwiceTheDpiShowsEveryWindowTwiceAsLarge) {
   EXPECT_EQ(seen.bottom - seen.top, 100);
   EXPECT_EQ(host.client_rect(window).width(), client_width);
   host.destroy_window(window);
+}
+
+// The scale of a screen: round(DPI / 96), less while the interface (the
+// main window with its panels, 512 x 585) would not fit the work area.
+TEST(DisplayScale, TheLargestScaleAtWhichTheInterfaceFitsTheWorkArea) {
+  struct Case {
+    int dpi, work_width, work_height, scale;
+  } cases[] = {
+      {96, 800, 600, 1},     {120, 1920, 1080, 1}, {144, 1920, 1080, 1},  // 2x: 1170 high
+      {144, 1920, 1200, 2},  {192, 1024, 768, 1},  {192, 2048, 1536, 2},
+      {288, 1920, 1080, 1},  {288, 3840, 2160, 3}, {192, 400, 300, 1},  // never below 1
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(platform::fitting_scale(c.dpi, 512, 585, c.work_width, c.work_height), c.scale)
+        << c.dpi << " DPI on " << c.work_width << "x" << c.work_height;
+  }
 }
 
 }  // namespace

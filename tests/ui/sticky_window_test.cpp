@@ -207,6 +207,36 @@ TEST_P(ScreenEdgeTest, GroupSnapsToTheScreen) {
 INSTANTIATE_TEST_SUITE_P(Sticky, ScreenEdgeTest, ::testing::ValuesIn(kScreenCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The edges are the work area's of the main window's monitor, not the
+// full-screen metric (Wine says 779 on a 768-pixel screen): a task bar at
+// the bottom (740) and a monitor beside the first one's right edge.
+struct WorkAreaStickyTest : StickyTest {
+  static platform::HeadlessMetrics metrics() {
+    platform::HeadlessMetrics m;
+    m.full_screen_height = 779;
+    m.work_area = {1024, 0, 2048, 740};
+    return m;
+  }
+  WorkAreaStickyTest() : StickyTest(metrics()) {}
+};
+
+TEST_F(WorkAreaStickyTest, TheGroupSnapsToTheWorkAreaOfItsMonitor) {
+  struct Case {
+    int to_x, to_y, main_x, main_y;
+  } cases[] = {
+      {1400, 530, 1400, 539},  // bottom: 740 - 201
+      {1030, 300, 1024, 300},  // the monitor's left edge
+      {1530, 300, 1536, 300},  // its right edge
+  };
+  show_only(-1);
+  for (const Case& c : cases) {
+    drag_to(main_window, c.to_x, c.to_y);
+    const Rect m = host.window_rect(main_window);
+    EXPECT_EQ(m.left, c.main_x) << c.to_x << "," << c.to_y;
+    EXPECT_EQ(m.top, c.main_y) << c.to_x << "," << c.to_y;
+  }
+}
+
 // A hidden panel hears of its place too (its z-order changes when the main
 // window comes back from its icon, whose rectangle the main window still
 // has then): it keeps the offsets it has.

@@ -35,6 +35,7 @@ struct HeadlessMetrics {
   int screen_height = 768;
   int full_screen_width = 1024;
   int full_screen_height = 749;
+  Rect work_area{0, 0, 1024, 749};  // every window's monitor's
   int frame_width = 4;
   int frame_height = 4;
   int menu_height = 19;
@@ -97,6 +98,10 @@ class HeadlessHost final : public WindowHost {
   Window foreground_window() const override;
   void set_foreground_window(Window window) override;
   int metric(Metric which) const override;
+  Rect work_area(Window) const override { return metrics_.work_area; }
+  // The headless host draws at 1:1; it keeps what was asked.
+  void fit_interface(int width, int height) override { fitted_ = {0, 0, width, height}; }
+  Rect fitted_interface() const { return fitted_; }
   int shell_open(Window owner, const char* target) override;
   std::string clipboard_text() override;
   // Answers from the retry answers set, then gives up; every text is kept.
@@ -214,6 +219,7 @@ class HeadlessHost final : public WindowHost {
   Window window_at(int x, int y, bool mouse) const;
 
   HeadlessMetrics metrics_;
+  Rect fitted_{0, 0, 0, 0};
   std::vector<std::unique_ptr<Node>> nodes_;  // never shrinks: handles stay unique
   Window capture_ = nullptr;
   Window focus_ = nullptr;

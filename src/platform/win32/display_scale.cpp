@@ -4,6 +4,8 @@ namespace platform {
 namespace {
 
 int g_scale = 0;  // 0: not read yet
+int g_interface_width = 0;
+int g_interface_height = 0;
 
 // Functions of newer systems, looked up at run time so that the program
 // still starts on Vista.
@@ -38,6 +40,22 @@ const DpiFunctions& dpi_functions() {
 int scale_for_dpi(int dpi) {
   const int scale = (dpi + 48) / 96;
   return scale < 1 ? 1 : scale;
+}
+
+int fitting_scale(int dpi, int width, int height, int work_width, int work_height) {
+  int scale = scale_for_dpi(dpi);
+  while (scale > 1 && (scale * width > work_width || scale * height > work_height)) --scale;
+  return scale;
+}
+
+void set_interface_size(int width, int height) {
+  g_interface_width = width;
+  g_interface_height = height;
+}
+
+int scale_for_dpi_in(int dpi, const RECT& work) {
+  return fitting_scale(dpi, g_interface_width, g_interface_height, work.right - work.left,
+                       work.bottom - work.top);
 }
 
 int display_scale() {

@@ -12,6 +12,15 @@ namespace platform {
 
 // The scale for a DPI.
 int scale_for_dpi(int dpi);
+// The largest scale up to scale_for_dpi(dpi), and at least 1, at which
+// width x height (at 1:1) fits a work area of work_width x work_height
+// screen pixels.
+int fitting_scale(int dpi, int width, int height, int work_width, int work_height);
+// What the interface needs at 1:1 (0 x 0 until said): every later scale
+// for a DPI is the one at which it fits the work area of its monitor.
+void set_interface_size(int width, int height);
+// The scale for a DPI on the monitor with that work area (screen pixels).
+int scale_for_dpi_in(int dpi, const RECT& work);
 // The scale now; set first from the system's DPI.
 int display_scale();
 void set_display_scale(int scale);

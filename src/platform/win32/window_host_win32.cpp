@@ -306,8 +306,22 @@ BOOL CALLBACK note_with_children(HWND hwnd, LPARAM list) {
 // the scale changes, every window of the program takes its size and place
 // times the new scale, the moved one at the system's suggested corner and
 // the others where they stood from it, so that stuck panels stay stuck.
+// The work area of the monitor nearest to a screen rectangle (screen
+// pixels); the primary one's when the system tells of no monitors.
+RECT work_area_near(const RECT& place) {
+  MONITORINFO info;
+  info.cbSize = sizeof info;
+  HMONITOR monitor = MonitorFromRect(&place, MONITOR_DEFAULTTONEAREST);
+  if (monitor != nullptr && GetMonitorInfoW(monitor, &info)) return info.rcWork;
+  RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  return work;
+}
+
 void rescale_for_dpi(HWND moved, int dpi, const RECT* suggested) {
-  const int scale = scale_for_dpi(dpi);
+  RECT now_place;
+  GetWindowRect(moved, &now_place);
+  const int scale = scale_for_dpi_in(dpi, work_area_near(suggested != nullptr ? *suggested : now_place));
   if (scale == display_scale()) return;
   std::vector<Placement> placements;
   EnumThreadWindows(GetCurrentThreadId(), note_with_children, reinterpret_cast<LPARAM>(&placements));
@@ -399,12 +413,15 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       }
       break;
     case WM_GETMINMAXINFO:
-      // Away from 96 DPI the system's smallest window would be its own,
-      // not the scaled one of 96 DPI: a panel would come out wider.
+      // Away from 96 DPI every window is made at its scaled size: the
+      // system's smallest window is no floor, since no window here is
+      // resized by the user, and what the system reports for it is not to
+      // be trusted (Wine answers 210 for 96 DPI at 192, which made the
+      // 192-pixel tray panel 420 wide instead of 384).
       if (display_scale() > 1 || window_dpi(hwnd) != 96) {
         auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-        limits->ptMinTrackSize.x = to_screen(metric_at_96_dpi(SM_CXMINTRACK));
-        limits->ptMinTrackSize.y = to_screen(metric_at_96_dpi(SM_CYMINTRACK));
+        limits->ptMinTrackSize.x = to_screen(1);
+        limits->ptMinTrackSize.y = to_screen(1);
         return 0;
       }
       break;
@@ -701,6 +718,16 @@ class Win32Host final : public WindowHost {
   Window foreground_window() const override { return window_of(GetForegroundWindow()); }
   void set_foreground_window(Window window) override {
     if (is_window(window) && !is_popup(hwnd_of(window))) take_foreground(hwnd_of(window));
+  }
+  Rect work_area(Window window) const override {
+    RECT place{0, 0, 1, 1};
+    if (is_window(window)) GetWindowRect(hwnd_of(window), &place);
+    const RECT r = work_area_near(place);
+    return {from_screen(r.left), from_screen(r.top), from_screen(r.right), from_screen(r.bottom)};
+  }
+  void fit_interface(int width, int height) override {
+    set_interface_size(width, height);
+    set_display_scale(scale_for_dpi_in(system_dpi(), work_area_near(RECT{0, 0, 1, 1})));
   }
   int metric(Metric which) const override {
     // The screen as seen at the scale; the frame as it is at 96 DPI.

@@ -38,15 +38,14 @@ struct CountedSends {
   std::atomic<long long> first_request_ns{0};
 };
 
-template <SenderServices::SendPart SenderServices::*Which>
-int counted_send(void* context, const PartRequest& request) {
+int counted_send(void* context, const RoutePart& part, RouteReply* reply) {
   auto& sends = *static_cast<CountedSends*>(context);
   long long none = 0;
   sends.first_request_ns.compare_exchange_strong(
       none, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
                 .count());
   ++sends.requests;
-  return (sends.real.*Which)(request);
+  return sends.real.send_part(part, reply);
 }
 
 // The bench's switch for the log: every attempt's entry dropped unwritten.
@@ -67,8 +66,7 @@ struct Bench {
     rig = std::make_unique<SendRig>(simulator->port());
     sends.real = real_sender_services();
     SenderServices counted = sends.real;
-    counted.send_part_by_query = {counted_send<&SenderServices::send_part_by_query>, &sends};
-    counted.send_part_by_form = {counted_send<&SenderServices::send_part_by_form>, &sends};
+    counted.send_part = {counted_send, &sends};
     if (!with_log) counted.log_attempt = {log_nothing, nullptr};
     rig->use_services(counted);
   }

@@ -93,7 +93,7 @@ void fill_servers(ServersPanel* servers, const int order[kServerPositions]) {
   if (servers == nullptr) return;
   list_clear(servers->list);
   for (int i = 0; i < kServerPositions; ++i) {
-    list_add(servers->list, gateway_table[order[i]], kItemPlain);
+    add_server_row(*servers, order[i]);
   }
 }
 

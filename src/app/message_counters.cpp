@@ -6,7 +6,7 @@
 
 #include "base/settings.h"
 #include "core/parts.h"
-#include "net/gateway_table.h"
+#include "net/route.h"
 
 namespace {
 
@@ -20,19 +20,14 @@ int message_length_with_signature(const char* message) {
 }  // namespace
 
 int count_parts(const char* message, int gateway, const OwnGateways* own) {
-  const int length = message_length_with_signature(message);
-  const int own_index = gateway - kGatewayCount;
-  if (own != nullptr && own_index >= 0 && own_index < own->count) {
-    // A text outside the GSM alphabet counts at 70 on a sendsms gateway.
-    std::string whole = message;
-    if (settings().signature_on) whole += std::string(" ") + settings().signature;
-    const OwnGateway& gateway = own->items[own_index];
-    const int counted = counts_septets(gateway, whole.c_str()) ? gsm_septets(whole) : length;
-    return count_parts_for(counted, own_max_chars(gateway, whole.c_str()), settings().numbering != 0);
-  }
-  GatewayDescriptor descriptor;
-  if (load_descriptor(gateway, &descriptor) != 0) load_descriptor(0, &descriptor);
-  return count_parts_for(length, descriptor.max_chars, settings().numbering != 0);
+  std::string whole = message;
+  if (settings().signature_on) whole += std::string(" ") + settings().signature;
+  Route route;
+  if (route_for(gateway, own, &route) != 0) route_for(0, nullptr, &route);
+  // A GSM text counts in septets where the route counts them.
+  const int counted = route_counts_septets(route, whole.c_str()) ? gsm_septets(whole)
+                                                                 : static_cast<int>(whole.size());
+  return count_parts_for(counted, route_part_length(route, whole.c_str()), settings().numbering != 0);
 }
 
 int counted_length(const char* message, int parts) {

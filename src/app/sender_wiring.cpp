@@ -2,8 +2,7 @@
 
 #include "base/status_line.h"
 #include "core/sending_log.h"
-#include "net/gateway_procedures.h"
-#include "net/own_gateway_request.h"
+#include "net/route.h"
 #include "net/socket_layer.h"
 #include "platform/clock.h"
 #include "platform/console.h"
@@ -21,9 +20,7 @@ SenderServices real_sender_services() {
   SenderServices services;
   services.check_proxy = plain_callback<check_proxy>();
   services.check_direct = plain_callback<check_direct>();
-  services.send_part_by_query = plain_callback<send_part_by_query>();
-  services.send_part_by_form = plain_callback<send_part_by_form>();
-  services.send_own_part = plain_callback<send_own_part>();
+  services.send_part = plain_callback<send_route_part>();
   services.log_attempt = plain_callback<log_attempt>();
   services.now_seconds = plain_callback<now_in_seconds>();
   services.post_status = plain_callback<post_status>();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/help_band.h"
-#include "net/gateway_table.h"
+#include "net/route.h"
 #include "ui/frame.h"
 
 const char* const kServersHelpText =
@@ -95,27 +95,24 @@ void layout_panel(ServersPanel& panel) {
 }
 
 void add_servers_in_table_order(ServersPanel& panel) {
-  for (const char* entry : gateway_table) list_add(panel.list, entry, kItemPlain);
+  for (int gateway = 0; gateway < kGatewayCount; ++gateway) add_server_row(panel, gateway);
 }
 
-namespace {
-
-std::string own_row(const OwnGateway& gateway) {
-  return std::string(gateway.name) + kFieldSeparator + "(" + std::to_string(gateway.max_chars) + ")";
+void add_server_row(ServersPanel& panel, int gateway, int state) {
+  const std::string text = route_row_text(gateway, panel.own);
+  if (text.empty()) return;
+  const int item = list_add(panel.list, text.c_str(), state);
+  if (item < 0) return;
+  std::vector<int>& by_item = panel.gateway_of_item;
+  if (by_item.size() <= static_cast<std::size_t>(item)) by_item.resize(static_cast<std::size_t>(item) + 1, -1);
+  by_item[static_cast<std::size_t>(item)] = gateway;
 }
-
-}  // namespace
 
 int gateway_at(ServersPanel& panel, int position) {
-  ListSlot text;
-  if (list_get_text(panel.list, position, text, sizeof text) != 0) return 0;
-  for (int gateway = 0; gateway < kGatewayCount; ++gateway) {
-    if (std::strcmp(text, gateway_table[gateway]) == 0) return gateway;
-  }
-  for (int i = 0; panel.own != nullptr && i < panel.own->count; ++i) {
-    if (own_row(panel.own->items[i]) == text) return kGatewayCount + i;
-  }
-  return 0;
+  const int item = model_id_at(panel.list.model, position);
+  const std::vector<int>& by_item = panel.gateway_of_item;
+  if (item < 0 || static_cast<std::size_t>(item) >= by_item.size()) return 0;
+  return std::max(by_item[static_cast<std::size_t>(item)], 0);
 }
 
 int server_count(ServersPanel& panel) { return list_count(panel.list); }
@@ -151,7 +148,7 @@ void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::str
   std::vector<int> ten;
   for (int i = 0; i < list_count(panel.list); ++i) ten.push_back(gateway_at(panel, i));
   struct Row {
-    std::string text;
+    int gateway;
     bool off;
   };
   std::vector<Row> rows;
@@ -166,25 +163,25 @@ void add_own_servers(ServersPanel& panel, const OwnGateways& own, const std::str
     const std::string line = row_of_line(order.substr(at, end - at), &off);
     at = end + 1;
     if (line == "-") {
-      if (next_ten < ten.size()) rows.push_back({gateway_table[ten[next_ten++]], off});
+      if (next_ten < ten.size()) rows.push_back({ten[next_ten++], off});
       continue;
     }
     const int index = own_gateway_index(own, line.c_str());
     if (index >= 0 && !placed[static_cast<std::size_t>(index)]) {
       placed[static_cast<std::size_t>(index)] = true;
-      rows.push_back({own_row(own.items[index]), off});
+      rows.push_back({kGatewayCount + index, off});
     }
   }
-  while (next_ten < ten.size()) rows.push_back({gateway_table[ten[next_ten++]], ten_off});
+  while (next_ten < ten.size()) rows.push_back({ten[next_ten++], ten_off});
   // A gateway the order has no place for is new to the folder: it goes
   // first, where a send tries it before the ten, which answer no more.
   std::vector<Row> unplaced;
   for (int i = 0; i < own.count; ++i) {
-    if (!placed[static_cast<std::size_t>(i)]) unplaced.push_back({own_row(own.items[i]), false});
+    if (!placed[static_cast<std::size_t>(i)]) unplaced.push_back({kGatewayCount + i, false});
   }
   rows.insert(rows.begin(), unplaced.begin(), unplaced.end());
   list_clear(panel.list);
-  for (const Row& row : rows) list_add(panel.list, row.text.c_str(), row.off ? kItemOff : kItemPlain);
+  for (const Row& row : rows) add_server_row(panel, row.gateway, row.off ? kItemOff : kItemPlain);
 }
 
 std::string own_order_text(ServersPanel& panel) {

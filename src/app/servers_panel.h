@@ -3,6 +3,9 @@
 // the message counters count against; the whole order is the server order
 // of every send job built afterwards.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "app/message_counters.h"
 #include "app/panel_inputs.h"
 #include "net/own_gateways.h"
@@ -23,6 +26,8 @@ struct ServersPanel {
   // The order file is written: there are own gateways, it was there at
   // start-up, or a row was switched off.
   bool keeps_order = false;
+  // The server index each row stands for, by the list item's id (-1: none).
+  std::vector<int> gateway_of_item;
 };
 
 // Creates the hidden panel in the group at the screen rectangle (whole
@@ -37,9 +42,12 @@ void destroy_panel(ServersPanel& panel);
 void layout_panel(ServersPanel& panel);
 // Adds the ten gateways in table order (the order of a first start).
 void add_servers_in_table_order(ServersPanel& panel);
-// The gateway whose table entry is the text of the item at the position,
-// byte for byte (the first such gateway), or kGatewayCount + i for the row
-// of the user's own gateway i; 0 when none is, or there is no item there.
+// Adds the row of a server index (0-9 the ten, kGatewayCount + i the
+// user's own gateway i) at the end, in the state (kItemOff: switched off);
+// nothing for an index that names none.
+void add_server_row(ServersPanel& panel, int gateway, int state = kItemPlain);
+// The server index of the row at the position; 0 when there is no row
+// there.
 int gateway_at(ServersPanel& panel, int position);
 // The rows: the ten and the user's own.
 int server_count(ServersPanel& panel);

@@ -41,7 +41,7 @@ constexpr const char* kVersionLine = "vorlix 2.0\n";
 constexpr const char* kNoWindowHere =
     "vorlix: la ventana del programa es la de vorlix.exe (en Windows o con Wine); vea vorlix --help\n";
 
-void write_console(const char* text) { platform::console_write(text, std::strlen(text)); }
+void print_text(const char* text) { platform::console_write(text, std::strlen(text)); }
 
 // Splits at runs of spaces; only the space separates. At most max_tokens.
 int split_tokens(const char* line, std::string_view* tokens, int max_tokens) {
@@ -215,13 +215,13 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
   if (exit_status != nullptr) *exit_status = kExitUsage;
   SendJob* job = new (std::nothrow) SendJob;
   if (job == nullptr) {
-    write_console("Memoria insuficiente");
+    print_text("Memoria insuficiente");
     return -1;
   }
   bool proxy_unusable = false;
   bool usage_shown = false;
   std::string gateway_name;
-  if (build_job_from_command_line(line, job, write_console, &proxy_unusable, &gateway_name, &usage_shown) != 0) {
+  if (build_job_from_command_line(line, job, print_text, &proxy_unusable, &gateway_name, &usage_shown) != 0) {
     delete job;
     if (usage_shown) tell_own_gateways(services);
     return -1;
@@ -233,7 +233,7 @@ int parse_command_line(const char* line, const SenderServices& services, int* ex
     own.reset(new (std::nothrow) OwnGateways);
     if (own == nullptr) {
       delete job;
-      write_console("Memoria insuficiente");
+      print_text("Memoria insuficiente");
       return -1;
     }
     load_own_gateways(kOwnGatewaysFileName, own.get(), {[](void* c, const char* said) {

@@ -13,9 +13,7 @@
 #include "core/message_id.h"
 #include "core/parts.h"
 #include "core/sender_queue.h"
-#include "net/form_encoding.h"
-#include "net/gateway_table.h"
-#include "net/own_gateway_request.h"
+#include "net/route.h"
 
 namespace {
 
@@ -31,24 +29,6 @@ void report(const SendJob& job, const SenderServices& services, const char* text
   }
 }
 
-// The web address of a table entry, folded to lower case; the display text
-// after the separator.
-std::string web_address_of(int gateway) {
-  const char* entry = gateway_table[gateway];
-  const char* separator = std::strchr(entry, kFieldSeparator);
-  std::string address(entry, separator != nullptr ? separator - entry : std::strlen(entry));
-  for (char& c : address) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return address;
-}
-
-const char* display_name_of(int gateway) {
-  const char* entry = gateway_table[gateway];
-  const char* separator = std::strchr(entry, kFieldSeparator);
-  return separator != nullptr ? separator + 1 : "";
-}
-
 // Where the sender stands in its job.
 struct Progress {
   int position = 0;       // index into the job's servers; never goes back
@@ -62,10 +42,10 @@ struct Progress {
   std::string message;
 };
 
-// One part cut for one gateway, escaped for its form.
+// One part cut for one route, and escaped for its request.
 struct CutPart {
-  std::string piece;    // as cut and padded, line breaks turned to spaces
-  std::string encoded;  // as the form takes it
+  std::string piece;    // as the route sends it
+  std::string wire;     // as its request takes it
   int prefix_length = 0;
   int max_chars = 0;    // characters the part takes of the text, prefix included
 };
@@ -83,88 +63,41 @@ void report_attempt(const SendJob& job, const SenderServices& services, int sent
   report(job, services, line);
 }
 
-// Where the part goes at a server position: one of the ten (its
-// descriptor) or one of the user's own gateways.
-struct Route {
-  int gateway = -1;
-  GatewayDescriptor descriptor{};
-  const OwnGateway* own = nullptr;
-  int max_chars = 0;
-  char own_text[kOwnNameLength + 16] = {};  // "name (max)"
-};
-
-// False when the index names no gateway there is: nothing can be sent there.
-bool route_for(int gateway, const Progress& at, const SenderServices& services, Route* route) {
-  route->gateway = gateway;
-  if (gateway >= kGatewayCount) {
-    const int own = gateway - kGatewayCount;
-    if (services.own_gateways == nullptr || own >= services.own_gateways->count) return false;
-    route->own = &services.own_gateways->items[own];
-    route->max_chars = own_max_chars(*route->own, at.message.c_str());
-    own_display_text(*route->own, route->own_text, sizeof route->own_text);
-    return true;
-  }
-  if (load_descriptor(gateway, &route->descriptor) != 0) return false;
-  route->max_chars = route->descriptor.max_chars;
-  return true;
-}
-
-// The ten's entries are shown by their display text, the user's own by
-// "name (max)"; the refusal an own gateway answered with goes after it.
-std::string logged_server(const Route& route, const std::string& said) {
-  if (route.own == nullptr) return display_name_of(route.gateway);
-  std::string name = route.own_text;
-  if (const char* note = own_unchecked_note(*route.own)) name = name + " - " + note;
-  return said.empty() ? name : name + " - " + said;
-}
-
-// One attempt of the part on the gateway: sent, reported and logged.
+// One attempt of the part on the route: sent, reported and logged.
 // Returns whether the gateway accepted it.
 bool attempt_part(const SendJob& job, const SenderServices& services, const Route& route, bool ucs2,
                   const CutPart& cut, int attempt, const Progress& at) {
   const std::string excerpt = cut.piece.substr(0, 20) + "...";
-  std::string said;  // what an own gateway answered when it refused
+  RouteReply reply;
+  char uuid[kUuidSize];
+  part_uuid(job.message_id, at.part, uuid);
   const long long started = services.now_seconds();
-  int sent;
-  if (route.own != nullptr) {
-    char uuid[kUuidSize];
-    part_uuid(job.message_id, at.part, uuid);
-    sent = services.send_own_part(OwnPartRequest{*route.own, job.phone, cut.piece.c_str(),
-                                                 ucs2 && route.own->kind == OwnKind::sendsms, job.proxy_host,
-                                                 job.proxy_port, services.post_status, uuid, at.part, at.parts},
-                                  &said);
-  } else {
-    const SenderServices::SendPart& send = route.descriptor.kind == GatewayKind::query
-                                               ? services.send_part_by_query
-                                               : services.send_part_by_form;
-    sent = send(PartRequest{route.descriptor, job.phone, cut.encoded.c_str(), job.sender_address,
-                            job.proxy_host, job.proxy_port, services.post_status});
-  }
+  const int sent = services.send_part(RoutePart{route, job.phone, cut.piece.c_str(), cut.wire.c_str(),
+                                                job.sender_address, ucs2, job.proxy_host, job.proxy_port,
+                                                services.post_status, uuid, at.part, at.parts},
+                                      &reply);
   const long long ended = services.now_seconds();
   report_attempt(job, services, sent, attempt, at, excerpt);
-  if (const char* note = route.own != nullptr ? own_unchecked_note(*route.own) : nullptr) {
-    report(job, services, (std::string(route.own->name) + ": " + note + "\n").c_str());
-  }
-  if (sent != 0 && !said.empty()) {
-    const std::string line = std::string(route.own->name) + ": " + said + "\n";
+  if (const char* note = route_note(route)) report(job, services, (std::string(route.name) + ": " + note + "\n").c_str());
+  if (sent != 0 && !reply.said.empty()) {
+    const std::string line = std::string(route.name) + ": " + reply.said + "\n";
     report(job, services, line.c_str());
   }
   // A log that cannot be written costs the entry, not the send; the user
   // hears of it right after the attempt's own line.
-  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, logged_server(route, said).c_str(),
+  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, route_log_name(route, reply.said).c_str(),
                            cut.piece.c_str(), static_cast<double>(ended - started)) != 0) {
     report(job, services, kLogNotWritten);
   }
   return sent == 0;
 }
 
-// Cuts the next part for the gateway and escapes it for one of the ten; an
-// own gateway takes the part as cut, without the padding. Throws bad_alloc
-// when memory runs out.
+// Cuts the next part for the route and makes it what the route sends.
+// Throws bad_alloc when memory runs out.
 CutPart cut_for(SendJob& job, const Route& route, Progress& at) {
-  int max_chars = route.max_chars;
+  int max_chars = route_part_length(route, at.message.c_str());
   // A GSM part must fit its septets: the alphabet's extension takes two.
-  const bool septets = route.own != nullptr && counts_septets(*route.own, at.message.c_str());
+  const bool septets = route_counts_septets(route, at.message.c_str());
   if (at.part == 1) {
     const int length = septets ? gsm_septets(job.text) : static_cast<int>(std::strlen(job.text));
     at.parts = count_parts_for(length, max_chars, job.numbering != 0);
@@ -184,23 +117,18 @@ CutPart cut_for(SendJob& job, const Route& route, Progress& at) {
     max_chars = prefix + chars_in_septets(remaining, max_chars - prefix, job.reversed != 0);
   }
   cut.max_chars = max_chars;
-  cut.piece = cut_part(remaining, max_chars, at.part, at.parts, job.numbering != 0, job.reversed != 0,
-                       &cut.prefix_length);
-  if (route.own != nullptr) {
-    const std::size_t room = static_cast<std::size_t>(max_chars - cut.prefix_length);
-    cut.piece.resize(static_cast<std::size_t>(cut.prefix_length) + std::min(std::strlen(remaining), room));
-    return cut;
+  const std::string piece = cut_part(remaining, max_chars, at.part, at.parts, job.numbering != 0,
+                                     job.reversed != 0, &cut.prefix_length);
+  if (route_finish_part(route, piece, cut.prefix_length, max_chars, std::strlen(remaining), &cut.piece, &cut.wire) !=
+      0) {
+    throw std::bad_alloc();
   }
-  const int escaped = route.descriptor.escape_twice ? url_encode_twice(cut.piece, &cut.encoded)
-                                                    : url_encode(cut.piece, &cut.encoded);
-  if (escaped != 0) throw std::bad_alloc();
   return cut;
 }
 
 void announce(const SendJob& job, const SenderServices& services, const Route& route) {
   char line[kReportSize];
-  std::snprintf(line, sizeof line, "Contactando con %s...\n",
-                route.own != nullptr ? route.own->name : web_address_of(route.gateway).c_str());
+  std::snprintf(line, sizeof line, "Contactando con %s...\n", route.name);
   report(job, services, line);
 }
 
@@ -212,14 +140,14 @@ void send_parts(SendJob& job, const SenderServices& services, Progress& at, Send
   const bool ucs2 = needs_ucs2(job.text);
   while (!at.done && at.position < positions) {
     Route route;
-    if (!route_for(job.servers[at.position], at, services, &route)) {
+    if (route_for(job.servers[at.position], services.own_gateways, &route) != 0) {
       ++at.position;
       continue;
     }
     const CutPart cut = cut_for(job, route, at);
-    if (route.gateway != at.last_gateway) {
+    if (route.id != at.last_gateway) {
       announce(job, services, route);
-      at.last_gateway = route.gateway;
+      at.last_gateway = route.id;
     }
     const int remaining_length = static_cast<int>(std::strlen(job.text + at.cursor));
     for (int attempt = 0; attempt < kAttemptsPerGateway; ++attempt) {
@@ -248,15 +176,17 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
   // 1. The network, or the proxy, must answer; the check posts why not. A
   // console job has no status line, so its console gets that line too.
   const char* why = nullptr;
-  // The Internet check is the ten's: a job that may reach one of the user's
-  // own gateways (often on the local network, or this machine) needs none.
-  bool reaches_own = false;
+  // A job that may reach a route off the Internet (the user's own gateways
+  // are often on the local network, or this machine) needs no Internet check.
+  bool off_internet = false;
   for (int i = 0; i < std::clamp(static_cast<int>(job->server_count), 0, kMaxServers); ++i) {
-    reaches_own = reaches_own || job->servers[i] >= kGatewayCount;
+    Route route;
+    off_internet = off_internet || (route_for(job->servers[i], services.own_gateways, &route) == 0 &&
+                                    !route.kind->on_internet);
   }
   const StatusLine& status = services.post_status;
   const int check = job->proxy_host[0] != '\0' ? services.check_proxy(job->proxy_host, job->proxy_port, &why, status)
-                    : reaches_own              ? 0
+                    : off_internet             ? 0
                                                : services.check_direct(&why, status);
   if (check != 0) {
     if (job->console && why != nullptr) {

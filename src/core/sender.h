@@ -8,8 +8,7 @@
 
 #include "base/callback.h"
 #include "core/send_job.h"
-#include "net/own_gateway_request.h"
-#include "net/part_request.h"
+#include "net/route.h"
 
 
 // What the sender needs of the rest of the system: the real network, log,
@@ -20,13 +19,12 @@ struct SenderServices {
   // they also point `line` at (nullptr when they posted none).
   Callback<int(const char* host, int port, const char** line, StatusLine status)> check_proxy;
   Callback<int(const char** line, StatusLine status)> check_direct;
-  using SendPart = Callback<int(const PartRequest& request)>;
-  SendPart send_part_by_query;
-  SendPart send_part_by_form;
-  // The user's own gateways (server indices from kGatewayCount on), and how
-  // a part goes to one; *reply_line gets what a refusing gateway said.
+  // The user's own gateways (server indices from kGatewayCount on), for the
+  // routes of a job's servers; nullptr: none.
   const OwnGateways* own_gateways = nullptr;
-  Callback<int(const OwnPartRequest& request, std::string* reply_line)> send_own_part;
+  // One attempt of a part on its route (send_route_part): kPartSent,
+  // kPartRejected or kPartFailed, and what a refusing gateway said.
+  Callback<int(const RoutePart& part, RouteReply* reply)> send_part;
   // 0, or -1 when the entry could not be written (the sender says so).
   Callback<int(int success, int outbox_id, const char* phone, const char* server,
                const char* part, double seconds)>

@@ -149,6 +149,10 @@ int model_index_of(const ListModel& model, int id) {
   return -1;
 }
 
+int model_id_at(const ListModel& model, int index) {
+  return index >= 0 && index < model.count ? model.ids[index] : -1;
+}
+
 void model_set_state(ListModel& model, int id, int state) {
   const int index = model_index_of(model, id);
   if (index < 0) return;

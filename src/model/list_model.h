@@ -64,5 +64,7 @@ void model_move(ListModel& model, int from, int to);
 int model_get_text(const ListModel& model, int index, char* destination, std::size_t size);
 // The index of the item with the id, -1 for none.
 int model_index_of(const ListModel& model, int id);
+// The id of the item at the index, -1 when the index is outside the items.
+int model_id_at(const ListModel& model, int index);
 // Sets the state of the first item with the id; nothing without one.
 void model_set_state(ListModel& model, int id, int state);

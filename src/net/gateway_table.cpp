@@ -4,17 +4,13 @@
 // write here is known to belong to the service.
 #include "net/gateway_table.h"
 
-const char* const gateway_table[kGatewayCount] = {
-    "www.navegalia.com\x01Navegalia\t\t(140)",
-    "www.lycos.es\x01Lycos\t\t\t\t\t\t(160)",
-    "www.terra.es\x01Terra\t\t\t\t\t\t(120)",
-    ("www.amena.com\x01" "Amena\t\t\t\t\t\t(130)"),  // split: "\x01A" would be one escape
-    "www.movistar.es\x01Movistar\t\t\t(160)",
-    "www.latinia.com\x01Latinia\t\t\t\t(134)",
-    "www.gsmbox.com\x01Gsmbox\t\t\t\t\t(120)",
-    "www.jumpy.es\x01Jumpy\t\t\t\t\t\t(130)",
-    "www.gsmnet.es\x01GSMnet\t\t\t\t\t(140)",
-    "www.peoplecall.com\x01Peoplecall\t(160)",
+#include <string>
+
+const GatewayName kGatewayNames[kGatewayCount] = {
+    {"www.navegalia.com", "Navegalia"}, {"www.lycos.es", "Lycos"},       {"www.terra.es", "Terra"},
+    {"www.amena.com", "Amena"},         {"www.movistar.es", "Movistar"}, {"www.latinia.com", "Latinia"},
+    {"www.gsmbox.com", "Gsmbox"},       {"www.jumpy.es", "Jumpy"},       {"www.gsmnet.es", "GSMnet"},
+    {"www.peoplecall.com", "Peoplecall"},
 };
 
 namespace {
@@ -107,6 +103,35 @@ const GatewayDescriptor kGatewayDescriptors[kGatewayCount] = {
     form_gateway("sms.peoplecall.com", "http://www.peoplecall.com/enviamovil.pl", "/perl/encola.pl", 160,
                  field_list(kPeoplecallFields), "ha sido puesto"),
 };
+
+namespace {
+
+// Built once, the first time a text is asked for.
+struct GatewayTexts {
+  std::string rows[kGatewayCount];
+  GatewayTexts() {
+    for (int g = 0; g < kGatewayCount; ++g) {
+      const std::string name = kGatewayNames[g].name;
+      const std::size_t tabs = name.size() < kGatewayNameCells ? kGatewayNameCells - name.size() : 1;
+      rows[g] = std::string(kGatewayNames[g].web_address) + kFieldSeparator + name + std::string(tabs, '\t') +
+                "(" + std::to_string(kGatewayDescriptors[g].max_chars) + ")";
+    }
+  }
+};
+
+const GatewayTexts& gateway_texts() {
+  static const GatewayTexts texts;
+  return texts;
+}
+
+}  // namespace
+
+const std::string& gateway_row_text(int gateway) {
+  static const std::string none;
+  return gateway >= 0 && gateway < kGatewayCount ? gateway_texts().rows[gateway] : none;
+}
+
+std::string_view gateway_display_text(int gateway) { return item_value(gateway_row_text(gateway)); }
 
 int load_descriptor(int gateway, GatewayDescriptor* descriptor) {
   if (gateway < 0 || gateway >= kGatewayCount || descriptor == nullptr) return -1;

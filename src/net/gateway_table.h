@@ -1,7 +1,11 @@
 // The ten built-in SMS gateways: the table shown to the user and, per index,
 // the descriptor the send procedures work from.
 #pragma once
-#include "base/list_item.h"  // the table's entries are list items
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "base/list_item.h"  // the rows are list items
 
 enum class GatewayKind { query, form };
 
@@ -56,9 +60,21 @@ struct GatewayDescriptor {
   const char* hidden_marker;
 };
 
-// Entry i: web address, kFieldSeparator, display text (name, tabs, "(max)").
 constexpr int kGatewayCount = 10;
-extern const char* const gateway_table[kGatewayCount];
+// Gateway i's web address and the name the user knows it by.
+struct GatewayName {
+  const char* web_address;
+  const char* name;
+};
+extern const GatewayName kGatewayNames[kGatewayCount];
+// Name and tabs fill this many cells, so that the lengths line up.
+constexpr std::size_t kGatewayNameCells = 11;
+// Gateway i's row in the servers panel: web address, kFieldSeparator, the
+// display text (name, tabs, "(max)" from its descriptor); "" for another
+// index.
+const std::string& gateway_row_text(int gateway);
+// The display text alone.
+std::string_view gateway_display_text(int gateway);
 // The descriptors, by the same index.
 extern const GatewayDescriptor kGatewayDescriptors[kGatewayCount];
 

@@ -243,18 +243,6 @@ std::string template_request(const OwnPartRequest& part) {
   return request;
 }
 
-// The HTTP status of a reply's header, or 0.
-int status_of(const char* header, int length) {
-  if (length < 12 || std::strncmp(header, "HTTP/", 5) != 0) return 0;
-  const char* space = static_cast<const char*>(std::memchr(header, ' ', static_cast<std::size_t>(length)));
-  if (space == nullptr || space + 4 > header + length) return 0;
-  int status = 0;
-  for (int i = 1; i <= 3; ++i) {
-    if (space[i] < '0' || space[i] > '9') return 0;
-    status = status * 10 + (space[i] - '0');
-  }
-  return status;
-}
 // A reply's first line with text (blanks before it dropped), whole.
 std::string first_line_of(std::string_view text) {
   while (!text.empty()) {
@@ -522,7 +510,7 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
   close_connection(connection);
   int result = kPartFailed;
   if (read == 0 && take_interims(&reply) == 0) {
-    const int status = status_of(reply.header, reply.header_length);
+    const int status = reply_status(reply.header, reply.header_length);
     const std::string_view header(reply.header, static_cast<std::size_t>(reply.header_length));
     try {
       // The status line is read before the page may move over the header.

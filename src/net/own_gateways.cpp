@@ -383,8 +383,8 @@ std::string check(Entry& e, const OwnGateways& done) {
   }
   if (find_own_gateway(done, g.name) != nullptr) return "nombre repetido";
   // A row of the servers panel is found by its key: the ten's are theirs.
-  for (const char* entry : gateway_table) {
-    if (same_name(item_key(entry), g.name)) return "nombre repetido";
+  for (const GatewayName& ten : kGatewayNames) {
+    if (same_name(ten.web_address, g.name)) return "nombre repetido";
   }
   if (std::strcmp(g.name, "-") == 0) return "sin nombre";  // stands for one of the ten in the order file
   if (done.count >= kMaxOwnGateways) return "demasiadas pasarelas";

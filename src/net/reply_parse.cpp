@@ -302,10 +302,25 @@ BodyFraming body_framing(const char* header, int header_length) {
   return framing;
 }
 
+int reply_status(const char* header, int header_length) {
+  // "HTTP/1.x NNN", then the end of the text or a blank before the reason.
+  if (header_length < 12 || std::strncmp(header, "HTTP/1.", 7) != 0 || header[7] < '0' || header[7] > '9' ||
+      header[8] != ' ') {
+    return 0;
+  }
+  int status = 0;
+  for (int i = 9; i < 12; ++i) {
+    if (header[i] < '0' || header[i] > '9') return 0;
+    status = status * 10 + (header[i] - '0');
+  }
+  if (header_length > 12 && header[12] != ' ' && header[12] != '\r' && header[12] != '\n') return 0;
+  return status;
+}
+
 ReplyClass class_reply(const char* header, int header_length) {
-  const auto holds = [&](const char* prefix) { return find_text(header, header_length, 0, prefix) >= 0; };
-  if (holds("HTTP/1.1 2") || holds("HTTP/1.0 2")) return ReplyClass::accepted;
-  if (holds("HTTP/1.1 3") || holds("HTTP/1.0 3")) return ReplyClass::redirect;
+  const int status = reply_status(header, header_length);
+  if (status >= 200 && status < 300) return ReplyClass::accepted;
+  if (status >= 300 && status < 400) return ReplyClass::redirect;
   return ReplyClass::refused;
 }
 

@@ -77,9 +77,15 @@ struct BodyFraming {
 };
 BodyFraming body_framing(const char* header, int header_length);
 
+// The status of a reply's status line ("HTTP/1.x NNN" at the start), or 0
+// when its header starts with none. The one reading of a status every
+// procedure uses.
+int reply_status(const char* header, int header_length);
+
 enum class ReplyClass { accepted, redirect, refused };
-// "HTTP/1.1 2" or "HTTP/1.0 2" anywhere in the header: accepted; else
-// "HTTP/1.1 3" or "HTTP/1.0 3": redirect; else refused.
+// By the status line's status: 2xx accepted, 3xx redirect, anything else
+// (no status line among it) refused. A status-like text further down the
+// header, in a Via line or behind a zero byte, is no status.
 ReplyClass class_reply(const char* header, int header_length);
 
 constexpr int kRedirectHostSize = 41;  // 40 characters and the terminator

@@ -113,7 +113,7 @@ class DataFilesTest : public ::testing::Test {
   }
   std::vector<std::string> server_texts(std::vector<int> gateways) {
     std::vector<std::string> out;
-    for (int g : gateways) out.push_back(gateway_table[g]);
+    for (int g : gateways) out.push_back(gateway_row_text(g));
     return out;
   }
 
@@ -264,9 +264,9 @@ TEST_F(DataFilesTest, ServerPositions) {
 
   // A short list with a text that is no gateway's entry.
   list_clear(servers_list);
-  list_add(servers_list, gateway_table[5], 0);
+  add_server_row(servers_panel, 5);
   list_add(servers_list, "otro\x01servidor", 0);
-  list_add(servers_list, gateway_table[7], 0);
+  add_server_row(servers_panel, 7);
   ASSERT_EQ(save_settings(files, path("vorlix.vlx").c_str()), 0);
   const std::string written = read_file(path("vorlix.vlx"));
   EXPECT_EQ(written.substr(written.find("5\r\n")), "5\r\n0\r\n7\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n" + tail);

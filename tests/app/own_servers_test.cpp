@@ -46,7 +46,7 @@ TEST_F(OwnServersTest, ANewFilePutsThemFirstAndADraggedOneCountsAndLeavesTheSett
   ASSERT_EQ(list_count(servers()), 12);
   EXPECT_EQ(row(0), "Kannel\x01(160)");
   EXPECT_EQ(row(1), "Movil\x01(100)");
-  EXPECT_EQ(row(2), gateway_table[0]);
+  EXPECT_EQ(row(2), gateway_row_text(0));
   EXPECT_EQ(gateway_at(main.panels.servers, 1), kGatewayCount + 1);
   EXPECT_EQ(main.send.server_count(), 12);
   EXPECT_EQ(main.send.gateway_at(0), kGatewayCount);
@@ -76,11 +76,11 @@ TEST_F(OwnServersTest, TheirPlacesComeBackAmongTheTensOwnOrder) {
   build();
   ASSERT_EQ(list_count(servers()), 12);
   EXPECT_EQ(row(0), "Movil\x01(100)");  // new to the order: first
-  EXPECT_EQ(row(1), gateway_table[9]);
+  EXPECT_EQ(row(1), gateway_row_text(9));
   EXPECT_EQ(row(2), "Kannel\x01(160)");
-  EXPECT_EQ(row(3), gateway_table[8]);
-  EXPECT_EQ(row(4), gateway_table[7]);
-  EXPECT_EQ(row(11), gateway_table[0]);
+  EXPECT_EQ(row(3), gateway_row_text(8));
+  EXPECT_EQ(row(4), gateway_row_text(7));
+  EXPECT_EQ(row(11), gateway_row_text(0));
   // Only the row marked off is off; the counters count on the first on.
   for (int i = 0; i < 12; ++i) EXPECT_EQ(server_off(main.panels.servers, i), i == 1) << i;
   EXPECT_EQ(main.counters.gateway_at(0), kGatewayCount + 1);
@@ -131,18 +131,13 @@ class OwnSendsTest : public OwnServersTest {
   void build_scripted() {
     write_file(file(kOwnGatewaysFileName), kGateways);
     main.network.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
-    const auto refuse = [](void* c, const PartRequest&) {
-      std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
-      return ++static_cast<OwnSends*>(c)->ten, 1;
-    };
-    main.network.send_part_by_query = {refuse, &seen};
-    main.network.send_part_by_form = {refuse, &seen};
-    main.network.send_own_part = {[](void* c, const OwnPartRequest& r, std::string*) {
-                                    std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
-                                    static_cast<OwnSends*>(c)->names.push_back(r.gateway.name);
-                                    return 0;
-                                  },
-                                  &seen};
+    main.network.send_part = {[](void* c, const RoutePart& part, RouteReply*) {
+                                std::lock_guard<std::mutex> guard(static_cast<OwnSends*>(c)->lock);
+                                if (part.route.own == nullptr) return ++static_cast<OwnSends*>(c)->ten, 1;
+                                static_cast<OwnSends*>(c)->names.push_back(part.route.own->name);
+                                return 0;
+                              },
+                              &seen};
     use_data_folder();
     build();
   }
@@ -183,7 +178,7 @@ TEST_F(OwnSendsTest, ASendTriesTheRowsInThePanelsOrder) {
 TEST_F(OwnSendsTest, ANewGatewaysFileSwitchesTheTenOffAndARowSwitchedOffIsNeverTried) {
   build_scripted();
   for (int i = 0; i < kGatewayCount; ++i) {
-    EXPECT_TRUE(server_off(main.panels.servers, row_of(gateway_table[i]))) << i;
+    EXPECT_TRUE(server_off(main.panels.servers, row_of(gateway_row_text(i)))) << i;
   }
   send_one();
   const int kannel = row_of("Kannel\x01(160)");

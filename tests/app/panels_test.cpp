@@ -144,7 +144,7 @@ TEST_F(PanelsTest, ServersPanelStartsShownStuckUnderTheMainWindowWithTheGateways
   EXPECT_STREQ(host.spec_of(servers.sticky.window).class_name, "StickyWindow1");
   const std::vector<std::string> texts = server_texts(servers.list);
   ASSERT_EQ(texts.size(), 10u);
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i], gateway_table[i]) << i;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(texts[i], gateway_row_text(i)) << i;
   // The list's choices: nothing on Delete, no empty values, one item per
   // address, names and lengths from column 32.
   EXPECT_EQ(servers.list.options.delete_enabled, 0);
@@ -155,7 +155,7 @@ TEST_F(PanelsTest, ServersPanelStartsShownStuckUnderTheMainWindowWithTheGateways
   host.key_down(platform::key::del);
   EXPECT_EQ(list_count(servers.list), 10);
   EXPECT_EQ(list_add(servers.list, "www.nuevo.es", kItemPlain), -1);
-  EXPECT_EQ(list_add(servers.list, gateway_table[4], kItemPlain), -1);
+  EXPECT_EQ(list_add(servers.list, gateway_row_text(4).c_str(), kItemPlain), -1);
   EXPECT_EQ(list_count(servers.list), 10);
 }
 
@@ -225,8 +225,8 @@ TEST_F(PanelsTest, TheFirstServerSetsTheCountersAndTheOrderHoldsWithThePanelHidd
   // The user drags the third server (Terra) to the top of the list.
   const platform::Point list = host.client_to_screen(servers.list.window, {0, 0});
   host.drag_screen(list.x + 20, list.y + 2 * 8 + 3, list.x + 20, list.y + 3);
-  EXPECT_EQ(server_texts(servers.list)[0], gateway_table[2]);
-  EXPECT_EQ(server_texts(servers.list)[1], gateway_table[0]);
+  EXPECT_EQ(server_texts(servers.list)[0], gateway_row_text(2));
+  EXPECT_EQ(server_texts(servers.list)[1], gateway_row_text(0));
   EXPECT_EQ(gateway_at(servers, 0), 2);
   EXPECT_EQ(gateway_at(servers, 2), 1);
   // The counters follow at the drop, with no key typed.
@@ -241,12 +241,17 @@ TEST_F(PanelsTest, TheFirstServerSetsTheCountersAndTheOrderHoldsWithThePanelHidd
   EXPECT_EQ(gateway_at(servers, 0), 2);
 }
 
-TEST_F(PanelsTest, AServerTextMatchingNoGatewayCountsAsGatewayZero) {
+// A row stands for the gateway it was added for, whatever its text says;
+// a row added for none counts as gateway 0.
+TEST_F(PanelsTest, ARowsGatewayIsTheOneItWasAddedForNotItsText) {
   ServersPanel& servers = main.panels.servers;
-  // Same address as Terra (so it replaces that item), other text.
+  // Same address as Terra (so it replaces that item's text), another length.
   EXPECT_EQ(list_add(servers.list, "www.terra.es\x01Terra\t(99)", kItemPlain), -1);
-  EXPECT_EQ(gateway_at(servers, 2), 0);
+  EXPECT_EQ(gateway_at(servers, 2), 2);
   EXPECT_EQ(gateway_at(servers, 3), 3);
+  ASSERT_GE(list_add(servers.list, gateway_row_text(7).substr(1).c_str(), kItemPlain), 0);
+  EXPECT_EQ(gateway_at(servers, 10), 0);
+  list_remove_at(servers.list, 10);
   // Positions without an item.
   EXPECT_EQ(gateway_at(servers, 10), 0);
   EXPECT_EQ(gateway_at(servers, -1), 0);

@@ -68,11 +68,10 @@ int check(Script& script, std::string seen) {
   return 0;
 }
 
-int scripted_send(void* context, const PartRequest& r) {
+int scripted_send(void* context, const RoutePart& r, RouteReply*) {
   Script& script = script_of(context);
   std::lock_guard<std::mutex> guard(script.lock);
-  script.attempts.push_back(
-      {gateway_of(r.gateway), r.phone, form_decoded(r.encoded_part), r.proxy_host, r.proxy_port});
+  script.attempts.push_back({r.route.id, r.phone, form_decoded(r.wire_text), r.proxy_host, r.proxy_port});
   return script.fail_all ? 1 : 0;
 }
 
@@ -83,8 +82,7 @@ SenderServices scripted_services(Script& script) {
                    },
                    &script};
   s.check_direct = {[](void* c, const char**, StatusLine) { return check(script_of(c), "direct"); }, &script};
-  s.send_part_by_query = {scripted_send, &script};
-  s.send_part_by_form = {scripted_send, &script};
+  s.send_part = {scripted_send, &script};
   return s;
 }
 

@@ -24,10 +24,9 @@ class TrayStepsTest : public BuiltMainWindow {
     SenderServices services = main.sender_services;
     services.check_proxy = {[](void*, const char*, int, const char**, StatusLine) { return 0; }, nullptr};
     services.check_direct = {[](void*, const char**, StatusLine) { return 0; }, nullptr};
-    const auto accept = [](void*, const PartRequest&) { return 0; };
-    const auto refuse = [](void*, const PartRequest&) { return 1; };
-    services.send_part_by_query = {gateways_accept != 0 ? +accept : +refuse, nullptr};
-    services.send_part_by_form = services.send_part_by_query;
+    const auto accept = [](void*, const RoutePart&, RouteReply*) { return 0; };
+    const auto refuse = [](void*, const RoutePart&, RouteReply*) { return 1; };
+    services.send_part = {gateways_accept != 0 ? +accept : +refuse, nullptr};
     services.log_attempt = {};
     auto* job = new SendJob{};
     for (int i = 0; i < kGatewayCount; ++i) job->servers[i] = i;

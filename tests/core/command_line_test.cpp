@@ -305,9 +305,8 @@ SenderServices counted_services(CountedServices& counted) {
                    &counted};
   s.check_direct = {[](void* c, const char**, StatusLine) { return ++static_cast<CountedServices*>(c)->checks, 0; },
                     &counted};
-  const auto send = [](void* c, const PartRequest&) { return ++static_cast<CountedServices*>(c)->sends, 0; };
-  s.send_part_by_query = {send, &counted};
-  s.send_part_by_form = {send, &counted};
+  s.send_part = {[](void* c, const RoutePart&, RouteReply*) { return ++static_cast<CountedServices*>(c)->sends, 0; },
+                 &counted};
   s.write_console = {[](void* c, const char* data, std::size_t length) {
                        static_cast<CountedServices*>(c)->console.append(data, length);
                      },
@@ -348,10 +347,10 @@ class OwnGatewayLineTest : public CommandLineTest {
           "[Broken]\nkind = sendsms\n[Kannel]\nkind = sendsms\nhost = 127.0.0.1\nport = " + std::to_string(port) +
               "\nusername = u\npassword = secreto\nfrom = Yo\n");
     SenderServices s = counted_services(counted);
-    s.send_own_part = {[](void* c, const OwnPartRequest& r, std::string* said) {
-                         return send_own_part_with(r, *static_cast<ProcedureSettings*>(c), said);
-                       },
-                       &settings_};
+    s.send_part = {[](void* c, const RoutePart& part, RouteReply* reply) {
+                     return send_route_part_with(part, *static_cast<ProcedureSettings*>(c), reply);
+                   },
+                   &settings_};
     return s;
   }
 
@@ -427,11 +426,7 @@ TEST_F(OwnGatewayLineTest, ARefusedLineNamesTheOptionAndTheFoldersGateways) {
 TEST_F(OwnGatewayLineTest, ANameTypedInUtf8FindsItsGateway) {
   write(kOwnGatewaysFileName, "[M\xc3\xb3vil]\nkind = template\nhost = 127.0.0.1\nport = 1\n");
   CountedServices counted;
-  SenderServices services = counted_services(counted);
-  services.send_own_part = {[](void* c, const OwnPartRequest&, std::string*) {
-                              return ++static_cast<CountedServices*>(c)->sends, kPartSent;
-                            },
-                            &counted};
+  const SenderServices services = counted_services(counted);  // every part accepted
   int status = -1;
   for (const char* name : {"M\xc3\xb3vil", "m\xf3VIL"}) {
     counted.sends = 0;

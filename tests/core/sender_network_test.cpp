@@ -28,19 +28,20 @@ struct Loopback {
   std::vector<std::int64_t> attempt_ms;  // how long each attempt took
 };
 
-int send_on_loopback(void* context, const PartRequest& request) {
+int send_on_loopback(void* context, const RoutePart& request, RouteReply* reply) {
   Loopback& loopback = *static_cast<Loopback*>(context);
-  const GatewayDescriptor& gateway = request.gateway;
-  GatewayDescriptor d = gateway;
+  GatewayDescriptor d = *request.route.descriptor;
   d.server_address = "127.0.0.1";
-  HttpWaits waits{1, 1, loopback.port_of[gateway_of(gateway)]};
+  Route route = request.route;
+  route.descriptor = &d;
+  HttpWaits waits{1, 1, loopback.port_of[route.id]};
   waits.connect_seconds = 1;
   waits.reply_seconds = 2;
   const ProcedureSettings settings{waits, loopback.reply_page.c_str()};
   const std::int64_t start = platform::monotonic_ms();
-  const PartRequest direct{d, request.phone, request.encoded_part, request.sender_address, "", 0};
-  const int result = d.kind == GatewayKind::query ? send_part_by_query_with(direct, settings)
-                                                  : send_part_by_form_with(direct, settings);
+  const RoutePart direct{route, request.phone, request.text, request.wire_text, request.sender_address,
+                         request.ucs2, "", 0};
+  const int result = send_route_part_with(direct, settings, reply);
   loopback.attempt_ms.push_back(platform::monotonic_ms() - start);
   return result;
 }
@@ -71,8 +72,7 @@ TEST(SenderNetworkTest, StalledAndDrippingGatewaysEndInTimeAndTheSendFallsBack) 
   loopback.port_of[5] = good.port();
   loopback.reply_page = folder.file("respuesta.html");
   SenderServices services;
-  services.send_part_by_query = {send_on_loopback, &loopback};
-  services.send_part_by_form = {send_on_loopback, &loopback};
+  services.send_part = {send_on_loopback, &loopback};
   std::string console;
   services.write_console = {[](void* c, const char* data, std::size_t length) {
                               static_cast<std::string*>(c)->append(data, length);

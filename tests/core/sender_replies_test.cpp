@@ -34,14 +34,14 @@ struct Road {
   std::string console;
 };
 
-int send_query(void* context, const PartRequest& request) {
-  return send_part_by_query_with(request, static_cast<Road*>(context)->settings);
+int send_query(void* context, const RoutePart& request, RouteReply* reply) {
+  return send_route_part_with(request, static_cast<Road*>(context)->settings, reply);
 }
 
 SenderServices services_for(Road& road) {
   SenderServices s;
   s.check_proxy = plain_callback<check_proxy>();
-  s.send_part_by_query = {send_query, &road};
+  s.send_part = {send_query, &road};
   s.write_console = {[](void* c, const char* data, std::size_t length) {
                        static_cast<Road*>(c)->console.append(data, length);
                      },

@@ -45,12 +45,12 @@ struct Script {
 };
 Script& script_of(void* context) { return *static_cast<Script*>(context); }
 
-int scripted_send(void* context, const PartRequest& r) {
+int scripted_send(void* context, const RoutePart& r, RouteReply*) {
   Script& script = script_of(context);
   EXPECT_STREQ(r.phone, "612345678");
-  const int gateway = gateway_of(r.gateway);
+  const int gateway = r.route.id;
   const int call = static_cast<int>(script.attempts.size());
-  script.attempts.push_back({gateway, r.encoded_part});
+  script.attempts.push_back({gateway, r.wire_text});
   script.clock += 2;  // every attempt takes two seconds
   return script.answer(gateway, call);
 }
@@ -68,8 +68,7 @@ SenderServices scripted_services(Script& script) {
                       return script_of(c).check_direct_result;
                     },
                     &script};
-  s.send_part_by_query = {scripted_send, &script};
-  s.send_part_by_form = {scripted_send, &script};
+  s.send_part = {scripted_send, &script};
   s.post_status = plain_callback<post_status>();
   s.log_attempt = {[](void* c, int success, int id, const char* phone, const char* server,
                       const char* part, double seconds) {
@@ -89,16 +88,12 @@ SenderServices scripted_services(Script& script) {
 }
 
 std::string address_line(int gateway) {
-  std::string entry = gateway_table[gateway];
-  entry = entry.substr(0, entry.find(kFieldSeparator));
+  std::string entry = kGatewayNames[gateway].web_address;
   for (char& c : entry) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return "Contactando con " + entry + "...\n";
 }
 
-std::string display_name(int gateway) {
-  const std::string entry = gateway_table[gateway];
-  return entry.substr(entry.find(kFieldSeparator) + 1);
-}
+std::string display_name(int gateway) { return std::string(gateway_display_text(gateway)); }
 
 int max_of(int gateway) {
   GatewayDescriptor d;
@@ -384,8 +379,7 @@ TEST_F(SenderTest, TheGatewayThatEscapesTwiceGetsThePartEscapedTwice) {
 // Memory running out in the loop ends the job early: its line, the item
 // failed, the job released (the sanitizers see a leak otherwise).
 TEST_F(SenderTest, RunningOutOfMemoryEndsTheJobAndMarksTheItemFailed) {
-  services_.send_part_by_query = {[](void*, const PartRequest&) -> int { throw std::bad_alloc(); },
-                                  nullptr};
+  services_.send_part = {[](void*, const RoutePart&, RouteReply*) -> int { throw std::bad_alloc(); }, nullptr};
   EXPECT_EQ(run(job("hola")), -1);
   EXPECT_EQ(script_.console, "Enviando Mensaje...\n" + address_line(0) + "Memoria insuficiente...\n");
   EXPECT_EQ(script_.states, (std::vector<std::pair<int, int>>{{7, 2}}));

@@ -87,7 +87,7 @@ struct Gate {
   std::string console;
 };
 
-int held_send(void* c, const PartRequest& part) {
+int held_send(void* c, const RoutePart& part, RouteReply*) {
   auto& gate = *static_cast<Gate*>(c);
   const char* phone = part.phone;
   std::unique_lock<std::mutex> guard(gate.lock);
@@ -102,8 +102,7 @@ int held_send(void* c, const PartRequest& part) {
 
 SenderServices held_services(Gate& gate) {
   SenderServices s;
-  s.send_part_by_query = {held_send, &gate};
-  s.send_part_by_form = {held_send, &gate};
+  s.send_part = {held_send, &gate};
   s.move_to_sent = {[](void* c, int) {
                       auto& gate = *static_cast<Gate*>(c);
                       std::lock_guard<std::mutex> guard(gate.lock);

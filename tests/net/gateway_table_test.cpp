@@ -9,26 +9,22 @@
 
 namespace {
 
-TEST(GatewayTableTest, EntriesAreAddressSeparatorNameTabsAndTheMaximum) {
-  for (int g = 0; g < kGatewayCount; ++g) {
-    SCOPED_TRACE(g);
-    const std::string entry = gateway_table[g];
-    const std::size_t separator = entry.find(kFieldSeparator);
-    ASSERT_NE(separator, std::string::npos);
-    EXPECT_EQ(entry.find(kFieldSeparator, separator + 1), std::string::npos);
-    EXPECT_EQ(entry.compare(0, 4, "www."), 0);
-    // Name and tabs make 11 cells so that the numbers line up.
-    const std::string display = entry.substr(separator + 1);
-    const std::size_t open = display.find('(');
-    ASSERT_NE(open, std::string::npos);
-    const std::size_t name = display.find('\t');
-    ASSERT_NE(name, std::string::npos);
-    EXPECT_EQ(display.find_first_not_of('\t', name), open);
-    EXPECT_EQ(open, 11u);
-    GatewayDescriptor d;
-    ASSERT_EQ(load_descriptor(g, &d), 0);
-    EXPECT_EQ(display.substr(open), "(" + std::to_string(d.max_chars) + ")");
-  }
+// The rows are made from the names and the descriptors' lengths: names of
+// every width line their lengths up at the eleventh cell.
+TEST(GatewayTableTest, RowsAreAddressSeparatorNameTabsAndTheDescriptorsLength) {
+  const struct {
+    int gateway;
+    const char* row;
+  } cases[] = {
+      {0, "www.navegalia.com\x01Navegalia\t\t(140)"},
+      {1, "www.lycos.es\x01Lycos\t\t\t\t\t\t(160)"},
+      {3, "www.amena.com\x01" "Amena\t\t\t\t\t\t(130)"},
+      {9, "www.peoplecall.com\x01Peoplecall\t(160)"},
+      {-1, ""},
+      {kGatewayCount, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gateway_row_text(c.gateway), c.row) << c.gateway;
+  EXPECT_EQ(gateway_display_text(5), "Latinia\t\t\t\t(134)");
   GatewayDescriptor d;
   EXPECT_EQ(load_descriptor(-1, &d), -1);
   EXPECT_EQ(load_descriptor(kGatewayCount, &d), -1);

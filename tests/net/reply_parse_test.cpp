@@ -220,7 +220,9 @@ TEST(BodyFramingTest, ChunkedAndCodingFromTheirHeadersInAnyCase) {
   }
 }
 
-TEST(ClassReplyTest, ByPrefixAnywhereInTheHeader) {
+// Classed by the status line alone: a status-like text further down the
+// header is no status.
+TEST(ClassReplyTest, ByTheStatusLinesStatus) {
   const struct {
     std::string header;
     ReplyClass expected;
@@ -231,10 +233,15 @@ TEST(ClassReplyTest, ByPrefixAnywhereInTheHeader) {
       {"HTTP/1.0 301 Moved", ReplyClass::redirect},
       {"HTTP/1.1 404 Not Found", ReplyClass::refused},
       {"HTTP/1.1 500 Error", ReplyClass::refused},
-      {"HTTP/1.1 302 Found\r\nVia: HTTP/1.0 2", ReplyClass::accepted},
+      {"HTTP/1.1 302 Found\r\nVia: HTTP/1.0 2", ReplyClass::redirect},
+      {"HTTP/1.1 404 Not Found\r\nVia: HTTP/1.1 200", ReplyClass::refused},
+      {"HTTP/1.1 200", ReplyClass::accepted},
+      {"HTTP/1.1 2000 OK", ReplyClass::refused},
+      {"HTTP/1.1 20", ReplyClass::refused},
+      {"X-HTTP/1.1 200 OK", ReplyClass::refused},
       {"HTTP/2 200", ReplyClass::refused},
       {"", ReplyClass::refused},
-      {"HTTP/1.1 404\0HTTP/1.1 200"s, ReplyClass::accepted},
+      {"HTTP/1.1 404\0HTTP/1.1 200"s, ReplyClass::refused},
   };
   for (const auto& c : cases)
     EXPECT_EQ(class_reply(c.header.data(), static_cast<int>(c.header.size())), c.expected) << c.header;

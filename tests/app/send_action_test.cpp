@@ -18,7 +18,6 @@
 #include "support/list_contents.h"
 #include "support/posted_lines.h"
 #include "support/send_rig.h"
-#include "support/gateway_index.h"
 
 namespace {
 

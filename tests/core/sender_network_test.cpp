@@ -16,7 +16,6 @@
 #include "support/loopback_server.h"
 #include "support/stalled_port.h"
 #include "support/temp_folder.h"
-#include "support/gateway_index.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "base/status_line.h"
 #include "net/form_encoding.h"
 #include "net/gateway_table.h"
-#include "support/gateway_index.h"
 
 namespace {
 

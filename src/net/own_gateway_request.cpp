@@ -509,7 +509,11 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
       read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms, waits.status);
   close_connection(connection);
   int result = kPartFailed;
-  if (read == 0 && take_interims(&reply) == 0) {
+  // A reply cut short after its header (a reset, a length never reached, a
+  // connection kept open) is judged on what arrived, as a whole one: the
+  // gateway may well have taken the message, which a retry would post again.
+  const bool header_came = read == 0 || reply.body != reply.header;
+  if (header_came && take_interims(&reply) == 0) {
     const int status = reply_status(reply.header, reply.header_length);
     const std::string_view header(reply.header, static_cast<std::size_t>(reply.header_length));
     try {

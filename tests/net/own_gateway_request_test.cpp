@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/compressed.h"
 #include "support/socket_counting_test.h"
 #include "support/temp_folder.h"
 
@@ -151,6 +152,46 @@ TEST_F(OwnSendTest, ATemplateIsSentOnItsTextOrOnA2xx) {
   server_.stop();
   EXPECT_EQ(send(wanting, "HTTP/1.1 200 OK\r\nContent-Length: 18\r\n\r\n{\"state\":\"Queued\"}", &said), kPartSent);
   EXPECT_EQ(page(), std::string(kReplyPageGuard) + "{\"state\":\"Queued\"}");
+}
+
+// A reply cut short after its header is judged on what arrived, so a
+// message the gateway took is not posted again: the peer resets, promises
+// more than it sends, sends a gzip page and resets, or keeps the connection.
+TEST_F(OwnSendTest, ACutReplyIsJudgedOnWhatArrived) {
+  const std::string accepted = "0: Accepted for delivery";
+  const std::string ok = "HTTP/1.1 200 OK\r\n";
+  const struct {
+    const char* name;
+    ServerScript script;
+  } shapes[] = {
+      {"reset", {await_request_step(), send_step(ok + "\r\n" + accepted), wait_step(100), reset_step()}},
+      {"short length, reset",
+       {await_request_step(), send_step(ok + "Content-Length: 400\r\n\r\n" + accepted), wait_step(100),
+        reset_step()}},
+      {"short length, left open",
+       {await_request_step(), send_step(ok + "Content-Length: 400\r\n\r\n" + accepted), keep_open_step()}},
+      {"gzip, reset",
+       {await_request_step(), send_step(ok + "Content-Encoding: gzip\r\n\r\n" + pack(accepted, Packing::gzip)),
+        wait_step(100), reset_step()}},
+      {"left open", {await_request_step(), send_step(ok + "\r\n" + accepted), keep_open_step()}},
+  };
+  const std::string kinds[] = {kKannel, kPhoneApp + "success = Accepted\n"};
+  for (const std::string& kind : kinds) {
+    for (const auto& shape : shapes) {
+      SCOPED_TRACE(shape.name);
+      serve({shape.script});
+      std::string text = kind;
+      text.replace(text.find("port = 13013"), 12, "port = " + std::to_string(server_.port()));
+      gateways_ = parsed(text);
+      const ProcedureSettings settings{{2, 1, 0, 2, 2}, page_.c_str()};
+      std::string said = "?";
+      EXPECT_EQ(send_own_part_with({gateways_.items[0], "612345678", "Hola", false, "", 0}, settings, &said),
+                kPartSent);
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(page(), kReplyPageGuard + accepted);
+      server_.stop();
+    }
+  }
 }
 
 TEST_F(OwnSendTest, NoReplyIsAFailureWithNothingSaid) {

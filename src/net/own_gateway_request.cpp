@@ -512,7 +512,9 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
   // A reply cut short after its header (a reset, a length never reached, a
   // connection kept open) is judged on what arrived, as a whole one: the
   // gateway may well have taken the message, which a retry would post again.
-  const bool header_came = read == 0 || reply.body != reply.header;
+  // A TLS stream closed without its notice is no whole reply: its framing
+  // alone would have to say so.
+  const bool header_came = read == 0 || (!g.tls && reply.body != reply.header);
   if (header_came && take_interims(&reply) == 0) {
     const int status = reply_status(reply.header, reply.header_length);
     const std::string_view header(reply.header, static_cast<std::size_t>(reply.header_length));

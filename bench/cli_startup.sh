@@ -7,6 +7,7 @@
 # the rounds of the ratio of their median times. Needs hyperfine (a Debian
 # package).
 # Usage: bench/cli_startup.sh [BUILD_DIR [ROUNDS]]   (BUILD_DIR: build/native)
+# On a busy machine pin it for steady figures: taskset -c N nice -n -15 bench/cli_startup.sh
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build/native}" && pwd)

@@ -44,17 +44,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Vorlix <vorlix@vorlix.invalid>")
 set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Depends comes from the libraries the program itself needs.
+# Depends comes from the libraries the program itself needs. The TLS
+# library is opened only by an HTTPS send (the program runs without it),
+# and the system's roots are what it trusts by default.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libssl3, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "send SMS text messages from the command line")
 # The long description; CPack puts the summary above it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "vorlix sends a text message to a Spanish mobile number. It cuts a long
 message into numbered parts and sends each through an SMS gateway of the
 user's own (the sendsms interface of a Kannel box, or an HTTP request
-template such as a phone's SMS-gateway app takes) or through the web forms
-of ten services, with three attempts on each, directly or through an HTTP
-proxy. Every attempt is recorded in log.html in the working folder.
+template such as a phone's SMS-gateway app takes, over HTTP or HTTPS) or
+through the web forms of ten services, with three attempts on each,
+directly or through an HTTP proxy. Every attempt is recorded in log.html
+in the working folder.
 
 The window of the program is the Windows build's, vorlix.exe.")
 include(CPack)

@@ -2,7 +2,8 @@
 # The Debian package (build/package/vorlix_2.0_amd64.deb, from scripts/package):
 # lintian finds no error in it, it holds the program, its manual page, the
 # README, the example gateways file, the copyright and the changelog, its
-# Depends is what the program's own libraries call for, and the program
+# Depends is what the program's own libraries call for (and it names the TLS
+# library the program opens itself), and the program
 # taken out of it sends through the simulator.
 # Usage: debian_package.sh native|win32 BUILD_DIR
 # Runs only inside a loopback-only network namespace (scripts/test makes one).
@@ -34,6 +35,10 @@ mkdir -p shlibs/debian && touch shlibs/debian/control
 needs=$(cd shlibs && dpkg-shlibdeps -O "$work/root/usr/bin/vorlix" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$needs" ] && [ "$(dpkg-deb -f "$deb" Depends)" = "$needs" ] \
   || fail "Depends is '$(dpkg-deb -f "$deb" Depends)', the program needs '$needs'"
+# The TLS library the program opens at its first HTTPS send is named too.
+if grep -q 'libssl\.so\.3' "$work/root/usr/bin/vorlix"; then
+  dpkg-deb -f "$deb" Depends Recommends | grep -qw libssl3 || fail "the package names no libssl3"
+fi
 [ "$(dpkg-deb -f "$deb" Package Version Architecture)" = $'Package: vorlix\nVersion: 2.0\nArchitecture: amd64' ] \
   || fail "$(dpkg-deb -f "$deb" Package Version Architecture)"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -ge 3 ] || fail "no long description"

@@ -6,10 +6,6 @@
 # Compressed as man reads them and as Debian wants them.
 set(VORLIX_MAN_PAGE ${CMAKE_BINARY_DIR}/doc/vorlix.1.gz)
 set(VORLIX_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-set(VORLIX_GATEWAY_EXAMPLES ${CMAKE_BINARY_DIR}/doc/pasarelas-ejemplos.txt)
-# Looked for again at each build, so that an example file added to doc/ is
-# taken without a new configure.
-file(GLOB VORLIX_DOC_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/doc/*)
 add_custom_command(OUTPUT ${VORLIX_MAN_PAGE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
   COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/doc/vorlix.1 ${VORLIX_MAN_PAGE}
@@ -18,15 +14,10 @@ add_custom_command(OUTPUT ${VORLIX_CHANGELOG}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
   COMMAND sh -c "gzip -9n -c \"$0\" > \"$1\"" ${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${VORLIX_CHANGELOG}
   DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog VERBATIM)
-add_custom_command(OUTPUT ${VORLIX_GATEWAY_EXAMPLES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-  COMMAND ${CMAKE_SOURCE_DIR}/packaging/gateway-examples ${VORLIX_GATEWAY_EXAMPLES}
-  DEPENDS ${CMAKE_SOURCE_DIR}/packaging/gateway-examples ${CMAKE_SOURCE_DIR}/README.md ${VORLIX_DOC_SOURCES}
-  VERBATIM)
-add_custom_target(vorlix_docs ALL DEPENDS ${VORLIX_MAN_PAGE} ${VORLIX_CHANGELOG} ${VORLIX_GATEWAY_EXAMPLES})
+add_custom_target(vorlix_docs ALL DEPENDS ${VORLIX_MAN_PAGE} ${VORLIX_CHANGELOG})
 
 install(FILES ${VORLIX_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md ${VORLIX_GATEWAY_EXAMPLES} ${VORLIX_CHANGELOG}
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/pasarelas-ejemplos.txt ${VORLIX_CHANGELOG}
               ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # zlib is inside the program on purpose: it then loads no library but the

@@ -48,7 +48,8 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vorlix'
 for f in vorlix.exe README.txt pasarelas-ejemplos.txt desinstalar.exe; do
   [ -f "$install_path/$f" ] || fail "$install_dir\\$f was not installed"
 done
-grep -q '^\[' "$install_path/pasarelas-ejemplos.txt" 2>/dev/null || fail "the example gateways file holds no gateway"
+tr -d '\r' < "$install_path/pasarelas-ejemplos.txt" 2>/dev/null | cmp -s - "$here/../../doc/pasarelas-ejemplos.txt" ||
+  fail "the installed pasarelas-ejemplos.txt is not doc/pasarelas-ejemplos.txt"
 [ -d "$data_path" ] || fail "the data folder $data_dir was not made"
 
 if [ -f "$shortcut" ]; then

@@ -47,7 +47,7 @@ end
 begin "the documents are the repository's"
 for f in README.md pasarelas-ejemplos.txt; do
   source_file=$top/$f; [ "$f" = README.md ] || source_file=$top/doc/$f
-  cmp -s "$work/root/usr/share/doc/vorlix/$f" "$source_file" || fail "/usr/share/doc/vorlix/$f is not $source_file"
+  cmp -s "$work/root/usr/share/doc/vorlix/$f" "$source_file" || fail "/usr/share/doc/vorlix/$f is not $source_file (a package older than it? scripts/package)"
 done
 zcat "$work/root/usr/share/man/man1/vorlix.1.gz" | cmp -s - "$top/doc/vorlix.1" || fail "the manual page is not doc/vorlix.1"
 end

@@ -25,7 +25,7 @@ unzip -q "$zip" || fail "the zip does not unpack"
 cd vorlix-2.0 || exit 1
 [ "$(head -c 12 README.txt)" = $'\xef\xbb\xbf# Vorlix\r' ] || fail "README.txt is no UTF-8 text with CR LF: $(head -c 16 README.txt | od -c | head -2)"
 [ "$(grep -c $'[^\r]$' README.txt pasarelas-ejemplos.txt | grep -v ':0$')" = "" ] || fail "a line without CR"
-tail -c +4 README.txt | tr -d '\r' | cmp -s - "$top/README.md" || fail "README.txt is not README.md"
+tail -c +4 README.txt | tr -d '\r' | cmp -s - "$top/README.md" || fail "README.txt is not README.md (a package older than it? scripts/package)"
 tr -d '\r' < pasarelas-ejemplos.txt | cmp -s - "$top/doc/pasarelas-ejemplos.txt" ||
   fail "pasarelas-ejemplos.txt is not doc/pasarelas-ejemplos.txt"
 

@@ -49,7 +49,7 @@ for f in vorlix.exe README.txt pasarelas-ejemplos.txt desinstalar.exe; do
   [ -f "$install_path/$f" ] || fail "$install_dir\\$f was not installed"
 done
 tr -d '\r' < "$install_path/pasarelas-ejemplos.txt" 2>/dev/null | cmp -s - "$here/../../doc/pasarelas-ejemplos.txt" ||
-  fail "the installed pasarelas-ejemplos.txt is not doc/pasarelas-ejemplos.txt"
+  fail "the installed pasarelas-ejemplos.txt is not doc/pasarelas-ejemplos.txt (a package older than it? scripts/package)"
 [ -d "$data_path" ] || fail "the data folder $data_dir was not made"
 
 if [ -f "$shortcut" ]; then

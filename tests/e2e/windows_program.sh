@@ -29,7 +29,8 @@ exe=$build/vorlix.exe
 size=$(stat -c %s "$exe")
 expect "vorlix.exe under 1 MB ($size bytes)" test "$size" -lt 1048576
 dlls=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
-system=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SHELL32.DLL USER32.DLL WS2_32.DLL WSOCK32.DLL "
+# CRYPT32 and SECUR32: Schannel, the TLS of the system.
+system=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL CRYPT32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SECUR32.DLL SHELL32.DLL USER32.DLL WS2_32.DLL WSOCK32.DLL "
 others=$(for dll in $dlls; do [[ $system == *" $dll "* ]] || echo "$dll"; done)
 expect "only system DLLs (imports: $dlls)" test -z "$others" -a -n "$dlls"
 

@@ -150,6 +150,46 @@ TEST(Win32Host, AScreenOfTwiceTheDpiShowsEveryWindowTwiceAsLarge) {
   host.destroy_window(window);
 }
 
+// A window minimised and restored (or left for another one and come back
+// to) gives the keys back to the child that had them.
+TEST(Win32Host, TheKeysGoBackToTheChildThatHadThemAfterAMinimiseAndRestore) {
+  platform::WindowHost& host = *platform::system_window_host();
+  Solid parent_record(rgb(0, 0, 0));
+  Solid field_record(rgb(255, 255, 255));
+  platform::WindowSpec shape;
+  shape.class_name = "VorlixFocusTest";
+  shape.width = 200;
+  shape.height = 120;
+  shape.visible = true;
+  platform::Window parent = host.create_window(shape, &parent_record);
+  if (parent == nullptr) GTEST_SKIP() << "no window system";
+  platform::WindowSpec child = shape;
+  child.kind = platform::WindowKind::child;
+  child.class_name = "VorlixFocusTestChild";
+  child.parent = parent;
+  child.width = 50;
+  child.height = 20;
+  platform::Window field = host.create_window(child, &field_record);
+  ASSERT_NE(field, nullptr);
+  HWND hwnd = reinterpret_cast<HWND>(parent);
+  SetForegroundWindow(hwnd);
+  host.set_focus(field);
+  ASSERT_EQ(GetFocus(), reinterpret_cast<HWND>(field));
+  ShowWindow(hwnd, SW_MINIMIZE);
+  ShowWindow(hwnd, SW_RESTORE);
+  SetForegroundWindow(hwnd);
+  EXPECT_EQ(GetFocus(), reinterpret_cast<HWND>(field));
+  // The same after another window was active.
+  Solid other_record(rgb(0, 0, 255));
+  platform::Window other = host.create_window(shape, &other_record);
+  ASSERT_NE(other, nullptr);
+  SetActiveWindow(reinterpret_cast<HWND>(other));
+  SetActiveWindow(hwnd);
+  EXPECT_EQ(GetFocus(), reinterpret_cast<HWND>(field));
+  host.destroy_window(other);
+  host.destroy_window(parent);
+}
+
 // The scale of a screen: round(DPI / 96), less while the interface (the
 // main window with its panels, 512 x 585) would not fit the work area.
 TEST(DisplayScale, TheLargestScaleAtWhichTheInterfaceFitsTheWorkArea) {

@@ -26,6 +26,7 @@ struct WindowRecord {
   bool shows_parent = false;  // WindowSpec::shows_parent
   bool active = false;        // frame drawn active, as last told by the system
   bool minimized = false;     // as last sized
+  HWND kept_focus = nullptr;  // the child that last took the keys
   std::vector<HWND> hidden_owned;  // what the minimise hid, to show at the restore
   WindowPaintBuffer client;   // the client area's paints
   WindowPaintBuffer frame;    // the self-drawn frame's paints
@@ -87,6 +88,18 @@ void bring_to_front(HWND hwnd) {
       (GetWindowLongA(focus, GWL_STYLE) & WS_CHILD) != 0) {
     SetFocus(focus);
   }
+}
+
+// Back from the task bar or another program, the keys go to the child that
+// had them, not to the window itself, which takes none (the first key typed
+// after a restore was lost). Whether there was such a child.
+bool give_back_focus(HWND hwnd, WindowRecord& record) {
+  HWND kept = record.kept_focus;
+  if (kept == nullptr || !IsWindow(kept) || !IsChild(hwnd, kept) || !IsWindowVisible(kept)) {
+    return false;
+  }
+  SetFocus(kept);
+  return true;
 }
 
 void take_foreground(HWND hwnd) {
@@ -482,6 +495,10 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       handler.on_timer(static_cast<int>(wparam));
       return 0;
     case WM_SETFOCUS:
+      // The child with the keys, for its window's next activation.
+      if ((GetWindowLongA(hwnd, GWL_STYLE) & WS_CHILD) != 0) {
+        if (WindowRecord* top = record_of(GetAncestor(hwnd, GA_ROOT))) top->kept_focus = hwnd;
+      }
       handler.on_focus(true);
       return 0;
     case WM_KILLFOCUS:
@@ -505,6 +522,10 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       ++g_activation_depth;
       handler.on_activate(active);
       --g_activation_depth;
+      // Back from the task bar or another program, the keys go to the child
+      // that had them, not to the window itself, which takes none (the
+      // first key typed after a restore was lost).
+      if (active && !IsIconic(hwnd) && give_back_focus(hwnd, *record)) return 0;
       break;
     }
     case WM_ACTIVATEAPP:
@@ -526,6 +547,8 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       } else if (wparam != SIZE_MINIMIZED && record->minimized) {
         record->minimized = false;
         show_owned_windows(record->hidden_owned);
+        // Activated while still minimised, it gave no child the keys.
+        if (GetActiveWindow() == hwnd) give_back_focus(hwnd, *record);
       }
       break;
     case WM_CLOSE:

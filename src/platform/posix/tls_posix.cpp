@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <type_traits>
 
 #include "base/sha256.h"
@@ -43,6 +44,7 @@ constexpr int kNidCommonName = 13;
 constexpr int kNidSubjectAltName = 85;
 constexpr int kErrNotYetValid = 9;
 constexpr int kErrExpired = 10;
+constexpr int kPurposeServer = 2;  // X509_PURPOSE_SSL_SERVER: a certificate for clients only is no server's
 
 #define VORLIX_SSL_CALLS(X)                                                        \
   X(TLS_client_method, const void* (*)())                                         \
@@ -69,6 +71,7 @@ constexpr int kErrExpired = 10;
   X(X509_STORE_CTX_get_error, int (*)(void*))                                     \
   X(X509_STORE_CTX_get_current_cert, X509* (*)(void*))                            \
   X(X509_verify_cert, int (*)(void*))                                             \
+  X(X509_STORE_CTX_set_purpose, int (*)(void*, int))                              \
   X(X509_get_issuer_name, void* (*)(const X509*))                                 \
   X(X509_get_subject_name, void* (*)(const X509*))                                \
   X(X509_NAME_oneline, char* (*)(const void*, char*, int))                        \
@@ -195,7 +198,8 @@ bool chain_trusted(const Library& l, Ssl* ssl, X509* leaf, const TlsTrust& trust
                  ? l.X509_STORE_load_locations(store, trust.ca_file, nullptr) != 1
                  : l.X509_STORE_set_default_paths(store) != 1) {
     fail_with(failure, trust.kind == TlsTrustKind::ca_file ? TlsResult::bad_ca_file : TlsResult::failed);
-  } else if (l.X509_STORE_CTX_init(context, store, leaf, l.SSL_get_peer_cert_chain(ssl)) != 1) {
+  } else if (l.X509_STORE_CTX_init(context, store, leaf, l.SSL_get_peer_cert_chain(ssl)) != 1 ||
+             l.X509_STORE_CTX_set_purpose(context, kPurposeServer) != 1) {
     fail_with(failure, TlsResult::failed);
   } else if (l.X509_verify_cert(context) == 1) {
     trusted = true;
@@ -314,7 +318,12 @@ TlsStream* tls_open(SocketHandle socket, const char* server_name, const TlsTrust
     return nullptr;
   }
   if (!is_dotted(server_name)) l->SSL_ctrl(ssl, kCtrlSetHostName, 0, const_cast<char*>(server_name));
-  TlsStream* stream = new TlsStream{l, ssl, socket};
+  TlsStream* stream = new (std::nothrow) TlsStream{l, ssl, socket};
+  if (stream == nullptr) {
+    l->SSL_free(ssl);
+    fail_with(failure, TlsResult::failed);
+    return nullptr;
+  }
   unsigned long error = 0;
   const int shaken = drive(*stream, deadline, [&] { return l->SSL_connect(ssl); }, &error);
   if (shaken == kTlsTimedOut) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/agenda_panel.h"
+#include "app/sent_journal.h"
 #include "app/settings_file.h"
 #include "base/status_line.h"
 #include "core/sending_log.h"
@@ -237,17 +238,18 @@ void show_status_bar(DataFiles& files) {
 enum class Due { nothing, write, failed_before };  // failed_before waits for a change
 
 // Whether the file is to be written now, from its stamp.
-Due due_of(const DataFileMemo& memo, const std::string& stamp, bool retry) {
-  if (memo.kept_off || (memo.known && stamp == memo.written)) return Due::nothing;
+Due due_of(const DataFileMemo& memo, const std::string& stamp, bool retry, bool at_exit) {
+  if (memo.kept_off) return Due::nothing;
+  if (memo.known && stamp == memo.written && !(at_exit && memo.foreign_form)) return Due::nothing;
   if (!retry && memo.failed && stamp == memo.failed_stamp) return Due::failed_before;
   return Due::write;
 }
 
 // One file, when it changed; the name of what could not be written, or null.
-const char* save_changed(DataFiles& files, const char* folder, DataFile which, bool retry) {
+const char* save_changed(DataFiles& files, const char* folder, DataFile which, bool retry, bool at_exit) {
   DataFileMemo& memo = files.memo[which];
   const std::string stamp = stamp_of(files, which);
-  if (due_of(memo, stamp, retry) != Due::write) return nullptr;
+  if (due_of(memo, stamp, retry, at_exit) != Due::write) return nullptr;
   const std::string path = data_file_path(folder, kFileNames[which]);
   const char* unwritten = nullptr;
   if (!write_data_file(path.c_str(), bytes_of(files, which))) {
@@ -265,6 +267,7 @@ const char* save_changed(DataFiles& files, const char* folder, DataFile which, b
     memo.known = true;
     memo.written = stamp;
     memo.failed = false;
+    memo.foreign_form = false;
     return nullptr;
   }
   memo.failed = true;
@@ -327,19 +330,39 @@ void load_data_files(DataFiles& files, const char* folder) {
   told |= note_load(files, kSettingsFile, path, load_settings(files, path.c_str()));
   // After the settings' toggles, which would hide it again.
   if (told) show_status_bar(files);
-  // What was read is what the disk holds, until the lists change.
+  // What was read is what the disk holds, until the lists change. A file
+  // not in the program's own form (other line ends, counts, blank lines,
+  // repeated keys, junk) is written anew at exit even when nothing changes.
   for (int i = 0; i < kDataFileCount; ++i) {
     const DataFile which = static_cast<DataFile>(i);
-    if (files.memo[i].known) files.memo[i].written = stamp_of(files, which);
+    DataFileMemo& memo = files.memo[i];
+    if (!memo.known) continue;
+    memo.written = stamp_of(files, which);
+    std::string on_disk;
+    memo.foreign_form = !read_whole_file(data_file_path(folder, kFileNames[i]).c_str(), &on_disk) ||
+                        on_disk != bytes_of(files, which);
+  }
+  // The moves of sent messages that a crash kept off the disk, before
+  // anything shows the trays; both are written at the next save.
+  const std::string journal = data_file_path(folder, kSentJournalFileName);
+  if (files.memo[kOutboxFile].kept_off || files.memo[kSentFile].kept_off ||
+      platform::path_kind(journal.c_str()) == platform::PathKind::missing) {
+    return;
+  }
+  if (apply_sent_journal(journal.c_str(), *files.outbox, *files.sent) > 0) {
+    files.memo[kOutboxFile].written.clear();
+    files.memo[kSentFile].written.clear();
+  } else {
+    std::remove(journal.c_str());  // the trays on the disk hold every move
   }
 }
 
-std::string save_data_files(DataFiles& files, const char* folder, bool retry) {
+std::string save_data_files(DataFiles& files, const char* folder, bool retry, bool at_exit) {
   // Most rounds of ticks find nothing to write, and touch no file.
   bool any = false;
   for (int i = 0; i < kDataFileCount && !any; ++i) {
     const DataFile which = static_cast<DataFile>(i);
-    any = due_of(files.memo[i], stamp_of(files, which), retry) == Due::write;
+    any = due_of(files.memo[i], stamp_of(files, which), retry, at_exit) == Due::write;
   }
   if (!any) return std::string();
   // Without the lock (a folder where it cannot be made) the files are still
@@ -347,10 +370,19 @@ std::string save_data_files(DataFiles& files, const char* folder, bool retry) {
   const platform::FileLock lock(data_file_path(folder, kDataLockFileName).c_str());
   std::string failed;
   for (int i = 0; i < kDataFileCount; ++i) {
-    const char* unwritten = save_changed(files, folder, static_cast<DataFile>(i), retry);
+    const char* unwritten = save_changed(files, folder, static_cast<DataFile>(i), retry, at_exit);
     if (unwritten == nullptr) continue;
     if (!failed.empty()) failed += ", ";
     failed += unwritten;
+  }
+  // Both trays on the disk as they are here: the journal's moves are in them.
+  const auto current = [&](DataFile which) {
+    const DataFileMemo& memo = files.memo[which];
+    return memo.known && memo.written == stamp_of(files, which);
+  };
+  if (current(kOutboxFile) && current(kSentFile)) {
+    const std::string journal = data_file_path(folder, kSentJournalFileName);
+    if (platform::path_kind(journal.c_str()) != platform::PathKind::missing) std::remove(journal.c_str());
   }
   return failed;
 }

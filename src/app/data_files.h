@@ -60,6 +60,7 @@ struct DataFileMemo {
   bool failed = false;         // the last write of `failed_stamp` failed (and was said)
   std::string failed_stamp;
   bool kept_off = false;       // not written in this run: it could not be read, nor copied
+  bool foreign_form = false;   // read from bytes the program would not write: written at exit
 };
 
 // A toggle of the main window whose state the settings file keeps or the
@@ -101,9 +102,11 @@ void load_data_files(DataFiles& files, const char* folder);
 // Writes, in the same order, every file whose contents differ from what was
 // read or last written (all of them before any load). A file whose write
 // failed is tried again here only once it changes again, unless `retry`.
-// Returns the names of the files written now that failed, ", " between. A
-// round with nothing to write touches no file.
-std::string save_data_files(DataFiles& files, const char* folder, bool retry = true);
+// At exit, a file read from bytes not in the program's own form is written
+// too. Returns the names of the files written now that failed, ", " between.
+// A round with nothing to write touches no file. Once both trays on the
+// disk are what the lists hold, the journal of moves goes (app/sent_journal.h).
+std::string save_data_files(DataFiles& files, const char* folder, bool retry = true, bool at_exit = false);
 
 // The settings file into the record, the kept toggles (set in the order of
 // their bits) and the servers list. Without a file: the servers in table

@@ -12,6 +12,7 @@
 #include "base/settings.h"
 #include "base/status_line.h"
 #include "app/sender_wiring.h"
+#include "app/sent_journal.h"
 #include "app/settings_file.h"
 #include "core/compaction.h"
 #include "ui/artwork.h"
@@ -245,14 +246,14 @@ void MainWindow::on_destroyed() {
   if (built) {
     // The lists and the settings outlive their windows: the panels may be
     // gone already.
-    std::string failed = data_folder != nullptr ? save_data_files(data_files, data_folder) : "";
+    std::string failed = data_folder != nullptr ? save_data_files(data_files, data_folder, true, true) : "";
     // Said before the changes are lost for good, with the chance to make room
     // or give the rights and try again.
     while (!failed.empty() && host != nullptr) {
       const std::string question =
           "No se ha podido escribir en " + failed + ".\n\n¿Volver a intentarlo?";
       if (!host->ask_retry("Vorlix", question.c_str())) break;
-      failed = save_data_files(data_files, data_folder);
+      failed = save_data_files(data_files, data_folder, true, true);
     }
     if (host != nullptr) host->post_quit(failed.empty() ? 0 : 1);
   }
@@ -468,7 +469,8 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   // sent items, then the settings, whose toggles show the panels and lay
   // the window out; without a settings file, the first start's toggles.
   // The sender threads find the tray's lists through the services.
-  main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent, &host};
+  main.tray_lists = {&main.panels.tray.outbox, &main.panels.tray.sent, &host,
+                     main.data_folder != nullptr ? data_file_path(main.data_folder, kSentJournalFileName) : ""};
   main.sender_services = tray_sender_services(main.network, main.tray_lists);
   connect_send_action(main);
   main.data_files = main_data_files(main);

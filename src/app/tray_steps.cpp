@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "app/sent_journal.h"
 #include "base/status_line.h"
 
 void set_outbox_state(TrayLists& tray, int outbox_id, int state) {
@@ -10,6 +11,16 @@ void set_outbox_state(TrayLists& tray, int outbox_id, int state) {
 
 void move_to_sent(TrayLists& tray, int outbox_id) {
   if (tray.outbox == nullptr) return;
+  const int index = model_index_of(tray.outbox->model, outbox_id);
+  if (index < 0) return;
+  // On the disk first: a crash before the lists' save loses no message and
+  // leaves none to be sent again. A journal that cannot be written leaves
+  // the move to that save.
+  if (!tray.journal.empty()) {
+    const char* text = tray.outbox->model.texts[index];
+    journal_move(tray.journal.c_str(), text, items_with_text(tray.outbox->model, text),
+                 tray.sent != nullptr ? items_with_text(tray.sent->model, text) : 0);
+  }
   ListSlot text;
   if (list_take_by_id(*tray.outbox, outbox_id, text, sizeof text) == 0) return;
   if (tray.sent != nullptr) list_add(*tray.sent, text, kItemPlain);

@@ -64,9 +64,12 @@ void report_attempt(const SendJob& job, const SenderServices& services, int sent
 }
 
 // One attempt of the part on the route: sent, reported and logged.
-// Returns whether the gateway accepted it.
+// Returns whether the gateway accepted it. The last part, once accepted,
+// moves the item to the sent items before its entry is logged: the log may
+// wait for other copies, and a crash meanwhile would leave an accepted
+// message in the outbox to be sent again.
 bool attempt_part(const SendJob& job, const SenderServices& services, const Route& route, bool ucs2,
-                  const CutPart& cut, int attempt, const Progress& at) {
+                  const CutPart& cut, int attempt, const Progress& at, bool last_part) {
   const std::string excerpt = cut.piece.substr(0, 20) + "...";
   RouteReply reply;
   char uuid[kUuidSize];
@@ -83,6 +86,7 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
     const std::string line = std::string(route.name) + ": " + reply.said + "\n";
     report(job, services, line.c_str());
   }
+  if (sent == 0 && last_part) services.move_to_sent(job.outbox_id);
   // A log that cannot be written costs the entry, not the send; the user
   // hears of it right after the attempt's own line.
   if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, route_log_name(route, reply.said).c_str(),
@@ -150,8 +154,9 @@ void send_parts(SendJob& job, const SenderServices& services, Progress& at, Send
       at.last_gateway = route.id;
     }
     const int remaining_length = static_cast<int>(std::strlen(job.text + at.cursor));
+    const bool last_part = remaining_length + cut.prefix_length <= cut.max_chars;
     for (int attempt = 0; attempt < kAttemptsPerGateway; ++attempt) {
-      if (attempt_part(job, services, route, ucs2, cut, attempt, at)) {
+      if (attempt_part(job, services, route, ucs2, cut, attempt, at, last_part)) {
         at.done = advance_part(job.text, &at.cursor, remaining_length, cut.max_chars,
                                cut.prefix_length, job.reversed != 0);
         ++result.parts_sent;
@@ -212,8 +217,7 @@ int run_send_job(SendJob* job, const SenderServices& services, SendOutcome* outc
 
   // 3. The outbox item goes to the sent items, or stays as failed.
   if (at.done) {
-    result.whole_sent = 1;
-    services.move_to_sent(job->outbox_id);
+    result.whole_sent = 1;  // the item moved with its last part
   } else {
     services.set_outbox_state(job->outbox_id, kItemFailed);
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/agenda_panel.h"
+#include "app/sent_journal.h"
 #include "app/settings_file.h"
 #include "base/status_line.h"
 #include "net/gateway_table.h"
@@ -432,6 +433,97 @@ TEST_F(DataFilesTest, AFileNotReadWholeIsKeptBesideItBeforeItIsWrittenOver) {
   EXPECT_EQ(texts(servers_list), server_texts({4, 0, 9, 1, 2, 3, 5, 6, 7, 8}));
 }
 
+TEST_F(DataFilesTest, AtExitAFileReadFromAnotherFormIsWrittenInTheProgramsOwn) {
+  struct Case {
+    const char* name;
+    const char* file;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"LineFeedsOnly", "noenviados.vlx", "1\n\x02" "600\x01" "uno\n"},
+      {"ACountOverTheItems", "enviados.vlx", "5\r\n\x02" "600\x01" "uno\r\n\x02" "601\x01" "dos\r\n"},
+      {"ABlankLine", "enviados.vlx", "2\r\n\x02" "600\x01" "uno\r\n\r\n"},
+      {"ALineWithoutSeparator", "noenviados.vlx", "2\r\n\x02" "600\x01" "uno\r\nroto\r\n"},
+      {"AgendaKeysRepeated", "contactos.vlx", "2\r\nAna\x01" "600\r\nAna\x01" "601\r\n"},
+      {"ServersRepeated", "vorlix.vlx",
+       "\r\n510\r\n4\r\n4\r\n9\r\n1\r\n2\r\n3\r\n5\r\n6\r\n7\r\n8\r\n127.0.0.1\r\n3128\r\n"},
+      {"JunkAfterTheSettings", "vorlix.vlx",
+       "\r\n510\r\n0\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n127.0.0.1\r\n3128\r\nbasura\r\n"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder here;
+    const std::string where = here.path().string();
+    reset_settings();
+    write_file(here.file(k.file), k.bytes);
+    load_data_files(files, where.c_str());
+    // Rounds between write only what changed.
+    EXPECT_EQ(save_data_files(files, where.c_str(), false), "");
+    EXPECT_TRUE(read_file(here.file(k.file)) == k.bytes);
+    EXPECT_EQ(save_data_files(files, where.c_str(), true, true), "");
+    const std::string own = read_file(here.file(k.file));
+    EXPECT_TRUE(own != k.bytes);
+    EXPECT_EQ(own.find("\r\n\r\n"), std::string::npos);
+    EXPECT_EQ(std::count(own.begin(), own.end(), '\n'), std::count(own.begin(), own.end(), '\r'));
+    // What is read back is in that form already: the next exit writes nothing.
+    load_data_files(files, where.c_str());
+    const int flushed = platform::files_flushed();
+    EXPECT_EQ(save_data_files(files, where.c_str(), true, true), "");
+    EXPECT_EQ(platform::files_flushed(), flushed);
+    EXPECT_TRUE(read_file(here.file(k.file)) == own);
+  }
+  // A count over the items: the count the program writes.
+  TempFolder here;
+  write_file(here.file("enviados.vlx"), cases[1].bytes);
+  load_data_files(files, here.path().string().c_str());
+  save_data_files(files, here.path().string().c_str(), true, true);
+  EXPECT_EQ(read_file(here.file("enviados.vlx")), "2\r\n\x02" "600\x01" "uno\r\n\x02" "601\x01" "dos\r\n");
+}
+
+// The disk as a crash leaves it while one of two equal messages and a third
+// moved to the sent items, at each point of the lists' save.
+TEST_F(DataFilesTest, TheJournalOfMovesPutsEachSentMessageInTheSentItemsOnce) {
+  const std::string hola = "\x02" "600111222\x01" "Hola";
+  const std::string otro = "\x02" "611\x01" "Otro";
+  const std::string before_outbox = "3\r\n" + hola + "\r\n" + hola + "\r\n" + otro + "\r\n";
+  const std::string before_sent = "1\r\n" + hola + "\r\n";
+  const std::string after_outbox = "1\r\n" + hola + "\r\n";
+  const std::string after_sent = "3\r\n" + hola + "\r\n" + hola + "\r\n" + otro + "\r\n";
+  struct Case {
+    const char* name;
+    std::string outbox, sent;
+    bool torn_line;  // a third move cut by the crash
+  };
+  const Case cases[] = {
+      {"NeitherWritten", before_outbox, before_sent, false},
+      {"OutboxWrittenOnly", after_outbox, before_sent, false},
+      {"SentWrittenOnly", before_outbox, after_sent, false},
+      {"BothWrittenJournalLeft", after_outbox, after_sent, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    TempFolder here;
+    const std::string where = here.path().string();
+    const std::string journal = here.file(kSentJournalFileName);
+    // The moves as the window journals them: counts just before each.
+    ASSERT_TRUE(journal_move(journal.c_str(), hola.c_str(), 2, 1));
+    ASSERT_TRUE(journal_move(journal.c_str(), otro.c_str(), 1, 0));
+    if (k.torn_line) {
+      std::ofstream(journal, std::ios::binary | std::ios::app) << "1 3 " << hola;
+    }
+    write_file(here.file("noenviados.vlx"), k.outbox);
+    write_file(here.file("enviados.vlx"), k.sent);
+    load_data_files(files, where.c_str());
+    EXPECT_EQ(texts(outbox), std::vector<std::string>{hola});
+    EXPECT_EQ(texts(sent), (std::vector<std::string>{hola, hola, otro}));
+    // Both trays written: the journal is done with.
+    EXPECT_EQ(save_data_files(files, where.c_str(), false), "");
+    EXPECT_EQ(read_file(here.file("noenviados.vlx")), after_outbox);
+    EXPECT_EQ(read_file(here.file("enviados.vlx")), after_sent);
+    EXPECT_FALSE(std::filesystem::exists(journal));
+  }
+}
+
 TEST_F(DataFilesTest, AFileThatCannotBeReadOrCopiedIsNotWrittenOver) {
   // The contacts are a folder; the sent items are damaged and their copy
   // cannot be put in place (a folder stands there).
@@ -603,6 +695,25 @@ TEST_F(DataFilesWindowTest, AnExitWhoseSaveFailsEndsWithStatusOne) {
   EXPECT_EQ(read_file(file("enviados.vlx")), "0\r\n");
   EXPECT_EQ(host.quit_code(), 1);
   platform::fail_temp_file(0);
+}
+
+TEST_F(DataFilesWindowTest, AMoveToTheSentItemsOutlivesACrashBeforeTheSave) {
+  write_file(file("noenviados.vlx"), kOutbox);
+  write_file(file("enviados.vlx"), kSent);
+  use_data_folder();
+  build();
+  move_to_sent(main.tray_lists, main.panels.tray.outbox.model.ids[0]);
+  // Killed before any round of ticks: the disk still holds the old trays.
+  EXPECT_EQ(read_file(file("noenviados.vlx")), kOutbox);
+  load_data_files(main.data_files, main.data_folder);
+  EXPECT_EQ(list_count(main.panels.tray.outbox), 1);
+  ASSERT_EQ(list_count(main.panels.tray.sent), 3);
+  ListSlot text;
+  list_get_text(main.panels.tray.sent, 2, text, sizeof text);
+  EXPECT_STREQ(text, "\x02" "600111222\x01" "Hola");
+  close();
+  EXPECT_EQ(read_file(file("noenviados.vlx")), "1\r\n\x02" "600111222\x01" "Hola\r\n");
+  EXPECT_FALSE(std::filesystem::exists(file("movidos.vlx")));
 }
 
 TEST_F(DataFilesWindowTest, PreparedFilesShowAndComeBackWhole) {

@@ -13,6 +13,7 @@
 
 #include "app/send_action.h"
 #include "app/sender_wiring.h"
+#include "core/sender_queue.h"
 #include "platform/clock.h"
 #include "support/built_main_window.h"
 #include "support/gateway_simulator.h"
@@ -26,8 +27,12 @@ using Texts = std::vector<std::string>;
 class MainWindowSendTest : public BuiltMainWindow {
  protected:
   void TearDown() override {
-    // Every job ends before the lists go.
-    EXPECT_TRUE(wait_until([&] { return outbox_busy() == 0; })) << "jobs still running";
+    // Every job ends before the lists go: a sent item moves before its
+    // entry is logged, so its thread may still be running.
+    EXPECT_TRUE(wait_until([&] {
+      const SenderQueueCounts counts = sender_queue_counts();
+      return outbox_busy() == 0 && counts.running == 0 && counts.waiting == 0;
+    })) << "jobs still running";
     BuiltMainWindow::TearDown();
   }
   // Waits up to 20 s for the condition, running the work the senders post
@@ -136,6 +141,8 @@ TEST_F(MainWindowSendTest, ThroughTheSimulatorAFailedSendIsRetriedFromTheTray) {
   ASSERT_TRUE(wait_until([&] { return list_count(sent()) == 1; }));
   EXPECT_EQ(texts_of(outbox()), Texts{});
   EXPECT_EQ(texts_of(sent()), Texts{tray_item("612345678", "Reintento")});
+  // The item moves as soon as the gateway takes it; its entry follows.
+  ASSERT_TRUE(wait_until([&] { return read_log_file(folder.file("log.html")).entries.size() == 31u; }));
   const LogRead log = read_log_file(folder.file("log.html"));
   EXPECT_EQ(log.problem, "");
   ASSERT_EQ(log.entries.size(), 31u);

@@ -36,6 +36,7 @@ struct Script {
   std::string console;
   std::vector<std::pair<int, int>> states;  // (id, state)
   std::vector<int> moved;
+  std::size_t logged_at_move = 0;  // the log entries made when the item moved
   int check_direct_result = 0;
   int check_proxy_result = 0;
   const char* check_line = nullptr;  // the line a failed check says it posted
@@ -77,7 +78,11 @@ SenderServices scripted_services(Script& script) {
                    &script};
   s.set_outbox_state = {[](void* c, int id, int state) { script_of(c).states.emplace_back(id, state); },
                         &script};
-  s.move_to_sent = {[](void* c, int id) { script_of(c).moved.push_back(id); }, &script};
+  s.move_to_sent = {[](void* c, int id) {
+                      script_of(c).moved.push_back(id);
+                      script_of(c).logged_at_move = script_of(c).logs.size();
+                    },
+                    &script};
   s.now_seconds = {[](void* c) { return script_of(c).clock; }, &script};
   s.write_console = {[](void* c, const char* data, std::size_t length) {
                        script_of(c).console.append(data, length);
@@ -254,6 +259,8 @@ TEST_F(SenderTest, LaterPartsStartWhereTheFallBackLanded) {
   EXPECT_EQ(script_.logs[5].part, part3);
   EXPECT_EQ(outcome.parts_sent, 3);
   EXPECT_EQ(script_.moved, std::vector<int>{7});
+  // As soon as the last part is accepted: its entry may wait for the log.
+  EXPECT_EQ(script_.logged_at_move, 5u);
 }
 
 TEST_F(SenderTest, ReversedWithNumberingSendsTheEndFirst) {

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "app/tray_steps.h"
 #include "core/sender.h"
+#include "core/sender_queue.h"
 #include "platform/headless/headless_host.h"
 
 struct EndedJobs {
@@ -19,13 +21,20 @@ struct EndedJobs {
   int ended = 0;  // under lock
   SenderServices posted;  // the real tray steps the counting ones call
 
-  // Whether `jobs` jobs have ended within the limit; their steps then
-  // have run on this thread.
+  // Whether `jobs` jobs have ended within the limit, and every sender
+  // thread with them (a sent item moves before its last entry is logged);
+  // their steps then have run on this thread.
   bool wait_for(int jobs, std::chrono::seconds limit = std::chrono::seconds(60)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     bool all = false;
     {
       std::unique_lock<std::mutex> guard(lock);
-      all = changed.wait_for(guard, limit, [&] { return ended >= jobs; });
+      all = changed.wait_until(guard, until, [&] { return ended >= jobs; });
+    }
+    for (SenderQueueCounts counts = sender_queue_counts(); all && (counts.running > 0 || counts.waiting > 0);
+         counts = sender_queue_counts()) {
+      if (std::chrono::steady_clock::now() > until) all = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     gui.run_posted();
     return all;

@@ -13,10 +13,10 @@
 
 #include "app/send_action.h"
 #include "app/sender_wiring.h"
-#include "core/sender_queue.h"
 #include "platform/clock.h"
 #include "support/built_main_window.h"
 #include "support/gateway_simulator.h"
+#include "support/idle_senders.h"
 #include "support/list_contents.h"
 #include "support/log_reading.h"
 
@@ -29,10 +29,8 @@ class MainWindowSendTest : public BuiltMainWindow {
   void TearDown() override {
     // Every job ends before the lists go: a sent item moves before its
     // entry is logged, so its thread may still be running.
-    EXPECT_TRUE(wait_until([&] {
-      const SenderQueueCounts counts = sender_queue_counts();
-      return outbox_busy() == 0 && counts.running == 0 && counts.waiting == 0;
-    })) << "jobs still running";
+    EXPECT_TRUE(wait_until([&] { return outbox_busy() == 0; })) << "jobs still running";
+    EXPECT_TRUE(wait_for_idle_senders()) << "sender threads still running";
     BuiltMainWindow::TearDown();
   }
   // Waits up to 20 s for the condition, running the work the senders post

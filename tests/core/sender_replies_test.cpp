@@ -21,6 +21,7 @@
 #include "net/socket_layer.h"
 #include "platform/thread_testing.h"
 #include "support/compressed.h"
+#include "support/idle_senders.h"
 #include "support/loopback_server.h"
 #include "support/posted_lines.h"
 #include "support/refusing_port.h"
@@ -282,6 +283,7 @@ TEST(SenderStackTest, AWholeSendFitsTheStackASenderReserves) {
   std::future<void> ended = r.ended.get_future();
   ASSERT_EQ(start_sender(job, &services), 0);
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(20)), std::future_status::ready) << r.road.console;
+  ASSERT_TRUE(wait_for_idle_senders());
   // The thread records its depth once its job has returned.
   std::size_t deepest = 0;
   for (int i = 0; i < 200 && deepest == 0; ++i) {

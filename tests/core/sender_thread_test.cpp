@@ -19,6 +19,7 @@
 #include "core/sender_queue.h"
 #include "net/part_request.h"
 #include "platform/thread_testing.h"
+#include "support/idle_senders.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ TEST(SenderThreadTest, TheJobRunsOnAThreadOfItsOwn) {
   std::future<void> ended = seen.ended.get_future();
   ASSERT_EQ(start_sender(job(5), &services), 0);
   ASSERT_EQ(ended.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_TRUE(wait_for_idle_senders());
   std::lock_guard<std::mutex> guard(seen.lock);
   EXPECT_EQ(seen.moved, std::vector<int>{5});
   EXPECT_TRUE(seen.states.empty());
@@ -147,6 +149,8 @@ void open_and_wait(Gate& gate, int jobs) {
   gate.changed.notify_all();
   gate.changed.wait_for(guard, std::chrono::seconds(60),
                         [&] { return gate.ended + static_cast<int>(gate.failed.size()) == jobs; });
+  guard.unlock();
+  EXPECT_TRUE(wait_for_idle_senders());
 }
 
 TEST(SenderThreadTest, JobsBeyondTheBoundWaitAndStartInTheOrderTheyCame) {

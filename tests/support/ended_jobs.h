@@ -6,12 +6,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "app/tray_steps.h"
 #include "core/sender.h"
-#include "core/sender_queue.h"
 #include "platform/headless/headless_host.h"
+#include "support/idle_senders.h"
 
 struct EndedJobs {
   platform::HeadlessHost gui;
@@ -31,11 +30,7 @@ struct EndedJobs {
       std::unique_lock<std::mutex> guard(lock);
       all = changed.wait_until(guard, until, [&] { return ended >= jobs; });
     }
-    for (SenderQueueCounts counts = sender_queue_counts(); all && (counts.running > 0 || counts.waiting > 0);
-         counts = sender_queue_counts()) {
-      if (std::chrono::steady_clock::now() > until) all = false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    all = all && wait_for_idle_senders(until);
     gui.run_posted();
     return all;
   }

@@ -14,7 +14,7 @@
 
 struct EndedJobs {
   platform::HeadlessHost gui;
-  TrayLists tray{nullptr, nullptr, &gui};
+  TrayLists tray{nullptr, nullptr, &gui, ""};
   std::mutex lock;
   std::condition_variable changed;
   int ended = 0;  // under lock

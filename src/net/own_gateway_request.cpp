@@ -485,30 +485,97 @@ int build_own_request(const OwnPartRequest& part, std::string* request) {
   }
 }
 
+namespace {
+
+// Why an attempt got no verdict, in the words the user reads after the
+// gateway's name. An HTTPS gateway's tunnel and handshake failures are told
+// in their own words (secure_own_connection), before any of these.
+enum class NoVerdict {
+  name_not_found, refused, connect_timed_out, no_connection,
+  proxy_not_found, proxy_refused, proxy_timed_out,
+  send_timed_out, send_failed, reply_timed_out, no_reply, reply_cut, reply_unreadable, no_memory,
+};
+
+const char* words_of(NoVerdict why) {
+  switch (why) {
+    case NoVerdict::name_not_found: return "nombre de host no encontrado";
+    case NoVerdict::refused: return "conexion rechazada";
+    case NoVerdict::connect_timed_out: return "tiempo agotado al conectar";
+    case NoVerdict::no_connection: return "no se ha podido conectar";
+    case NoVerdict::proxy_not_found: return "proxy no encontrado";
+    case NoVerdict::proxy_refused: return "el proxy rechaza la conexion";
+    case NoVerdict::proxy_timed_out: return "tiempo agotado al conectar con el proxy";
+    case NoVerdict::send_timed_out: return "tiempo agotado al enviar la peticion";
+    case NoVerdict::send_failed: return "no se ha podido enviar la peticion";
+    case NoVerdict::reply_timed_out: return "tiempo agotado esperando la respuesta";
+    case NoVerdict::no_reply: return "conexion cerrada sin respuesta";
+    case NoVerdict::reply_cut: return "respuesta cortada";
+    case NoVerdict::reply_unreadable: return "respuesta no valida";
+    case NoVerdict::no_memory: return "memoria insuficiente";
+  }
+  return "";
+}
+
+NoVerdict connect_words(ConnectFailure failure, bool proxy) {
+  switch (failure) {
+    case ConnectFailure::no_name: return proxy ? NoVerdict::proxy_not_found : NoVerdict::name_not_found;
+    case ConnectFailure::refused: return proxy ? NoVerdict::proxy_refused : NoVerdict::refused;
+    case ConnectFailure::timed_out: return proxy ? NoVerdict::proxy_timed_out : NoVerdict::connect_timed_out;
+    case ConnectFailure::none:
+    case ConnectFailure::other: break;
+  }
+  return proxy ? NoVerdict::proxy_refused : NoVerdict::no_connection;
+}
+
+// The job's status line, and whether the socket layer said a wait ran out.
+struct HeardStatus {
+  StatusLine status;
+  bool timed_out = false;
+};
+void hear(HeardStatus& heard, const char* line) {
+  heard.timed_out = std::strcmp(line, kReceiveTimedOutLine) == 0 || std::strcmp(line, kSendTimedOutLine) == 0;
+  heard.status(line);
+}
+
+}  // namespace
+
 int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& settings, std::string* reply_line) {
   reply_line->clear();
+  const auto fail = [&](NoVerdict why) {
+    *reply_line = words_of(why);
+    return kPartFailed;
+  };
   std::string request;
-  if (build_own_request(part, &request) != 0) return kPartFailed;
+  if (build_own_request(part, &request) != 0) return fail(NoVerdict::no_memory);
+  HeardStatus heard{part.status};
   // One deadline for the whole attempt, as for the ten.
   HttpWaits waits = start_attempt(settings.waits);
-  waits.status = part.status;
+  waits.status = bind_callback<hear>(heard);
   const OwnGateway& g = part.gateway;
   const int connect_seconds = attempt_seconds_left(waits, waits.connect_seconds);
-  const Connection connection = uses_proxy(part.proxy_host)
-                                    ? connect_to(part.proxy_host, part.proxy_port, connect_seconds, waits.status)
-                                    : connect_to(g.host, g.port, connect_seconds, waits.status);
-  if (connection == kNoConnection) return kPartFailed;
+  const bool proxy = uses_proxy(part.proxy_host);
+  ConnectFailure connect_failure = ConnectFailure::none;
+  const Connection connection =
+      proxy ? connect_to(part.proxy_host, part.proxy_port, connect_seconds, waits.status, &connect_failure)
+            : connect_to(g.host, g.port, connect_seconds, waits.status, &connect_failure);
+  if (connection == kNoConnection) return fail(connect_words(connect_failure, proxy));
+  // The tunnel's and the handshake's failures say their own words.
   if (g.tls && secure_own_connection(connection, part, waits, reply_line) != 0) {
     close_connection(connection);
     return kPartFailed;
   }
+  heard.timed_out = false;
   char* buffer = send_for_reply(connection, request, waits);
-  if (buffer == nullptr) return kPartFailed;
+  if (buffer == nullptr) return fail(heard.timed_out ? NoVerdict::send_timed_out : NoVerdict::send_failed);
   ReplyText reply;
+  heard.timed_out = false;
   const int read =
       read_reply(connection, buffer, &reply, waits.receive_seconds, waits.reply_seconds, waits.attempt_deadline_ms, waits.status);
   close_connection(connection);
   int result = kPartFailed;
+  NoVerdict why = reply.received == 0 ? (heard.timed_out ? NoVerdict::reply_timed_out : NoVerdict::no_reply)
+                  : read != 0        ? (heard.timed_out ? NoVerdict::reply_timed_out : NoVerdict::reply_cut)
+                                     : NoVerdict::reply_unreadable;
   // A reply cut short after its header (a reset, a length never reached, a
   // connection kept open) is judged on what arrived, as a whole one: the
   // gateway may well have taken the message, which a retry would post again.
@@ -533,9 +600,11 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
     } catch (const std::bad_alloc&) {
       post_out_of_memory();
       result = kPartFailed;
+      why = NoVerdict::no_memory;
     }
   }
   release_reply_buffer(buffer);
+  if (result == kPartFailed) return fail(why);
   return result;
 }
 

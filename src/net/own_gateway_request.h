@@ -25,8 +25,10 @@ struct OwnPartRequest {
 int build_own_request(const OwnPartRequest& part, std::string* request);
 
 // One attempt: kPartSent, kPartRejected (a reply came that is no success)
-// or kPartFailed (no reply). *reply_line gets, for a failed HTTPS gateway,
-// why its tunnel, handshake or certificate failed; for a rejection, what the
+// or kPartFailed (no reply). *reply_line gets, for a failed attempt, why:
+// for an HTTPS gateway why its tunnel, handshake or certificate failed,
+// else the connect's, the send's or the reply's failure (refused, timed
+// out, name not found, the proxy refusing, no reply); for a rejection, what the
 // gateway said: the failed JSON test and the provider's words beside it,
 // else the body's first line (or the status line when the body is empty);
 // for an acceptance, the gateway's id when the template says where it is;

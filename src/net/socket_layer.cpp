@@ -16,9 +16,9 @@ using platform::SocketHandle;
 constexpr const char* kStartupFailed = "Error en la inicialización de Winsock";
 constexpr const char* kHostUnreachable = "Host no accesible";
 constexpr const char* kConnectRefused = "Conexion rechazada";
-constexpr const char* kSendTimedOut = "Send timeout";
+constexpr const char* kSendTimedOut = kSendTimedOutLine;
 constexpr const char* kSendFailed = "Error en la conexion";
-constexpr const char* kReceiveTimedOut = "Receive timeout";
+constexpr const char* kReceiveTimedOut = kReceiveTimedOutLine;
 constexpr const char* kReceiveFailed = "Error en la recepcion";
 
 // What a Connection stands for: the socket and, once secured, its TLS stream.
@@ -92,14 +92,25 @@ bool resolve(const char* host, std::uint32_t* address) {
 }
 
 Connection open_connection(const char* host, int port, const char* unresolved, const char* refused,
-                           const char** failure_line, int connect_seconds, StatusLine status) {
+                           const char** failure_line, int connect_seconds, StatusLine status,
+                           ConnectFailure* failure) {
+  ConnectFailure why = ConnectFailure::other;
+  if (failure == nullptr) failure = &why;
+  *failure = ConnectFailure::other;
   const SocketHandle s = open_socket(failure_line, status);
   if (s == kNoSocket) return kNoConnection;
   std::uint32_t address = 0;
-  if (!resolve(host, &address)) return give_up(s, unresolved, failure_line, status);
-  if (!platform::connect_socket(s, address, port, to_milliseconds(connect_seconds))) {
-    return give_up(s, refused, failure_line, status);
+  if (!resolve(host, &address)) {
+    *failure = ConnectFailure::no_name;
+    return give_up(s, unresolved, failure_line, status);
   }
+  switch (platform::connect_socket(s, address, port, to_milliseconds(connect_seconds))) {
+    case platform::ConnectResult::connected: *failure = ConnectFailure::none; break;
+    case platform::ConnectResult::refused: *failure = ConnectFailure::refused; break;
+    case platform::ConnectResult::timed_out: *failure = ConnectFailure::timed_out; break;
+    case platform::ConnectResult::failed: break;
+  }
+  if (*failure != ConnectFailure::none) return give_up(s, refused, failure_line, status);
   Link* link = new (std::nothrow) Link{s, nullptr};
   if (link == nullptr) {
     give_up(s, nullptr, failure_line, status);
@@ -111,8 +122,8 @@ Connection open_connection(const char* host, int port, const char* unresolved, c
 
 }  // namespace
 
-Connection connect_to(const char* host, int port, int seconds, StatusLine status) {
-  return open_connection(host, port, kHostUnreachable, kConnectRefused, nullptr, seconds, status);
+Connection connect_to(const char* host, int port, int seconds, StatusLine status, ConnectFailure* failure) {
+  return open_connection(host, port, kHostUnreachable, kConnectRefused, nullptr, seconds, status, failure);
 }
 
 void close_connection(Connection connection) {
@@ -166,7 +177,7 @@ int receive_by_deadline(Connection connection, char* buffer, int room, int secon
 int check_proxy(const char* proxy_host, int proxy_port, const char** failure_line, StatusLine status) {
   if (failure_line != nullptr) *failure_line = nullptr;
   const Connection c = open_connection(proxy_host, proxy_port, kProxyUnreachable, kProxyUnreachable, failure_line,
-                                       kConnectTimeout, status);
+                                       kConnectTimeout, status, nullptr);
   if (c == kNoConnection) return -1;
   close_connection(c);
   return 0;
@@ -184,7 +195,8 @@ int check_direct_at(const char* const* numeric_addresses, int count, int port, c
     if (s == kNoSocket) return -1;
     std::uint32_t address = 0;
     if (platform::parse_dotted(numeric_addresses[i], &address) &&
-        platform::connect_socket(s, address, port, to_milliseconds(kConnectTimeout))) {
+        platform::connect_socket(s, address, port, to_milliseconds(kConnectTimeout)) ==
+            platform::ConnectResult::connected) {
       give_up(s, nullptr, failure_line, status);
       return 0;
     }

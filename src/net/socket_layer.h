@@ -29,11 +29,19 @@ constexpr int kConnectTimeout = 20;   // seconds, every connect
 constexpr int kReplyDeadline = 200;   // seconds, one whole reply however it drips
 constexpr int kAttemptDeadline = 200; // seconds, one attempt: all its replies, redirects and connects
 
-// host: a host name or a dotted IPv4 address (the name look-up runs first);
-// port in host byte order. A connect that has not succeeded within seconds
-// fails ("Conexion rechazada").
+// The lines of a send or receive whose wait ran out.
+constexpr const char* kSendTimedOutLine = "Send timeout";
+constexpr const char* kReceiveTimedOutLine = "Receive timeout";
+
+// Why a connect failed, for callers that tell the user more than the
+// status line's words.
+enum class ConnectFailure { none, no_name, refused, timed_out, other };
+// host: a host name or a dotted IPv4 address (the name look-up runs first,
+// "Host no accesible"); port in host byte order. A connect that has not
+// succeeded within seconds fails ("Conexion rechazada"). *failure, when
+// given, tells which.
 Connection connect_to(const char* host, int port, int seconds = kConnectTimeout,
-                      StatusLine status = kProcessStatus);
+                      StatusLine status = kProcessStatus, ConnectFailure* failure = nullptr);
 void close_connection(Connection connection);
 // The socket under a connection (tests check its options).
 platform::SocketHandle connection_socket(Connection connection);

@@ -23,10 +23,12 @@ bool reuses_address(SocketHandle socket);
 bool look_up_host(const char* name, std::uint32_t* address);
 // A dotted IPv4 address, in network order.
 bool parse_dotted(const char* text, std::uint32_t* address);
+// How a connect ended.
+enum class ConnectResult { connected, refused, timed_out, failed };
 // port in host order, 0-65535. Gives up after milliseconds (a peer that
-// never answers, a listener whose queue is full); the socket is blocking
-// again afterwards.
-bool connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds);
+// never answers, a listener whose queue is full: timed_out); the socket is
+// blocking again afterwards.
+ConnectResult connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds);
 
 // A wait that fails with an error counts as ready: the send or receive that
 // follows reports the failure.

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "support/compressed.h"
+#include "support/refusing_port.h"
+#include "support/stalled_port.h"
 #include "support/socket_counting_test.h"
 #include "support/temp_folder.h"
 
@@ -194,16 +196,45 @@ TEST_F(OwnSendTest, ACutReplyIsJudgedOnWhatArrived) {
   }
 }
 
-TEST_F(OwnSendTest, NoReplyIsAFailureWithNothingSaid) {
-  serve({{await_request_step(), close_step()}});
-  std::string text = kKannel;
-  text.replace(text.find("port = 13013"), 12, "port = " + std::to_string(server_.port()));
-  gateways_ = parsed(text);
-  std::string said = "?";
-  const ProcedureSettings settings{{2, 2, 0, 2, 4}, page_.c_str()};
-  EXPECT_EQ(send_own_part_with({gateways_.items[0], "612345678", "Hola", false, "", 0}, settings, &said),
-            kPartFailed);
-  EXPECT_EQ(said, "");
+// An attempt that gets no verdict says why, in words the user can act on.
+TEST_F(OwnSendTest, AnAttemptWithoutAReplySaysWhy) {
+  const RefusingPort refusing;
+  const StalledPort stalled;
+  ASSERT_TRUE(stalled.ready());
+  const int silent = -1;  // the test server: it takes the request and says nothing
+  const int closing = -2;  // it takes the request and closes
+  const struct {
+    const char* host;
+    int port;
+    const char* proxy;
+    int proxy_port;
+    const char* said;
+  } cases[] = {
+      {"127.0.0.1", refusing.port(), "", 0, "conexion rechazada"},
+      {"127.0.0.1", stalled.port(), "", 0, "tiempo agotado al conectar"},
+      {"nohay.invalid", 80, "", 0, "nombre de host no encontrado"},
+      {"sms.example", 80, "127.0.0.1", refusing.port(), "el proxy rechaza la conexion"},
+      {"127.0.0.1", silent, "", 0, "tiempo agotado esperando la respuesta"},
+      {"127.0.0.1", closing, "", 0, "conexion cerrada sin respuesta"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    int port = c.port;
+    if (port == silent || port == closing) {
+      serve({{await_request_step(), port == silent ? keep_open_step() : close_step()}});
+      port = server_.port();
+    }
+    gateways_ = parsed("[Kannel]\nkind = sendsms\nhost = " + std::string(c.host) + "\nport = " + std::to_string(port) +
+                       "\nusername = u\npassword = p\n");
+    ASSERT_EQ(gateways_.count, 1);
+    std::string said = "?";
+    const ProcedureSettings settings{{1, 1, 0, 1, 1}, page_.c_str()};
+    EXPECT_EQ(send_own_part_with({gateways_.items[0], "612345678", "Hola", false, c.proxy, c.proxy_port}, settings,
+                                 &said),
+              kPartFailed);
+    EXPECT_EQ(said, c.said);
+    server_.stop();
+  }
 }
 
 }  // namespace

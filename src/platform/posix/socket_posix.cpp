@@ -88,24 +88,34 @@ bool parse_dotted(const char* text, std::uint32_t* address) {
   return true;
 }
 
-bool connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds) {
-  if (port < 0 || port > 65535) return false;
+ConnectResult connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds) {
+  if (port < 0 || port > 65535) return ConnectResult::failed;
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(static_cast<std::uint16_t>(port));
   to.sin_addr.s_addr = address;
   const int fd = fd_of(socket);
   const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return false;
-  bool connected = ::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
-  // In progress (or interrupted, which goes on by itself): wait for the outcome.
-  if (!connected && (errno == EINPROGRESS || errno == EINTR) &&
-      wait_for(socket, POLLOUT, milliseconds) == WaitResult::ready) {
-    int error = 0;
-    socklen_t size = sizeof error;
-    connected = ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return ConnectResult::failed;
+  ConnectResult result = ConnectResult::connected;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    int error = errno;
+    // In progress (or interrupted, which goes on by itself): wait for the outcome.
+    if (error == EINPROGRESS || error == EINTR) {
+      if (wait_for(socket, POLLOUT, milliseconds) != WaitResult::ready) {
+        error = ETIMEDOUT;
+      } else {
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = EIO;
+      }
+    }
+    result = error == 0              ? ConnectResult::connected
+             : error == ECONNREFUSED ? ConnectResult::refused
+             : error == ETIMEDOUT    ? ConnectResult::timed_out
+                                     : ConnectResult::failed;
   }
-  return ::fcntl(fd, F_SETFL, flags) == 0 && connected;
+  if (::fcntl(fd, F_SETFL, flags) != 0) return ConnectResult::failed;
+  return result;
 }
 
 WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, POLLOUT, milliseconds); }

@@ -95,8 +95,8 @@ bool parse_dotted(const char* text, std::uint32_t* address) {
   return true;
 }
 
-bool connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds) {
-  if (port < 0 || port > 65535) return false;
+ConnectResult connect_socket(SocketHandle socket, std::uint32_t address, int port, int milliseconds) {
+  if (port < 0 || port > 65535) return ConnectResult::failed;
   sockaddr_in to;
   std::memset(&to, 0, sizeof to);
   to.sin_family = AF_INET;
@@ -104,29 +104,40 @@ bool connect_socket(SocketHandle socket, std::uint32_t address, int port, int mi
   to.sin_addr.s_addr = address;
   const SOCKET s = handle_of(socket);
   u_long on = 1;
-  if (ioctlsocket(s, FIONBIO, &on) != 0) return false;
-  bool connected = connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) == 0;
-  if (!connected && WSAGetLastError() == WSAEWOULDBLOCK) {
-    // Writable: connected; in the exception set: refused.
-    if (milliseconds < 0) milliseconds = 0;
-    fd_set writable;
-    fd_set failed;
-    FD_ZERO(&writable);
-    FD_ZERO(&failed);
-    FD_SET(s, &writable);
-    FD_SET(s, &failed);
-    timeval limit;
-    limit.tv_sec = milliseconds / 1000;
-    limit.tv_usec = (milliseconds % 1000) * 1000;
-    connected = select(0, nullptr, &writable, &failed, &limit) > 0 && FD_ISSET(s, &writable) &&
-                !FD_ISSET(s, &failed);
-    int error = 0;
-    int size = sizeof error;
-    if (connected && getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0)
-      connected = error == 0;
+  if (ioctlsocket(s, FIONBIO, &on) != 0) return ConnectResult::failed;
+  ConnectResult result = ConnectResult::connected;
+  if (connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+    result = ConnectResult::failed;
+    if (WSAGetLastError() == WSAEWOULDBLOCK) {
+      // Writable: connected; in the exception set: refused.
+      if (milliseconds < 0) milliseconds = 0;
+      fd_set writable;
+      fd_set failed;
+      FD_ZERO(&writable);
+      FD_ZERO(&failed);
+      FD_SET(s, &writable);
+      FD_SET(s, &failed);
+      timeval limit;
+      limit.tv_sec = milliseconds / 1000;
+      limit.tv_usec = (milliseconds % 1000) * 1000;
+      const int ready = select(0, nullptr, &writable, &failed, &limit);
+      int error = 0;
+      int size = sizeof error;
+      if (ready == 0) {
+        result = ConnectResult::timed_out;
+      } else if (ready > 0 && getsockopt(s, SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error), &size) == 0) {
+        result = error == 0 && FD_ISSET(s, &writable) && !FD_ISSET(s, &failed) ? ConnectResult::connected
+                 : error == WSAECONNREFUSED || FD_ISSET(s, &failed)           ? ConnectResult::refused
+                 : error == WSAETIMEDOUT                                      ? ConnectResult::timed_out
+                                                                              : ConnectResult::failed;
+      }
+    } else if (WSAGetLastError() == WSAECONNREFUSED) {
+      result = ConnectResult::refused;
+    }
   }
   u_long off = 0;
-  return ioctlsocket(s, FIONBIO, &off) == 0 && connected;
+  if (ioctlsocket(s, FIONBIO, &off) != 0) return ConnectResult::failed;
+  return result;
 }
 
 WaitResult wait_writable(SocketHandle socket, int milliseconds) { return wait_for(socket, true, milliseconds); }

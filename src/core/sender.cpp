@@ -89,7 +89,7 @@ bool attempt_part(const SendJob& job, const SenderServices& services, const Rout
   if (sent == 0 && last_part) services.move_to_sent(job.outbox_id);
   // A log that cannot be written costs the entry, not the send; the user
   // hears of it right after the attempt's own line.
-  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, route_log_name(route, reply.said).c_str(),
+  if (services.log_attempt(sent == 0 ? 1 : 0, job.outbox_id, job.phone, route_log_name(route, at.message.c_str(), reply.said).c_str(),
                            cut.piece.c_str(), static_cast<double>(ended - started)) != 0) {
     report(job, services, kLogNotWritten);
   }

@@ -111,8 +111,11 @@ int route_finish_part(const Route& route, const std::string& piece, int prefix_l
 
 const char* route_note(const Route& route) { return route.kind->note(route); }
 
-std::string route_log_name(const Route& route, const std::string& said) {
-  std::string name = route.display;
+std::string route_log_name(const Route& route, const char* message, const std::string& said) {
+  // The ten's lengths never change; the user's own may (70 for UCS-2).
+  std::string name = route.own == nullptr
+                         ? std::string(route.display)
+                         : std::string(route.own->name) + " (" + std::to_string(route_part_length(route, message)) + ")";
   if (const char* note = route_note(route)) name = name + " - " + note;
   return said.empty() ? name : name + " - " + said;
 }

@@ -86,9 +86,10 @@ int route_finish_part(const Route& route, const std::string& piece, int prefix_l
 
 // The route's note (RouteKind::note), or nullptr.
 const char* route_note(const Route& route);
-// How the log names the route for an attempt; its note and what the
-// gateway answered go after it.
-std::string route_log_name(const Route& route, const std::string& said);
+// How the log names the route for an attempt of the message: its display
+// text with the part length the message really gets there, then its note
+// and what the gateway answered.
+std::string route_log_name(const Route& route, const char* message, const std::string& said);
 
 // The server panel's row text of a server index ("" when it names none).
 std::string route_row_text(int id, const OwnGateways* own);

@@ -393,3 +393,34 @@ TEST_F(SenderTest, RunningOutOfMemoryEndsTheJobAndMarksTheItemFailed) {
 }
 
 }  // namespace
+
+namespace {
+
+// An own gateway's failure says why after the attempt's line and in its
+// log entry, which names the part length the message really got there: 70
+// for a text that needs UCS-2 on a sendsms gateway of 160.
+TEST_F(SenderTest, AnOwnGatewaysFailureSaysWhyAndTheLogNamesTheLengthUsed) {
+  OwnGateways own;
+  parse_own_gateways("[Kannel]\nkind = sendsms\nhost = 127.0.0.1\nport = 1\nusername = u\npassword = p\n", &own, {});
+  ASSERT_EQ(own.count, 1);
+  services_.own_gateways = &own;
+  services_.send_part = {[](void* c, const RoutePart& part, RouteReply* reply) {
+                           Script& script = script_of(c);
+                           const bool first = script.attempts.empty();
+                           script.attempts.push_back({part.route.id, part.text});
+                           if (first) reply->said = "conexion rechazada";
+                           return first ? kPartFailed : kPartSent;
+                         },
+                         &script_};
+  SendJob* j = job("Qu\xea tal?");  // the circumflex is outside the GSM alphabet
+  j->servers[0] = kGatewayCount;
+  j->server_count = 1;
+  run(j);
+  ASSERT_EQ(script_.logs.size(), 2u);
+  EXPECT_EQ(script_.logs[0].server, "Kannel (70) - conexion rechazada");
+  EXPECT_EQ(script_.logs[1].server, "Kannel (70)");
+  EXPECT_NE(script_.console.find("no se ha podico enviar.Reintentando\nKannel: conexion rechazada\n"), std::string::npos)
+      << script_.console;
+}
+
+}  // namespace

@@ -94,14 +94,15 @@ SectionEnd
 
 Section "Uninstall"
   SetShellVarContext current
-  ; Only what the setup put there: a folder that holds anything else (data
-  ; files of a start from the program's folder) stays with it.
+  Delete "${SHORTCUT}"
+  DeleteRegKey HKCU "${UNINSTALL_KEY}"
+  ; Only what the setup put there, the folder last: a folder that holds
+  ; anything else (data files of a start from the program's folder) stays
+  ; with it.
   Delete "$INSTDIR\vorlix.exe"
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\pasarelas-ejemplos.txt"
   Delete "$INSTDIR\${UNINSTALLER}"
   RMDir "$INSTDIR"
-  Delete "${SHORTCUT}"
-  DeleteRegKey HKCU "${UNINSTALL_KEY}"
   DetailPrint "Sus datos siguen en ${DATA_FOLDER}: bórrelos a mano si ya no los quiere."
 SectionEnd

@@ -33,8 +33,8 @@ export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 cd "$WORK" || exit 1
 fails=0
 
+# A silent setup ends when its work is done.
 wine "$setup" /S || fail "the silent setup ended with status $?"
-wineserver -w
 windows_folder() { wine cmd /c "echo %$1%" 2>/dev/null | tr -d '\r'; }
 appdata=$(windows_folder APPDATA)
 localappdata=$(windows_folder LOCALAPPDATA)
@@ -89,8 +89,11 @@ else
   fail "the main window did not appear"
 fi
 
+# The uninstaller hands its work to a copy of itself outside the folder and
+# ends at once: wait (up to a minute) for the copy to take the folder away,
+# which it does last.
 wine "$install_path/desinstalar.exe" /S || fail "the silent uninstall ended with status $?"
-wineserver -w
+for _ in $(seq 120); do [ -e "$install_path" ] || break; sleep 0.5; done
 [ ! -e "$install_path" ] || fail "the program's folder is still there: $(ls "$install_path")"
 [ ! -e "$shortcut" ] || fail "the shortcut is still there"
 wine reg query "$key" > /dev/null 2>&1 && fail "the uninstaller's key is still there"

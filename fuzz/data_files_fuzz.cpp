@@ -23,8 +23,8 @@ void check_terminated(const char (&field)[N]) {
 }
 
 bool is_gateway_entry(const char* text) {
-  for (const char* entry : gateway_table) {
-    if (std::strcmp(entry, text) == 0) return true;
+  for (int g = 0; g < kGatewayCount; ++g) {
+    if (gateway_row_text(g) == text) return true;
   }
   return false;
 }
@@ -46,9 +46,9 @@ struct Records {
     }
     for (Button& toggle : toggles) init_button(toggle, kButtonServers, ButtonKind::toggle, {});
     files.groups = &groups;
-    files.agenda = &agenda;
-    files.outbox = &outbox;
-    files.sent = &sent;
+    files.agenda = &agenda.model;
+    files.outbox = &outbox.model;
+    files.sent = &sent.model;
     files.servers = &servers;
     const int flags[] = {kFlagServersShown, kFlagAgendaShown, kFlagTrayShown,
                          kFlagHelpShown,    kFlagStatusBarShown, 0};
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   group_free_all(records.groups);
   ListFileReader contacts(reinterpret_cast<const char*>(data), size);
-  list_load_from(records.agenda, contacts, bind_callback<read_group>(records.groups), kItemPlain);
+  list_load_from(records.agenda.model, contacts, bind_callback<read_group>(records.groups), kItemPlain);
   check_groups(records.groups);
   return 0;
 }

@@ -29,26 +29,26 @@ void read_members(Members& members, const char* text, bool, ListFileReader& file
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static ListWindow list;
+  static ListModel list;
   static bool ready = false;
   if (!ready) {
-    if (init_list(list, 200, 114, {}) != 0) std::abort();
+    if (init_model(list, {}) != 0) std::abort();
     ready = true;
   }
   // The first byte (also the file's first) picks the kind of list.
   if (size > 0) {
-    list.options.accept_empty_value = data[0] & 1;
-    list.options.allow_duplicates = (data[0] >> 1) & 1;
+    list.rules.accept_empty_value = data[0] & 1;
+    list.rules.allow_duplicates = (data[0] >> 1) & 1;
   }
   Members members;
   ListFileReader file(reinterpret_cast<const char*>(data), size);
   list_load_from(list, file, bind_callback<read_members>(members), kItemFailed);
   if (list.count < 0 || list.count > kListCapacity) std::abort();
   for (int i = 0; i < list.count; ++i) {
-    const void* end = std::memchr(list.model.texts[i], '\0', kListSlotSize);
+    const void* end = std::memchr(list.texts[i], '\0', kListSlotSize);
     if (end == nullptr) std::abort();
-    if (std::strchr(list.model.texts[i], kFieldSeparator) == nullptr) std::abort();
-    if (list.model.states[i] != kItemFailed) std::abort();
+    if (std::strchr(list.texts[i], kFieldSeparator) == nullptr) std::abort();
+    if (list.states[i] != kItemFailed) std::abort();
   }
   return 0;
 }

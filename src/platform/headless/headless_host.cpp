@@ -126,10 +126,10 @@ HeadlessHost::~HeadlessHost() {
 }
 
 void HeadlessHost::post(PostedWork work) {
-  {
-    std::lock_guard<std::mutex> guard(posted_lock_);
-    queue_.push_back(work);
-  }
+  // Told under the lock: once the host's end takes the lock, no poster is
+  // still inside the condition variable it is about to destroy.
+  std::lock_guard<std::mutex> guard(posted_lock_);
+  queue_.push_back(work);
   posted_.notify_all();
 }
 

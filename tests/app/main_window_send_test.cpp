@@ -45,8 +45,9 @@ class MainWindowSendTest : public BuiltMainWindow {
     return true;
   }
   int outbox_busy() {
+    const ListModel& items = main.panels.tray.outbox.model;
     int sending = 0;
-    for (int state : states_of(main.panels.tray.outbox)) sending += state == kItemSending;
+    for (int i = 0; i < items.count; ++i) sending += items.states[i] == kItemSending;
     return sending;
   }
   ListWindow& outbox() { return main.panels.tray.outbox; }

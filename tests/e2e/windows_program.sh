@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # vorlix.exe is a whole Windows program: its version, its manifest (supported
 # systems, no elevation, per-monitor DPI awareness) and its icon at every
-# size, made from the icon's generator; only system DLLs, under 1 MB.
+# size, made from the icon's generator; only system DLLs, under 1.25 MB (a
+# whole HTTPS client and the providers' templates fit in it).
 # Usage: windows_program.sh native|win32 BUILD_DIR
 set -u
 flavour=$1
@@ -27,7 +28,7 @@ fi
 
 exe=$build/vorlix.exe
 size=$(stat -c %s "$exe")
-expect "vorlix.exe under 1 MB ($size bytes)" test "$size" -lt 1048576
+expect "vorlix.exe under 1.25 MB ($size bytes)" test "$size" -lt 1310720
 dlls=$(i686-w64-mingw32-objdump -p "$exe" | sed -n 's/^\tDLL Name: //p' | tr 'a-z' 'A-Z' | sort | tr '\n' ' ')
 # CRYPT32 and SECUR32: Schannel, the TLS of the system.
 system=" ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL CRYPT32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL OLE32.DLL SECUR32.DLL SHELL32.DLL USER32.DLL WS2_32.DLL WSOCK32.DLL "

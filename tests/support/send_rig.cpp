@@ -25,7 +25,7 @@ SendRig::SendRig(int proxy_port) {
   settings.proxy_on = 1;
   copy_field(settings.proxy_host, "127.0.0.1");
   copy_field(settings.proxy_port, std::to_string(proxy_port).c_str());
-  ended.tray = {&outbox, &sent, &ended.gui};
+  ended.tray = {&outbox, &sent, &ended.gui, ""};
   action.outbox = &outbox;
   action.agenda = &agenda;
   action.groups = &groups;

@@ -1,6 +1,6 @@
 // The four data files in the working folder, read once at start-up after
 // every panel exists and written whenever what they hold changes (the main
-// window looks on every round of its ticks) and when the main window goes,
+// window's save timer, armed by a change, looks) and when the main window goes,
 // in this order:
 //
 //   contactos.vlx   the agenda (list file), each group item followed by its

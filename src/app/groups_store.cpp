@@ -22,6 +22,11 @@ std::string slot_text(const char* member) {
   return std::string(member, strnlen(member, kMemberTextSize - 1));
 }
 
+void note_change(GroupsStore& store) {
+  ++store.changes;
+  store.changed();
+}
+
 }  // namespace
 
 bool names_match(const char* a, const char* b) {
@@ -43,7 +48,7 @@ int group_add(GroupsStore& store, const char* name) {
     return 0;
   }
   store.groups.push_back(Group{name, {}, {}});
-  ++store.changes;
+  note_change(store);
   return 1;
 }
 
@@ -53,7 +58,7 @@ bool group_add_member_at(GroupsStore& store, int index, const char* member) {
   std::string text = slot_text(member);
   if (!group.member_set.insert(text).second) return false;
   group.members.push_back(std::move(text));
-  ++store.changes;
+  note_change(store);
   return true;
 }
 
@@ -67,14 +72,14 @@ void group_remove_member(GroupsStore& store, const char* name, const char* membe
   const std::string text = slot_text(member);
   if (group->member_set.erase(text) == 0) return;
   group->members.erase(std::find(group->members.begin(), group->members.end(), text));
-  ++store.changes;
+  note_change(store);
 }
 
 void group_remove(GroupsStore& store, const char* name) {
   const int i = group_index(store, name);
   if (i < 0) return;
   store.groups.erase(store.groups.begin() + i);
-  ++store.changes;
+  note_change(store);
 }
 
 int group_member_count(const GroupsStore& store, const char* name) {
@@ -90,5 +95,5 @@ const char* group_member(const GroupsStore& store, const char* name, int index) 
 
 void group_free_all(GroupsStore& store) {
   store.groups.clear();
-  ++store.changes;
+  note_change(store);
 }

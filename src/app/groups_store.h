@@ -7,6 +7,7 @@
 // other byte changes); member texts match byte for byte. No two groups have
 // matching names and no group holds one text twice.
 #pragma once
+#include "base/callback.h"
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,6 +26,7 @@ struct Group {
 struct GroupsStore {
   std::vector<Group> groups;  // in the order of creation
   unsigned changes = 0;       // counts every change, so the file knows when to follow
+  Callback<void()> changed;   // told after every change (the data files' save)
 };
 
 // Index of the group whose name matches, -1 when none does.

@@ -160,6 +160,31 @@ void focus_message_field(MainWindow& main) {
   main.host->set_focus(main_child_window(main, kChildMessage));
 }
 void add_contact_pressed(MainWindow& main, int state) { add_contact(main.panels.agenda, state); }
+// The configuration's changes are the settings file's.
+void configuration_closed(MainWindow& main) {
+  focus_message_field(main);
+  note_data_change(main);
+}
+void kept_toggle_clicked(KeptToggleAction& kept, int state) {
+  kept.action(state);
+  note_data_change(*kept.main);
+}
+
+// From now on every change of the lists, the groups and the kept toggles
+// arms the save: connected after the load, which changes them all.
+void watch_data(MainWindow& main) {
+  const Callback<void()> changed = bind_callback<note_data_change>(main);
+  for (ListWindow* list : {&main.panels.agenda.list, &main.panels.tray.outbox,
+                           &main.panels.tray.sent, &main.panels.servers.list}) {
+    list->options.on_changed = changed;
+  }
+  main.groups.changed = changed;
+  for (int i = 0; i < main.data_files.toggle_count; ++i) {
+    Button& toggle = *main.data_files.toggles[i].button;
+    main.kept_actions[i] = {&main, toggle.on_click};
+    toggle.on_click = bind_callback<kept_toggle_clicked>(main.kept_actions[i]);
+  }
+}
 
 using ControlKind::lcd;
 using ControlKind::push;
@@ -241,6 +266,7 @@ void make_credits(int first, char* out, std::size_t size) {
 void MainWindow::on_destroyed() {
   remove_front_window(window);
   window = nullptr;
+  save_armed = false;
   // Only a window built to its end saves and quits: a half-built one would
   // write empty lists over the data files, and no message loop runs yet.
   if (built) {
@@ -261,11 +287,18 @@ void MainWindow::on_destroyed() {
 }
 
 void MainWindow::on_timer(int timer_id) {
-  // What changed since the last round goes to the disk, so a crash loses
-  // at most the last change; a write that failed waits for the next one.
-  if (timer_id == kControlTimerId && built && data_folder != nullptr) {
-    save_data_files(data_files, data_folder, false);
-  }
+  // What changed goes to the disk soon after, so a crash loses at most the
+  // last change; a write that failed waits for the next one.
+  if (timer_id != kSaveTimerId) return;
+  host->kill_timer(window, kSaveTimerId);
+  save_armed = false;
+  if (built && data_folder != nullptr) save_data_files(data_files, data_folder, false);
+}
+
+void note_data_change(MainWindow& main) {
+  if (main.save_armed || !main.built || main.host == nullptr || main.window == nullptr) return;
+  main.save_armed = true;
+  main.host->set_timer(main.window, kSaveTimerId, kSaveDelayMs);
 }
 
 void MainWindow::on_paint(Canvas& canvas) {
@@ -464,7 +497,7 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   link_groups_dialog(main.groups_dialog, host, main.window, main.panels.agenda.list, main.groups,
                      main.panels.agenda.groups, &main.pointer);
   main.groups_dialog.closed = bind_callback<focus_message_field>(main);
-  main.config.closed = bind_callback<focus_message_field>(main);
+  main.config.closed = bind_callback<configuration_closed>(main);
   // The data files: the contacts (with the groups), the outbox and the
   // sent items, then the settings, whose toggles show the panels and lay
   // the window out; without a settings file, the first start's toggles.
@@ -497,12 +530,15 @@ int build_main_window(MainWindow& main, platform::WindowHost& host, int show_com
   update.version_text = kVersionText;
   update.open_site = bind_callback<post_open_web_site>(main);
   main.start_update(update);
+  watch_data(main);
   // Shown last. The controls' timers, started one by one as they were
-  // made, restart together with the window's own, which saves what
-  // changed: a round of ticks then wakes the program once.
-  host.set_timer(main.window, kControlTimerId, kControlTimerPeriodMs);
+  // made, restart together: a round of ticks then wakes the program once.
   host.restart_timers(kControlTimerId);
+  main.save_armed = false;
   main.built = true;
+  // One look soon after the start: a first start writes its files then,
+  // and what the reading repaired goes back whole.
+  note_data_change(main);
   host.show_window(main.window, show_command);
   host.update_window(main.window);
   return 0;

@@ -40,6 +40,10 @@ constexpr int kMainWindowWidth = 512;
 constexpr int kMainWindowHeight = 201;        // help band shown
 constexpr int kMainWindowHeightNoHelp = 179;  // help band hidden
 constexpr int kMainIconResource = 132;
+// The one-shot timer a change of what the data files hold arms: the files
+// are written that long after the first change of a burst.
+constexpr int kSaveTimerId = 2;
+constexpr int kSaveDelayMs = 250;
 
 // The two names of the credits, each at most 63 bytes.
 constexpr int kCreditNameSize = 64;
@@ -47,6 +51,13 @@ extern const char kCreditNames[2][kCreditNameSize];
 // Name first, "  y  ", the other name.
 constexpr int kCreditsSize = 2 * kCreditNameSize + 5;
 
+
+struct MainWindow;
+// A kept toggle's own action, followed by the save it arms.
+struct KeptToggleAction {
+  MainWindow* main = nullptr;
+  Callback<void(int)> action;
+};
 
 // The window is nullptr before the build and after destruction.
 struct MainWindow final : ControlWindow {
@@ -74,6 +85,8 @@ struct MainWindow final : ControlWindow {
   // The data files' view of the records, with what is known of the disk;
   // made by the build.
   DataFiles data_files;
+  bool save_armed = false;  // the save timer runs
+  KeptToggleAction kept_actions[kKeptToggleLimit];
   // What send jobs reach the gateways, the log and the clock with. By
   // default nothing (every check and attempt answers at once, no byte
   // goes out), so whole-window tests never reach for the network; the
@@ -130,6 +143,10 @@ void destroy_main_controls(MainWindow& main);
 // The data files' view of the window: the settings, the groups, the lists
 // and the toggles.
 DataFiles main_data_files(MainWindow& main);
+
+// Something the data files hold changed: the save timer is armed, unless it
+// already runs. Nothing wakes an idle window for the files.
+void note_data_change(MainWindow& main);
 
 // Places the children and sizes the window for the help flag; the stuck
 // panels follow.

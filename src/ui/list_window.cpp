@@ -83,6 +83,7 @@ void list_model_changed(ListWindow& list) {
   list.selection = std::min(list.selection, list.model.count - 1);
   if (list.scroll.total != list.model.count) sync_total(list);
   repaint(list);
+  list.options.on_changed();
 }
 
 }  // namespace
@@ -145,6 +146,7 @@ void list_destroy(ListWindow& list) {
   list.options.on_activate = {};
   list.options.on_delete = {};
   list.options.on_reordered = {};
+  list.options.on_changed = {};
 }
 
 int list_add(ListWindow& list, const char* text, int state) {

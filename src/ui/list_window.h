@@ -63,6 +63,7 @@ struct ListOptions {
   ListTextCallback on_activate;  // double click and Enter, with the selected item
   ListTextCallback on_delete;    // just before list_remove_at removes an item
   Callback<void()> on_reordered; // after a drag moved an item to another row
+  Callback<void()> on_changed;   // after every change of the model's items, states or order
   int delete_enabled = 0;        // the Delete key removes the selected item
   int accept_empty_value = 0;    // the model's rules (ListRules)
   int allow_duplicates = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -682,6 +683,29 @@ TEST_F(DataFilesWindowTest, ChangesAreSavedAsTheyHappenAndAFailedSaveIsSaidAndAs
   EXPECT_NE(host.retry_questions()[0].find("contactos.vlx"), std::string::npos);
   EXPECT_EQ(read_file(file("contactos.vlx")), "2\r\nAna\x01" "600\r\nBea\x01" "600\r\n");
   EXPECT_EQ(host.quit_code(), 0);
+}
+
+// Nothing wakes an idle window for its files: a change arms one save,
+// which runs once and leaves no timer behind.
+TEST_F(DataFilesWindowTest, AnIdleWindowRunsNoTimerForItsFilesAndAChangeArmsOneSave) {
+  use_data_folder();
+  build();
+  host.advance_time(kSaveDelayMs);  // the look after the start
+  EXPECT_TRUE(host.timers_of(main.window).empty());
+  list_add(main.panels.tray.sent, "\x02" "600\x01" "hola", kItemPlain);
+  list_add(main.panels.tray.sent, "\x02" "601\x01" "adios", kItemPlain);
+  EXPECT_EQ(host.timers_of(main.window), (std::map<int, int>{{kSaveTimerId, kSaveDelayMs}}));
+  host.advance_time(kSaveDelayMs);
+  EXPECT_EQ(read_file(file("enviados.vlx")),
+            "2\r\n\x02" "600\x01" "hola\r\n\x02" "601\x01" "adios\r\n");
+  EXPECT_TRUE(host.timers_of(main.window).empty());
+  // A kept toggle is a change of the settings file.
+  const std::string before = read_file(file("vorlix.vlx"));
+  click_child(kChildHelp);
+  EXPECT_EQ(host.timers_of(main.window).count(kSaveTimerId), 1u);
+  host.advance_time(kSaveDelayMs);
+  EXPECT_NE(read_file(file("vorlix.vlx")), before);
+  EXPECT_TRUE(host.timers_of(main.window).empty());
 }
 
 TEST_F(DataFilesWindowTest, AnExitWhoseSaveFailsEndsWithStatusOne) {

@@ -106,6 +106,7 @@ struct MainWindow final : ControlWindow {
   void on_destroyed() override;
   void on_timer(int timer_id) override;
   void on_paint(Canvas& canvas) override;
+  bool paints_whole_client() const override { return true; }
   void on_mouse_down(platform::MouseButton button, int x, int y, platform::KeyModifiers) override;
   void on_app_activate(bool active) override;
   void on_moved() override;

@@ -135,6 +135,11 @@ class WindowHandler {
 
   // Paints the client area; (0, 0) is the client's top-left corner.
   virtual void on_paint(Canvas&) {}
+  // True when every on_paint sets every pixel of the client area (no
+  // transparent corner, nothing left outside the picture): the host then
+  // shows the paint as it is, without marking and finding what was left
+  // alone. False (the default) lets the painter leave pixels alone.
+  virtual bool paints_whole_client() const { return false; }
 
   // Mouse at client coordinates. Move events also arrive while the window
   // holds the capture with the pointer outside it (coordinates may then be

@@ -82,6 +82,7 @@ struct LcdDisplay final : HelpedControl {
   LcdShown shown;
 
   void on_paint(Canvas& canvas) override;
+  bool paints_whole_client() const override { return true; }
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_double_click(platform::MouseButton which, int x, int y,
                        platform::KeyModifiers) override;

@@ -110,6 +110,7 @@ struct ListWindow final : ControlWindow {
 
   void on_destroyed() override;
   void on_paint(Canvas& canvas) override;
+  bool paints_whole_client() const override { return true; }
   void on_mouse_down(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_up(platform::MouseButton which, int x, int y, platform::KeyModifiers) override;
   void on_mouse_move(int x, int y, platform::KeyModifiers) override;

@@ -23,6 +23,7 @@ struct SkinnedDialog : ControlWindow {
   virtual void paint_labels(Canvas&) {}
 
   void on_paint(Canvas& canvas) override;
+  bool paints_whole_client() const override { return true; }
   // The system's close command (Alt+F4) switches the toggle off.
   bool on_close() override;
   bool draws_frame() const override { return true; }

@@ -18,6 +18,7 @@ struct Tooltip final : ControlWindow {
   char text[kTooltipTextSize] = {};      // the help text, cut to fit, zero-terminated
 
   void on_paint(Canvas& canvas) override;
+  bool paints_whole_client() const override { return true; }
 };
 
 // A control's help: its tooltip and what the control's ticks need to tell

@@ -104,6 +104,32 @@ TEST_F(MainWindowTest, IsTheVersionWindowAtTheOriginInFront) {
   EXPECT_TRUE(program_in_front(host));
 }
 
+// A window whose painter says it sets every pixel is shown by the Windows
+// host without looking for pixels left alone: one it missed would show
+// whatever the last paint put there. Each such painter, over a canvas
+// holding a colour no painter writes, leaves none of it (twice: the second
+// paint draws from what the first kept).
+TEST_F(MainWindowTest, PaintersThatClaimTheWholeClientSetEveryPixel) {
+  constexpr Colour kNeverPainted = 0xFF000000u;
+  int claimed = 0;
+  for (platform::Window window : host.windows()) {
+    platform::WindowHandler* handler = host.handler_of(window);
+    if (handler == nullptr || !handler->paints_whole_client()) continue;
+    ++claimed;
+    const platform::Rect client = host.client_rect(window);
+    for (int paint = 0; paint < 2; ++paint) {
+      MemoryCanvas canvas(client.width(), client.height(), kNeverPainted);
+      handler->on_paint(canvas);
+      for (int i = 0; i < client.width() * client.height(); ++i) {
+        ASSERT_NE(canvas.data()[i], kNeverPainted)
+            << host.spec_of(window).class_name << " pixel " << i % client.width() << ","
+            << i / client.width() << " paint " << paint;
+      }
+    }
+  }
+  EXPECT_GT(claimed, 5);  // the main window, its fields, lists and scroll bars at least
+}
+
 TEST_F(MainWindowTest, PaintsHelpBandTitleAddressAndCredits) {
   const MemoryCanvas c = host.compose_client(main.window);
   const int w = client_width();

@@ -112,12 +112,16 @@ TEST(WindowPaintBuffer, OneBlitAndWhatThePainterLeftAloneKeepsTheScreen) {
   ASSERT_TRUE(screen.ok());
   screen.fill_rect(0, 0, 12, 8, rgb(1, 2, 3));
   platform::WindowPaintBuffer buffer;
-  // A painter that covers everything, then one that leaves pixels alone.
-  for (int paint = 0; paint < 2; ++paint) {
-    Canvas* canvas = buffer.begin(screen.dc(), 10, 6);
+  // A painter that covers everything, one that leaves pixels alone, then
+  // one that says it covers everything: what it paints goes on as it is,
+  // nothing of the paint before it masked out.
+  for (int paint = 0; paint < 3; ++paint) {
+    Canvas* canvas = buffer.begin(screen.dc(), 10, 6, paint == 2);
     ASSERT_NE(canvas, nullptr);
     if (paint == 0) {
       canvas->fill_rect(0, 0, 10, 6, rgb(50, 60, 70));
+    } else if (paint == 2) {
+      canvas->fill_rect(0, 0, 10, 6, rgb(9, 8, 7));
     } else {
       canvas->fill_rect(2, 1, 5, 4, rgb(0, 0, 0));  // black is painted too
       canvas->set_pixel(9, 5, rgb(255, 255, 255));
@@ -127,7 +131,7 @@ TEST(WindowPaintBuffer, OneBlitAndWhatThePainterLeftAloneKeepsTheScreen) {
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 12; ++x) {
         const bool inside = x >= 1 && x < 11 && y >= 1 && y < 7;
-        Colour want = inside ? rgb(50, 60, 70) : rgb(1, 2, 3);
+        Colour want = inside ? (paint == 2 ? rgb(9, 8, 7) : rgb(50, 60, 70)) : rgb(1, 2, 3);
         if (paint == 1 && x >= 3 && x < 6 && y >= 2 && y < 5) want = rgb(0, 0, 0);
         if (paint == 1 && x == 10 && y == 6) want = rgb(255, 255, 255);
         ASSERT_EQ(screen.pixel(x, y), want) << paint << ": " << x << "," << y;

@@ -120,7 +120,7 @@ std::unique_ptr<Canvas> MemoryDcCanvas::create_compatible(int width, int height)
 
 // ------------------------------------------------------------ WindowPaintBuffer
 
-Canvas* WindowPaintBuffer::begin(HDC like, int width, int height) {
+Canvas* WindowPaintBuffer::begin(HDC like, int width, int height, bool whole) {
   if (width <= 0 || height <= 0) return nullptr;
   if (!face_ || face_->width() != width || face_->height() != height) {
     face_ = std::make_unique<MemoryDcCanvas>(like, width, height);
@@ -132,6 +132,8 @@ Canvas* WindowPaintBuffer::begin(HDC like, int width, int height) {
   }
   // The last blit may still read the bitmap.
   GdiFlush();
+  whole_ = whole;
+  if (whole) return face_.get();
   const PixelRows rows = face_->pixel_rows();
   fill_pixels(rows.first, static_cast<std::size_t>(rows.stride) * height, kUnpainted);
   return face_.get();
@@ -141,6 +143,10 @@ void WindowPaintBuffer::finish(HDC dc, int x, int y) {
   if (!face_) return;
   const int width = face_->width();
   const int height = face_->height();
+  if (whole_) {
+    put(dc, x, y, *face_, big_face_, SRCCOPY);
+    return;
+  }
   const PixelRows rows = face_->pixel_rows();
   std::uint32_t* pixels = rows.first;
   const std::size_t count = static_cast<std::size_t>(rows.stride) * height;

@@ -100,8 +100,10 @@ class MemoryDcCanvas final : public PixelCanvas {
 class WindowPaintBuffer {
  public:
   // A canvas of width x height with every pixel marked unpainted; nullptr
-  // when no bitmap can be had.
-  Canvas* begin(HDC like, int width, int height);
+  // when no bitmap can be had. A painter that sets every pixel (whole)
+  // gets the canvas as the last paint left it: nothing to mark, nothing
+  // to look for in finish.
+  Canvas* begin(HDC like, int width, int height, bool whole = false);
   // Puts what was painted since begin at (x, y) of dc (scaled places).
   void finish(HDC dc, int x, int y);
 
@@ -115,6 +117,7 @@ class WindowPaintBuffer {
   // The face and mask enlarged, above a scale of 1.
   std::unique_ptr<MemoryDcCanvas> big_face_;
   std::unique_ptr<MemoryDcCanvas> big_mask_;
+  bool whole_ = false;  // as told by the last begin
 };
 
 }  // namespace platform

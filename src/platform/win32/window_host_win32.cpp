@@ -47,9 +47,9 @@ struct CreateParams {
 // the record is still there.
 template <typename Paint>
 bool paint_through(WindowRecord*& record, WindowPaintBuffer WindowRecord::*buffer, HDC dc,
-                   int width, int height, Paint paint) {
+                   int width, int height, bool whole, Paint paint) {
   ++record->painting;
-  if (Canvas* buffered = (record->*buffer).begin(dc, width, height)) {
+  if (Canvas* buffered = (record->*buffer).begin(dc, width, height, whole)) {
     paint(*buffered);
     if (!record->destroyed) (record->*buffer).finish(dc, 0, 0);
   } else {
@@ -127,7 +127,7 @@ void paint_frame(HWND hwnd, WindowRecord* record) {
   const int height = from_screen(r.bottom - r.top);
   WindowHandler* handler = record->handler;
   const bool active = record->active;
-  paint_through(record, &WindowRecord::frame, dc, width, height,
+  paint_through(record, &WindowRecord::frame, dc, width, height, false,
                 [&](Canvas& canvas) { handler->on_paint_frame(canvas, width, height, active); });
   ReleaseDC(hwnd, dc);
 }
@@ -396,9 +396,11 @@ LRESULT CALLBACK window_procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM
       GetClientRect(hwnd, &client);
       if (dc != nullptr) {
         const bool shows_parent = record->shows_parent;
+        // A painter that sets every pixel hides the parent beneath as well.
+        const bool whole = handler.paints_whole_client();
         paint_through(record, &WindowRecord::client, dc, from_screen(client.right), from_screen(client.bottom),
-                      [&](Canvas& canvas) {
-                        if (shows_parent) paint_parent_beneath(hwnd, canvas);
+                      whole, [&](Canvas& canvas) {
+                        if (shows_parent && !whole) paint_parent_beneath(hwnd, canvas);
                         handler.on_paint(canvas);
                       });
       }

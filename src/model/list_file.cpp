@@ -98,7 +98,7 @@ std::string list_file_bytes(const ListModel& list, ListItemWriter writer) {
   out.write_number(list.count);
   for (int i = 0; i < list.count; ++i) {
     ListSlot text;
-    std::memcpy(text, list.texts[i], kListSlotSize);
+    model_get_text(list, i, text, sizeof text);
     out.write_line(text);
     writer(text, out);
   }

@@ -16,6 +16,11 @@ std::string_view cut_text(const char* text) {
 
 std::string_view slot_text(const ListModel& model, int index) { return model.texts[index]; }
 
+// The text kept whole when it fits, cut to the list's length otherwise.
+void keep(std::string& slot, std::string_view text) {
+  slot.assign(text.data(), std::min(text.size(), static_cast<std::size_t>(kListMaxTextLength)));
+}
+
 void copy_cut(char* destination, std::size_t size, std::string_view text) {
   if (size == 0) return;
   const std::size_t length = std::min(text.size(), size - 1);
@@ -31,7 +36,7 @@ void note_change(ListModel& model) {
 int append(ListModel& model, std::string_view text, int state) {
   if (model.count >= kListCapacity) return -1;
   const int index = model.count;
-  copy_cut(model.texts[index], kListSlotSize, text);
+  keep(model.texts[index], text);
   model.ids[index] = model.next_id++;
   model.states[index] = state;
   ++model.count;
@@ -42,7 +47,7 @@ int append(ListModel& model, std::string_view text, int state) {
 }  // namespace
 
 int init_model(ListModel& model, const ListRules& rules) {
-  if (!model.texts) model.texts.reset(new (std::nothrow) ListSlot[kListCapacity]);
+  if (!model.texts) model.texts.reset(new (std::nothrow) std::string[kListCapacity]);
   if (!model.ids) model.ids.reset(new (std::nothrow) int[kListCapacity]);
   if (!model.states) model.states.reset(new (std::nothrow) int[kListCapacity]);
   const bool allocated = model.texts && model.ids && model.states;
@@ -85,7 +90,7 @@ int model_add(ListModel& model, const char* text, int state) {
   }
   if (!key.empty()) {
     if (found < 0) return append(model, added, state);
-    copy_cut(model.texts[found], kListSlotSize, added);
+    keep(model.texts[found], added);
     note_change(model);
     return -1;
   }
@@ -101,12 +106,14 @@ void model_clear(ListModel& model) {
 
 void model_move(ListModel& model, int from, int to) {
   if (from < 0 || from >= model.count || to < 0 || to >= model.count || from == to) return;
-  ListSlot saved;
-  std::memcpy(saved, model.texts[from], kListSlotSize);
   const int id = model.ids[from];
   const int state = model.states[from];
+  if (to < from) {
+    std::rotate(&model.texts[to], &model.texts[from], &model.texts[from + 1]);
+  } else {
+    std::rotate(&model.texts[from], &model.texts[from + 1], &model.texts[to + 1]);
+  }
   const auto shift = [&](int into, int out, int n) {
-    std::memmove(model.texts[into], model.texts[out], static_cast<std::size_t>(n) * kListSlotSize);
     std::memmove(&model.ids[into], &model.ids[out], static_cast<std::size_t>(n) * sizeof(int));
     std::memmove(&model.states[into], &model.states[out], static_cast<std::size_t>(n) * sizeof(int));
   };
@@ -115,7 +122,6 @@ void model_move(ListModel& model, int from, int to) {
   } else {
     shift(from, from + 1, to - from);
   }
-  std::memcpy(model.texts[to], saved, kListSlotSize);
   model.ids[to] = id;
   model.states[to] = state;
   note_change(model);
@@ -125,7 +131,7 @@ void model_remove_at(ListModel& model, int index) {
   if (index < 0 || index >= model.count) return;
   const int after = model.count - index - 1;
   if (after > 0) {
-    std::memmove(model.texts[index], model.texts[index + 1], static_cast<std::size_t>(after) * kListSlotSize);
+    std::move(&model.texts[index + 1], &model.texts[model.count], &model.texts[index]);
     std::memmove(&model.ids[index], &model.ids[index + 1], static_cast<std::size_t>(after) * sizeof(int));
     std::memmove(&model.states[index], &model.states[index + 1], static_cast<std::size_t>(after) * sizeof(int));
   }

@@ -10,6 +10,7 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
 
 #include "base/callback.h"
 #include "base/list_item.h"
@@ -27,7 +28,9 @@ struct ListRules {
 };
 
 struct ListModel {
-  std::unique_ptr<ListSlot[]> texts;  // 1024 slots, allocated by init_model; nullptr after free
+  // 1024 texts, allocated by init_model; nullptr after free. Each holds
+  // only its own bytes: a full list of short items is small.
+  std::unique_ptr<std::string[]> texts;
   std::unique_ptr<int[]> ids;         // parallel to texts
   std::unique_ptr<int[]> states;      // parallel to texts
   int count = 0;                      // items, 0..1024

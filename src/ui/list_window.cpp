@@ -41,7 +41,7 @@ void activate_selection(ListWindow& list) {
   if (!has_selection(list)) return;
   // The callback gets its own copy: it may change the list.
   ListSlot text;
-  std::memcpy(text, list.model.texts[list.selection], kListSlotSize);
+  model_get_text(list.model, list.selection, text, sizeof text);
   list.options.on_activate(text);
 }
 
@@ -163,7 +163,7 @@ void list_remove_at(ListWindow& list, int index) {
   if (index < 0 || index >= model.count) return;
   const int id = model.ids[index];
   ListSlot text;
-  std::memcpy(text, model.texts[index], kListSlotSize);
+  model_get_text(model, index, text, sizeof text);
   list.options.on_delete(text);
   // The callback may have changed the list: the item is found again by
   // its id, and one the callback removed itself is not removed twice.
@@ -362,7 +362,7 @@ void paint_list_rows(ListWindow& list, Canvas& canvas, int y0, int y1) {
   for (int i = first; i < end; ++i) {
     const int y = (i - top) * kListRowHeight;
     if (y + kRowInkHeight <= y0 || y >= y1) continue;
-    draw_list_row(canvas, y, w, list.options.value_column, list.model.texts[i],
+    draw_list_row(canvas, y, w, list.options.value_column, list.model.texts[i].c_str(),
                   list_row_colour(i, i == list.selection), list.model.states[i]);
   }
 }
@@ -377,7 +377,7 @@ bool row_stands(ListWindow& list, ListDrawing& drawing, int r) {
     row.item = false;
     return stands;
   }
-  const char* text = list.model.texts[i];
+  const char* text = list.model.texts[i].c_str();
   const Colour colour = list_row_colour(i, i == list.selection);
   const int state = list.model.states[i];
   if (row.item && row.colour == colour && row.state == state && row.text == text) return true;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "model/list_file.h"
 
@@ -45,9 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   list_load_from(list, file, bind_callback<read_members>(members), kItemFailed);
   if (list.count < 0 || list.count > kListCapacity) std::abort();
   for (int i = 0; i < list.count; ++i) {
-    const void* end = std::memchr(list.texts[i], '\0', kListSlotSize);
-    if (end == nullptr) std::abort();
-    if (std::strchr(list.texts[i], kFieldSeparator) == nullptr) std::abort();
+    const std::string& text = list.texts[i];
+    if (text.size() > static_cast<std::size_t>(kListMaxTextLength) || text.find('\0') != std::string::npos) std::abort();
+    if (text.find(kFieldSeparator) == std::string::npos) std::abort();
     if (list.states[i] != kItemFailed) std::abort();
   }
   return 0;

@@ -11,7 +11,7 @@
 int items_with_text(const ListModel& list, const char* text) {
   int found = 0;
   for (int i = 0; i < list.count; ++i) {
-    if (std::strcmp(list.texts[i], text) == 0) ++found;
+    if (std::strcmp(list.texts[i].c_str(), text) == 0) ++found;
   }
   return found;
 }
@@ -63,7 +63,7 @@ int apply_sent_journal(const char* path, ListModel& outbox, ListModel& sent) {
       // The outbox still holds the item: its write came before the move.
       if (items_with_text(outbox, text.c_str()) >= in_outbox) {
         for (int i = 0; i < outbox.count; ++i) {
-          if (std::strcmp(outbox.texts[i], text.c_str()) == 0) {
+          if (std::strcmp(outbox.texts[i].c_str(), text.c_str()) == 0) {
             model_remove_at(outbox, i);
             changed = true;
             break;

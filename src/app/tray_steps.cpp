@@ -17,7 +17,7 @@ void move_to_sent(TrayLists& tray, int outbox_id) {
   // leaves none to be sent again. A journal that cannot be written leaves
   // the move to that save.
   if (!tray.journal.empty()) {
-    const char* text = tray.outbox->model.texts[index];
+    const char* text = tray.outbox->model.texts[index].c_str();
     journal_move(tray.journal.c_str(), text, items_with_text(tray.outbox->model, text),
                  tray.sent != nullptr ? items_with_text(tray.sent->model, text) : 0);
   }

@@ -1,6 +1,6 @@
 // Any reply of a user's own gateway, played by a server on loopback, to a
 // sendsms or a template gateway (the first byte picks): the attempt ends
-// with one of its three results; a refusal's words are one short line
+// with one of its three results; a refusal's or a failure's words are one short line
 // without control bytes; neither they nor the kept page show the password
 // or its Basic token.
 #include <cstddef>
@@ -76,7 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int result = send_own_part_with({gateway, "612345678", "Hola", false, nullptr, 0}, settings, &said);
   server.join();
   if (result != kPartSent && result != kPartRejected && result != kPartFailed) std::abort();
-  if (result != kPartRejected && !said.empty()) std::abort();
+  // A sent part says nothing (these gateways take no id); a failed one says why.
+  if (result == kPartSent && !said.empty()) std::abort();
+  if (result == kPartFailed && said.empty()) std::abort();
   if (said.size() > 60) std::abort();
   for (unsigned char c : said) {
     if (c < 0x20 || c == 0x7F) std::abort();

@@ -94,6 +94,8 @@ MemoryDcCanvas::MemoryDcCanvas(HDC like, int width, int height) {
   }
   PixelRows rows;
   if (dc_ != nullptr && bitmap_ != nullptr) {
+    bitmap_width_ = std::max(width, 1);
+    bitmap_height_ = std::max(height, 1);
     selection_.emplace(dc_, bitmap_);
     rows.first = static_cast<std::uint32_t*>(bits);
     rows.stride = std::max(width, 1);
@@ -118,67 +120,53 @@ std::unique_ptr<Canvas> MemoryDcCanvas::create_compatible(int width, int height)
   return canvas;
 }
 
+bool MemoryDcCanvas::use_area(int width, int height) {
+  if (!ok() || width > bitmap_width_ || height > bitmap_height_) return false;
+  PixelRows rows = pixel_rows();
+  rows.right = width;
+  rows.bottom = height;
+  attach(rows, width, height);
+  return true;
+}
+
 // ------------------------------------------------------------ WindowPaintBuffer
 
-Canvas* WindowPaintBuffer::begin(HDC like, int width, int height, bool whole) {
-  if (width <= 0 || height <= 0) return nullptr;
-  if (!face_ || face_->width() != width || face_->height() != height) {
-    face_ = std::make_unique<MemoryDcCanvas>(like, width, height);
-    mask_.reset();
-    if (!face_->ok()) {
-      face_.reset();
-      return nullptr;
-    }
-  }
-  // The last blit may still read the bitmap.
+namespace {
+
+// The bitmaps all windows paint through (GUI thread only).
+struct PaintBitmaps {
+  std::unique_ptr<MemoryDcCanvas> face;
+  std::unique_ptr<MemoryDcCanvas> mask;  // made for the first paint that leaves pixels alone
+  // The face and mask enlarged, above a scale of 1.
+  std::unique_ptr<MemoryDcCanvas> big_face;
+  std::unique_ptr<MemoryDcCanvas> big_mask;
+  bool painting = false;  // between begin and finish
+  bool whole = false;     // as told by begin
+};
+
+PaintBitmaps& paint_bitmaps() {
+  static PaintBitmaps* bitmaps = new PaintBitmaps;  // kept to the end: no GDI call at exit
+  return *bitmaps;
+}
+
+// Makes `kept` hold width x height: the bitmap it has when large enough,
+// else a new one of at least the size it had (so that windows of other
+// shapes do not make it anew each time). False when none can be had.
+bool hold_area(std::unique_ptr<MemoryDcCanvas>& kept, HDC like, int width, int height) {
+  if (kept && kept->use_area(width, height)) return true;
+  const int w = kept ? std::max(width, kept->bitmap_width()) : width;
+  const int h = kept ? std::max(height, kept->bitmap_height()) : height;
+  kept.reset();
   GdiFlush();
-  whole_ = whole;
-  if (whole) return face_.get();
-  const PixelRows rows = face_->pixel_rows();
-  fill_pixels(rows.first, static_cast<std::size_t>(rows.stride) * height, kUnpainted);
-  return face_.get();
+  auto made = std::make_unique<MemoryDcCanvas>(like, w, h);
+  if (!made->ok()) return false;
+  kept = std::move(made);
+  return kept->use_area(width, height);
 }
 
-void WindowPaintBuffer::finish(HDC dc, int x, int y) {
-  if (!face_) return;
-  const int width = face_->width();
-  const int height = face_->height();
-  if (whole_) {
-    put(dc, x, y, *face_, big_face_, SRCCOPY);
-    return;
-  }
-  const PixelRows rows = face_->pixel_rows();
-  std::uint32_t* pixels = rows.first;
-  const std::size_t count = static_cast<std::size_t>(rows.stride) * height;
-  std::size_t unpainted = 0;
-  for (std::size_t i = 0; i < count; ++i) unpainted += pixels[i] >> 24 != 0 ? 1 : 0;
-  if (unpainted == 0) {
-    put(dc, x, y, *face_, big_face_, SRCCOPY);
-    return;
-  }
-  if (unpainted == count) return;
-  if (!mask_) {
-    mask_ = std::make_unique<MemoryDcCanvas>(face_->dc(), width, height);
-    if (!mask_->ok()) {
-      mask_.reset();
-      return;
-    }
-  }
-  // Where nothing was painted: the mask keeps the window's pixel (white
-  // for AND) and the face adds nothing (black for OR); elsewhere the other
-  // way round.
-  std::uint32_t* mask = mask_->pixel_rows().first;
-  for (std::size_t i = 0; i < count; ++i) {
-    const bool left_alone = pixels[i] >> 24 != 0;
-    mask[i] = left_alone ? 0x00FFFFFFu : 0u;
-    if (left_alone) pixels[i] = 0;
-  }
-  put(dc, x, y, *mask_, big_mask_, SRCAND);
-  put(dc, x, y, *face_, big_face_, SRCPAINT);
-}
-
-void WindowPaintBuffer::put(HDC dc, int x, int y, const MemoryDcCanvas& source,
-                            std::unique_ptr<MemoryDcCanvas>& enlarged, DWORD operation) {
+// Blits a bitmap of the area at the display scale.
+void put(HDC dc, int x, int y, const MemoryDcCanvas& source, std::unique_ptr<MemoryDcCanvas>& enlarged,
+         DWORD operation) {
   const int width = source.width();
   const int height = source.height();
   const int k = display_scale();
@@ -186,13 +174,7 @@ void WindowPaintBuffer::put(HDC dc, int x, int y, const MemoryDcCanvas& source,
     BitBlt(dc, x, y, width, height, source.dc(), 0, 0, operation);
     return;
   }
-  if (!enlarged || enlarged->width() != width * k || enlarged->height() != height * k) {
-    enlarged = std::make_unique<MemoryDcCanvas>(source.dc(), width * k, height * k);
-    if (!enlarged->ok()) {
-      enlarged.reset();
-      return;
-    }
-  }
+  if (!hold_area(enlarged, source.dc(), width * k, height * k)) return;
   GdiFlush();
   // Each pixel k times along its row, then the row k times: no smoothing.
   const PixelRows from = source.pixel_rows();
@@ -209,6 +191,65 @@ void WindowPaintBuffer::put(HDC dc, int x, int y, const MemoryDcCanvas& source,
     }
   }
   BitBlt(dc, x, y, width * k, height * k, enlarged->dc(), 0, 0, operation);
+}
+
+}  // namespace
+
+
+Canvas* WindowPaintBuffer::begin(HDC like, int width, int height, bool whole) {
+  PaintBitmaps& b = paint_bitmaps();
+  if (width <= 0 || height <= 0 || b.painting) return nullptr;
+  // The last blit may still read the bitmap.
+  GdiFlush();
+  if (!hold_area(b.face, like, width, height)) return nullptr;
+  b.painting = true;
+  b.whole = whole;
+  if (whole) return b.face.get();
+  const PixelRows rows = b.face->pixel_rows();
+  for (int row = 0; row < height; ++row) fill_pixels(rows.first + row * rows.stride, width, kUnpainted);
+  return b.face.get();
+}
+
+void WindowPaintBuffer::abandon() { paint_bitmaps().painting = false; }
+
+void WindowPaintBuffer::finish(HDC dc, int x, int y) {
+  PaintBitmaps& b = paint_bitmaps();
+  if (!b.painting) return;
+  b.painting = false;
+  MemoryDcCanvas& face = *b.face;
+  if (b.whole) {
+    put(dc, x, y, face, b.big_face, SRCCOPY);
+    return;
+  }
+  const int width = face.width();
+  const int height = face.height();
+  const PixelRows rows = face.pixel_rows();
+  std::size_t unpainted = 0;
+  for (int row = 0; row < height; ++row) {
+    const std::uint32_t* pixels = rows.first + row * rows.stride;
+    for (int i = 0; i < width; ++i) unpainted += pixels[i] >> 24 != 0 ? 1 : 0;
+  }
+  if (unpainted == 0) {
+    put(dc, x, y, face, b.big_face, SRCCOPY);
+    return;
+  }
+  if (unpainted == static_cast<std::size_t>(width) * height) return;
+  if (!hold_area(b.mask, face.dc(), width, height)) return;
+  // Where nothing was painted: the mask keeps the window's pixel (white
+  // for AND) and the face adds nothing (black for OR); elsewhere the other
+  // way round.
+  const PixelRows mask_rows = b.mask->pixel_rows();
+  for (int row = 0; row < height; ++row) {
+    std::uint32_t* pixels = rows.first + row * rows.stride;
+    std::uint32_t* mask = mask_rows.first + row * mask_rows.stride;
+    for (int i = 0; i < width; ++i) {
+      const bool left_alone = pixels[i] >> 24 != 0;
+      mask[i] = left_alone ? 0x00FFFFFFu : 0u;
+      if (left_alone) pixels[i] = 0;
+    }
+  }
+  put(dc, x, y, *b.mask, b.big_mask, SRCAND);
+  put(dc, x, y, face, b.big_face, SRCPAINT);
 }
 
 }  // namespace platform

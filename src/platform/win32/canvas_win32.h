@@ -85,39 +85,39 @@ class MemoryDcCanvas final : public PixelCanvas {
   bool ok() const { return dc_ != nullptr && bitmap_ != nullptr; }
   HDC dc() const { return dc_; }
   std::unique_ptr<Canvas> create_compatible(int width, int height) const override;
+  // Whether the bitmap holds width x height; if so, the canvas becomes
+  // that size (its top-left part, rows as long as the bitmap's).
+  bool use_area(int width, int height);
+  int bitmap_width() const { return bitmap_width_; }
+  int bitmap_height() const { return bitmap_height_; }
 
  private:
   HDC dc_ = nullptr;
   HBITMAP bitmap_ = nullptr;
+  int bitmap_width_ = 0;
+  int bitmap_height_ = 0;
   std::optional<GdiSelection> selection_;  // the bitmap in the memory context
 };
 
-// Where a window paints: a bitmap of the area, kept between paints and
-// remade when the size changes, put on the window in one blit (two where
-// the painter left pixels alone, as a button's transparent corners: those
-// keep what the window shows, masked out of the blit). The area is painted
-// at 1:1 and put on screen at the display scale, each pixel a k x k block.
+// Where a window paints: a bitmap of the area, put on the window in one
+// blit (two where the painter left pixels alone, as a button's transparent
+// corners: those keep what the window shows, masked out of the blit). The
+// area is painted at 1:1 and put on screen at the display scale, each pixel
+// a k x k block. Every window paints through the same bitmaps, grown to the
+// largest area painted: paints come one after another on the GUI thread,
+// and none needs what the last one left (a painter that sets every pixel
+// sets them again; for any other they are marked first). A paint begun
+// while another is under way gets no canvas.
 class WindowPaintBuffer {
  public:
   // A canvas of width x height with every pixel marked unpainted; nullptr
   // when no bitmap can be had. A painter that sets every pixel (whole)
-  // gets the canvas as the last paint left it: nothing to mark, nothing
-  // to look for in finish.
+  // gets it unmarked, and finish looks for nothing.
   Canvas* begin(HDC like, int width, int height, bool whole = false);
   // Puts what was painted since begin at (x, y) of dc (scaled places).
   void finish(HDC dc, int x, int y);
-
- private:
-  // Blits a bitmap of the area at the display scale.
-  void put(HDC dc, int x, int y, const MemoryDcCanvas& source, std::unique_ptr<MemoryDcCanvas>& enlarged,
-           DWORD operation);
-
-  std::unique_ptr<MemoryDcCanvas> face_;
-  std::unique_ptr<MemoryDcCanvas> mask_;  // made for the first paint that leaves pixels alone
-  // The face and mask enlarged, above a scale of 1.
-  std::unique_ptr<MemoryDcCanvas> big_face_;
-  std::unique_ptr<MemoryDcCanvas> big_mask_;
-  bool whole_ = false;  // as told by the last begin
+  // Ends the paint begun without showing it (its window went).
+  void abandon();
 };
 
 }  // namespace platform

@@ -51,7 +51,11 @@ bool paint_through(WindowRecord*& record, WindowPaintBuffer WindowRecord::*buffe
   ++record->painting;
   if (Canvas* buffered = (record->*buffer).begin(dc, width, height, whole)) {
     paint(*buffered);
-    if (!record->destroyed) (record->*buffer).finish(dc, 0, 0);
+    if (record->destroyed) {
+      (record->*buffer).abandon();
+    } else {
+      (record->*buffer).finish(dc, 0, 0);
+    }
   } else {
     DcCanvas direct(dc, width, height);
     paint(direct);

@@ -201,6 +201,92 @@ PCCERT_CONTEXT read_ca(const char* path) {
   return ca;
 }
 
+// A dotted IPv4 address as its four bytes.
+bool address_bytes(const char* name, BYTE out[4]) {
+  int part = 0;
+  for (const char* p = name; part < 4; ++part) {
+    if (*p < '0' || *p > '9') return false;
+    int value = 0;
+    for (int digits = 0; *p >= '0' && *p <= '9'; ++p) {
+      if (++digits > 3) return false;
+      value = value * 10 + (*p - '0');
+    }
+    if (value > 255) return false;
+    out[part] = static_cast<BYTE>(value);
+    if (part < 3 && *p++ != '.') return false;
+    if (part == 3 && *p != '\0') return false;
+  }
+  return true;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_text(const char* a, const char* b, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
+
+// A certificate's DNS name against the host: without regard to case, a
+// trailing dot ignored, and "*" only as the whole left-most label standing
+// for exactly one label, under a name of at least two labels.
+bool name_matches(const char* pattern, const char* host) {
+  std::size_t plen = std::strlen(pattern);
+  std::size_t hlen = std::strlen(host);
+  if (plen > 0 && pattern[plen - 1] == '.') --plen;
+  if (hlen > 0 && host[hlen - 1] == '.') --hlen;
+  if (plen == 0 || hlen == 0) return false;
+  if (pattern[0] != '*') return plen == hlen && same_text(pattern, host, plen);
+  if (plen < 2 || pattern[1] != '.') return false;
+  const char* rest = pattern + 1;  // ".example.com"
+  const std::size_t rlen = plen - 1;
+  const void* inner = std::memchr(rest + 1, '.', rlen - 1);
+  if (inner == nullptr || static_cast<const char*>(inner) == rest + rlen - 1) return false;
+  const void* first_dot = std::memchr(host, '.', hlen);
+  if (first_dot == nullptr || first_dot == host) return false;
+  const std::size_t label = static_cast<std::size_t>(static_cast<const char*>(first_dot) - host);
+  return hlen - label == rlen && same_text(host + label, rest, rlen);
+}
+
+// Whether the leaf is for the host: its subjectAltName's DNS (or IP) entries,
+// and its common name only when it has no DNS entry at all.
+bool host_matches(PCCERT_CONTEXT leaf, const char* host) {
+  const bool dotted = is_dotted(host);
+  BYTE address[4];
+  if (dotted && !address_bytes(host, address)) return false;
+  PCERT_EXTENSION extension = CertFindExtension(szOID_SUBJECT_ALT_NAME2, leaf->pCertInfo->cExtension,
+                                                leaf->pCertInfo->rgExtension);
+  bool any_dns = false;
+  bool matched = false;
+  if (extension != nullptr) {
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                             extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names, &size) ||
+        names == nullptr) {
+      return false;
+    }
+    for (DWORD i = 0; i < names->cAltEntry && !matched; ++i) {
+      const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+      if (entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME) {
+        any_dns = true;
+        char text[256];
+        const int n = WideCharToMultiByte(CP_UTF8, 0, entry.pwszDNSName, -1, text, sizeof text, nullptr, nullptr);
+        matched = !dotted && n > 0 && name_matches(text, host);
+      } else if (entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS) {
+        matched = dotted && entry.IPAddress.cbData == 4 && std::memcmp(entry.IPAddress.pbData, address, 4) == 0;
+      }
+    }
+    LocalFree(names);
+  }
+  if (matched || any_dns || dotted) return matched;
+  char common[256];
+  common[0] = '\0';
+  CertGetNameStringA(leaf, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME), common, sizeof common);
+  return common[0] != '\0' && name_matches(common, host);
+}
+
 bool chain_trusted(PCCERT_CONTEXT leaf, const char* server_name, const TlsTrust& trust, TlsFailure* failure) {
   PCCERT_CONTEXT ca = nullptr;
   HCERTSTORE extra = leaf->hCertStore;  // what the server sent beside its certificate
@@ -255,16 +341,16 @@ bool chain_trusted(PCCERT_CONTEXT leaf, const char* server_name, const TlsTrust&
       failure->result = TlsResult::untrusted;
       name_of(top, CERT_NAME_SIMPLE_DISPLAY_TYPE, CERT_NAME_ISSUER_FLAG, failure);
     } else {
-      // The chain is sound; the policy check adds the name.
-      wchar_t wide[256];
-      MultiByteToWideChar(CP_ACP, 0, server_name, -1, wide, 256);
-      wide[255] = L'\0';
+      // The chain is sound; the system's policy judges it for a server (no
+      // name given: its name check may stand in for a chain fault under
+      // some implementations), then the name is ours, after the chain, as
+      // in the other build.
       SSL_EXTRA_CERT_CHAIN_POLICY_PARA ssl;
       std::memset(&ssl, 0, sizeof ssl);
       ssl.cbSize = sizeof ssl;
       ssl.dwAuthType = AUTHTYPE_SERVER;
       ssl.fdwChecks = ca != nullptr ? kIgnoreUnknownCa : 0;
-      ssl.pwszServerName = wide;
+      ssl.pwszServerName = nullptr;
       CERT_CHAIN_POLICY_PARA policy;
       std::memset(&policy, 0, sizeof policy);
       policy.cbSize = sizeof policy;
@@ -275,14 +361,14 @@ bool chain_trusted(PCCERT_CONTEXT leaf, const char* server_name, const TlsTrust&
       result.cbSize = sizeof result;
       if (!CertVerifyCertificateChainPolicy(CERT_CHAIN_POLICY_SSL, chain, &policy, &result)) {
         fail_with(failure, TlsResult::failed);
-      } else if (result.dwError == static_cast<DWORD>(CERT_E_CN_NO_MATCH)) {
-        failure->result = TlsResult::name_mismatch;
-        name_of(leaf, CERT_NAME_DNS_TYPE, 0, failure);
       } else if (result.dwError == static_cast<DWORD>(CERT_E_EXPIRED)) {
         fail_with(failure, TlsResult::expired);
       } else if (result.dwError != 0) {
         failure->result = TlsResult::untrusted;
         name_of(leaf, CERT_NAME_SIMPLE_DISPLAY_TYPE, CERT_NAME_ISSUER_FLAG, failure);
+      } else if (!host_matches(leaf, server_name)) {
+        failure->result = TlsResult::name_mismatch;
+        name_of(leaf, CERT_NAME_DNS_TYPE, 0, failure);
       } else {
         trusted = true;
       }

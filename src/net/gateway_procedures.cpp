@@ -65,7 +65,7 @@ int send_and_judge(const PartRequest& part, const std::string& request, const Pr
     release_reply_buffer(buffer);
     return kPartFailed;
   }
-  save_reply_page(settings.reply_page_path, body);
+  save_reply_page(settings.reply_page_path, body, settings.waits.status);
   const bool found = std::strstr(body, text_or_empty(gateway.success_phrase)) != nullptr;
   release_reply_buffer(buffer);
   return found ? kPartSent : kPartRejected;
@@ -75,10 +75,15 @@ int send_and_judge(const PartRequest& part, const std::string& request, const Pr
 
 // Written whole into a new file beside the page first, so that two senders
 // saving at once leave one whole page.
-void save_reply_page(const char* path, const char* body) {
+bool save_reply_page(const char* path, const char* body, StatusLine status) {
+  // The user would otherwise read an older attempt's page as this one's.
+  const auto told = [&]() {
+    status((std::string("No se ha podido guardar ") + path).c_str());
+    return false;
+  };
   std::string temp_path;
   std::FILE* file = platform::create_temp_file_beside(path, false, &temp_path);
-  if (file == nullptr) return;
+  if (file == nullptr) return told();
   const std::size_t guard = std::strlen(kReplyPageGuard);
   const std::size_t length = std::strlen(body);
   bool ok = std::fwrite(kReplyPageGuard, 1, guard, file) == guard &&
@@ -86,7 +91,9 @@ void save_reply_page(const char* path, const char* body) {
   ok = platform::finish_written_file(file) && ok;
   // A flush can lose bytes without a word: the size on the disk tells.
   ok = ok && platform::file_size(temp_path.c_str()) == static_cast<long long>(guard + length);
-  if (!ok || !platform::replace_file(temp_path.c_str(), path)) std::remove(temp_path.c_str());
+  if (ok && platform::replace_file(temp_path.c_str(), path)) return true;
+  std::remove(temp_path.c_str());
+  return told();
 }
 
 char* send_for_reply(Connection connection, const std::string& request, const HttpWaits& waits) {

@@ -23,8 +23,9 @@ constexpr ProcedureSettings kProductProcedure = {kProductWaits, kReplyPageFileNa
 extern const char* const kReplyPageGuard;
 
 // Puts the body in the place of the reply page, as it came behind
-// kReplyPageGuard. A failure is no error.
-void save_reply_page(const char* path, const char* body);
+// kReplyPageGuard. A page that cannot be written is told through status
+// and leaves the old one whole; the attempt's verdict does not depend on it.
+bool save_reply_page(const char* path, const char* body, StatusLine status = kProcessStatus);
 
 // Sends the whole request on the connection and makes the buffer its reply
 // is read into (release_reply_buffer). nullptr when the send failed or

@@ -14,6 +14,7 @@
 #include "base/text_encoding.h"
 #include "net/http_client.h"
 #include "net/json_reader.h"
+#include "platform/clock.h"
 
 namespace {
 
@@ -537,10 +538,12 @@ void hear(HeardStatus& heard, const char* line) {
   heard.status(line);
 }
 
-}  // namespace
-
-int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& settings, std::string* reply_line) {
+// One attempt; *page_kept says whether a reply's page went to the reply
+// page file.
+int attempt_own_part(const OwnPartRequest& part, const ProcedureSettings& settings, std::string* reply_line,
+                     bool* page_kept) {
   reply_line->clear();
+  *page_kept = false;
   const auto fail = [&](NoVerdict why) {
     *reply_line = words_of(why);
     return kPartFailed;
@@ -591,9 +594,11 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
       const char* page = reply_page(buffer, reply);
       std::string saved = page != nullptr ? page : "";
       const OwnVerdict verdict = judge_own_reply(g, status, status_line, saved);
-      mask_secrets(g, &saved);
-      save_reply_page(settings.reply_page_path, saved.c_str());
+      // Without a status there was no reply to keep: the caller says why.
       if (status != 0) {
+        mask_secrets(g, &saved);
+        *page_kept = true;
+        save_reply_page(settings.reply_page_path, saved.c_str(), waits.status);
         result = verdict.result;
         *reply_line = verdict.line;
       }
@@ -605,6 +610,52 @@ int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& sett
   }
   release_reply_buffer(buffer);
   if (result == kPartFailed) return fail(why);
+  return result;
+}
+
+void add_escaped(std::string* out, const char* text) {
+  for (; *text != '\0'; ++text) {
+    switch (*text) {
+      case '<': *out += "&lt;"; break;
+      case '>': *out += "&gt;"; break;
+      case '&': *out += "&amp;"; break;
+      case '"': *out += "&quot;"; break;
+      default: out->push_back(*text);
+    }
+  }
+}
+
+// The page kept for an attempt that got none: which gateway, when, why.
+std::string no_reply_page(const OwnGateway& gateway, const platform::LocalTime& when, const std::string& why) {
+  char date[32];
+  std::snprintf(date, sizeof date, "%02d/%02d/%04d %02d:%02d:%02d", when.day, when.month, when.year, when.hour,
+                when.minute, when.second);
+  std::string page = "<html><body><p>No ha llegado respuesta de ";
+  add_escaped(&page, gateway.name);
+  page += " (";
+  add_escaped(&page, gateway.host);
+  page += ":" + std::to_string(gateway.port) + ") el " + date + ": ";
+  add_escaped(&page, why.c_str());
+  page += ".</p></body></html>";
+  return page;
+}
+
+}  // namespace
+
+int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& settings, std::string* reply_line) {
+  bool page_kept = false;
+  const int result = attempt_own_part(part, settings, reply_line, &page_kept);
+  // An older attempt's page left in place would read as this one's reply.
+  if (!page_kept) {
+    try {
+      std::string why = *reply_line;
+      mask_secrets(part.gateway, &why);
+      const std::string page = no_reply_page(part.gateway, platform::local_time(platform::now_seconds()), why);
+      save_reply_page(settings.reply_page_path, page.c_str(), part.status);
+    } catch (const std::bad_alloc&) {
+      post_out_of_memory();
+    }
+  }
   return result;
 }
 

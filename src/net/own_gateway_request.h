@@ -33,7 +33,8 @@ int build_own_request(const OwnPartRequest& part, std::string* request);
 // else the body's first line (or the status line when the body is empty);
 // for an acceptance, the gateway's id when the template says where it is;
 // "" otherwise. The line is masked first, then cut to 60 characters. Every
-// reply's body goes to the reply page, masked the same way.
+// reply's body goes to the reply page, masked the same way; an attempt that
+// got no page puts a short one there saying which gateway, when and why.
 int send_own_part(const OwnPartRequest& part, std::string* reply_line);
 int send_own_part_with(const OwnPartRequest& part, const ProcedureSettings& settings,
                        std::string* reply_line);

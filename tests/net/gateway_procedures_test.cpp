@@ -377,6 +377,34 @@ TEST_F(GatewayProceduresTest, AReplyPageLostAtItsFlushLeavesTheLastPageWhole) {
   EXPECT_EQ(names, std::vector<std::string>{"respuesta.html"});
 }
 
+// A page that cannot be written is told, never left silently stale.
+TEST_F(GatewayProceduresTest, AReplyPageThatCannotBeWrittenIsTold) {
+  const std::string missing = (folder_ / "no-such-folder" / "respuesta.html").string();
+  const struct {
+    const char* name;
+    std::string path;
+    int failing_temp_file;
+    int failing_flush;
+  } faults[] = {
+      {"no folder", missing, 0, 0},
+      {"writes fail", reply_page_, 1, 0},
+      {"flush loses the bytes", reply_page_, 0, 1},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.name);
+    reset_status_line();
+    platform::fail_temp_file(f.failing_temp_file);
+    platform::fail_file_flush(f.failing_flush);
+    EXPECT_FALSE(save_reply_page(f.path.c_str(), "<html>x</html>"));
+    platform::fail_temp_file(0);
+    platform::fail_file_flush(0);
+    EXPECT_EQ(posted(), Lines{("No se ha podido guardar " + f.path).substr(0, kStatusColumns)});
+  }
+  reset_status_line();
+  EXPECT_TRUE(save_reply_page(reply_page_.c_str(), "<html>x</html>"));
+  EXPECT_EQ(posted(), Lines{});
+}
+
 TEST_F(GatewayProceduresTest, AnAttemptWhoseRepliesAllDripEndsByItsOwnDeadline) {
   // Terra: the cookie page, then the post. Every reply sends its header,
   // then a byte now and then, and never ends.

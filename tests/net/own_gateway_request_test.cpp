@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/compressed.h"
 #include "support/refusing_port.h"
@@ -197,6 +199,8 @@ TEST_F(OwnSendTest, ACutReplyIsJudgedOnWhatArrived) {
 }
 
 // An attempt that gets no verdict says why, in words the user can act on.
+void hear_line(std::vector<std::string>& lines, const char* line) { lines.push_back(line); }
+
 TEST_F(OwnSendTest, AnAttemptWithoutAReplySaysWhy) {
   const RefusingPort refusing;
   const StalledPort stalled;
@@ -227,12 +231,42 @@ TEST_F(OwnSendTest, AnAttemptWithoutAReplySaysWhy) {
     gateways_ = parsed("[Kannel]\nkind = sendsms\nhost = " + std::string(c.host) + "\nport = " + std::to_string(port) +
                        "\nusername = u\npassword = p\n");
     ASSERT_EQ(gateways_.count, 1);
+    std::ofstream(page_, std::ios::binary) << "<html>an older attempt's page</html>";
     std::string said = "?";
     const ProcedureSettings settings{{1, 1, 0, 1, 1}, page_.c_str()};
     EXPECT_EQ(send_own_part_with({gateways_.items[0], "612345678", "Hola", false, c.proxy, c.proxy_port}, settings,
                                  &said),
               kPartFailed);
     EXPECT_EQ(said, c.said);
+    // The reply page says so too, in place of the older page.
+    const std::string kept = page();
+    EXPECT_EQ(kept.rfind(kReplyPageGuard, 0), 0u);
+    EXPECT_NE(kept.find("No ha llegado respuesta de Kannel (" + std::string(c.host) + ":" + std::to_string(port) +
+                        ") el "),
+              std::string::npos);
+    EXPECT_NE(kept.find(std::string(": ") + c.said + "."), std::string::npos);
+    EXPECT_EQ(kept.find("older"), std::string::npos);
+    server_.stop();
+  }
+}
+
+// An own gateway's reply page that cannot be written is told on the
+// attempt's own status line (the command line's output, the status bar).
+TEST_F(OwnSendTest, AReplyPageThatCannotBeWrittenIsToldOnTheAttemptsStatus) {
+  const std::string missing = folder_.file("no-such-folder") + "/respuesta.html";
+  const std::string kannel = "[Kannel]\nkind = sendsms\nhost = 127.0.0.1\nport = ";
+  for (const bool replies : {true, false}) {
+    SCOPED_TRACE(replies ? "a reply" : "no reply");
+    serve({{await_request_step(), replies ? send_step("HTTP/1.1 200 OK\r\n\r\n0: Accepted") : close_step(),
+            close_step()}});
+    gateways_ = parsed(kannel + std::to_string(server_.port()) + "\nusername = u\npassword = p\n");
+    std::vector<std::string> heard;
+    OwnPartRequest part{gateways_.items[0], "612345678", "Hola", false, "", 0};
+    part.status = bind_callback<hear_line>(heard);
+    const ProcedureSettings settings{{2, 1, 0, 2, 2}, missing.c_str()};
+    std::string said;
+    EXPECT_EQ(send_own_part_with(part, settings, &said), replies ? kPartSent : kPartFailed);
+    EXPECT_NE(std::find(heard.begin(), heard.end(), "No se ha podido guardar " + missing), heard.end());
     server_.stop();
   }
 }

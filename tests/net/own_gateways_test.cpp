@@ -218,7 +218,7 @@ TEST(OwnGatewaysTest, HttpsKeysTakeOneWayOfTrustAndPort443) {
   const std::string pin = "AB:" + std::string(62, 'c');
   const Parsed p = parse(
       "[A]\nkind = sendsms\nhost = sms.example\ntls = yes\nusername = u\npassword = clave\n"
-      "[B]\nkind = template\nhost = 192.168.1.20\nport = 8443\ntls = yes\npin = " + pin + "\n"
+      "[B]\nkind = template\nhost = 127.0.0.20\nport = 8443\ntls = yes\npin = " + pin + "\n"
       "[C]\nkind = template\nhost = h\ntls = yes\ninsecure = yes\n"
       "[D]\nkind = template\nhost = h\ntls = yes\nca = /etc/mi-ca.pem\n");
   EXPECT_EQ(p.refused, Lines{});

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "base/text_encoding.h"
+
 namespace {
 
 constexpr std::size_t kBad = static_cast<std::size_t>(-1);
@@ -141,30 +143,6 @@ JsonKind kind_at(char c) {
   return JsonKind::number;
 }
 
-// Appends the UTF-8 of a code point; returns its length.
-int put_utf8(unsigned long cp, char* out) {
-  if (cp < 0x80) {
-    out[0] = static_cast<char>(cp);
-    return 1;
-  }
-  if (cp < 0x800) {
-    out[0] = static_cast<char>(0xC0 | (cp >> 6));
-    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 2;
-  }
-  if (cp < 0x10000) {
-    out[0] = static_cast<char>(0xE0 | (cp >> 12));
-    out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out[2] = static_cast<char>(0x80 | (cp & 0x3F));
-    return 3;
-  }
-  out[0] = static_cast<char>(0xF0 | (cp >> 18));
-  out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-  out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-  out[3] = static_cast<char>(0x80 | (cp & 0x3F));
-  return 4;
-}
-
 // Calls put(bytes, n) for each piece of a valid string's decoded UTF-8.
 template <typename Put>
 void decode_string(std::string_view raw, Put put) {
@@ -194,7 +172,7 @@ void decode_string(std::string_view raw, Put put) {
       }
     }
     if (cp >= 0xD800 && cp < 0xE000) cp = 0xFFFD;  // a lone half of a pair
-    put(bytes, put_utf8(cp, bytes));
+    put(bytes, encode_utf8(static_cast<char32_t>(cp), bytes));
   }
 }
 
